@@ -1,0 +1,3 @@
+# Log model and outcome checks.
+target_sources(core PRIVATE
+)

@@ -1,0 +1,3 @@
+# Rules, planner, pause, update channel, stored values.
+target_sources(core PRIVATE
+)

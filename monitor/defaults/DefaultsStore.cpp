@@ -1,0 +1,8 @@
+#include "DefaultsStore.h"
+
+namespace lullwick {
+
+DefaultsStore::DefaultsStore(QObject* parent) : QObject(parent) {}
+DefaultsStore::~DefaultsStore() = default;
+
+} // namespace lullwick

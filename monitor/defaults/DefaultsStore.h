@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace lullwick {
+
+/// The per-user typed key-value store that holds everything Lullwick keeps between runs.
+/// Writes take effect in memory at once and reach disk at the store's own pace.
+class DefaultsStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DefaultsStore(QObject* parent = nullptr);
+    DefaultsStore(const DefaultsStore&) = delete;
+    DefaultsStore& operator=(const DefaultsStore&) = delete;
+    ~DefaultsStore() override;
+
+    /// Values that answer reads of absent keys; nothing is written.
+    virtual void registerDefaults(const QVariantMap& defaults) = 0;
+    /// False when absent and not registered, or not a Boolean.
+    virtual bool boolValue(const QString& key) const = 0;
+    /// The value with its stored type (QByteArray for data, QDateTime, QString, bool, or
+    /// another type); an invalid QVariant when absent and not registered.
+    virtual QVariant object(const QString& key) const = 0;
+    /// Writes data (QByteArray), a date (QDateTime) or a string; an invalid QVariant removes
+    /// the key.
+    virtual void setObject(const QString& key, const QVariant& value) = 0;
+    virtual void setBool(const QString& key, bool value) = 0;
+
+signals:
+    /// A write through this store changed the key.
+    void valueChanged(const QString& key);
+};
+
+} // namespace lullwick

@@ -1,0 +1,1 @@
+# Tests of the log model and outcome checks.

@@ -1,0 +1,1 @@
+# Tests of rules, planner, pause, update channel, stored values.
