@@ -1,1 +1,0 @@
-# One target per decoder.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace lullwick {
+
+/// What Lullwick reads from an application's desktop file.
+struct DesktopEntry {
+    /// The desktop-file ID without ".desktop", e.g. "org.gnome.Nautilus": the app ID.
+    QString id;
+    /// Absolute path of the file.
+    QString path;
+    /// `Name`, localised for the user's locale.
+    QString name;
+    /// `Icon`: a theme icon name or an absolute path; may be empty.
+    QString icon;
+    /// `StartupWMClass`; may be empty.
+    QString startupWMClass;
+
+    friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
+};
+
+} // namespace lullwick

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DesktopEntry.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lullwick {
+
+/// The installed applications, from the desktop files in the XDG applications folders.
+/// Entries that are hidden (`Hidden=true`, `NoDisplay` is kept), not of type Application, or
+/// malformed are skipped without noise. The first folder that holds an ID wins.
+class DesktopEntryCatalog {
+public:
+    /// Reads the folders of `applicationDirectories()`.
+    DesktopEntryCatalog();
+    /// Reads the given folders, highest priority first.
+    explicit DesktopEntryCatalog(QStringList applicationFolders);
+
+    /// `$XDG_DATA_HOME/applications`, then each `$XDG_DATA_DIRS` entry's `applications`, with
+    /// the XDG defaults when the variables are unset or empty.
+    static QStringList applicationDirectories();
+
+    /// Reads one desktop file, for example one the user chose. The ID is the path relative to
+    /// an applications folder (subfolders joined with "-") when the file lies in one, else the
+    /// file name; none when the file is not a readable application entry.
+    static std::optional<DesktopEntry> read(const QString& path);
+
+    /// Reads the folders again.
+    void reload();
+
+    std::optional<DesktopEntry> find(const QString& id) const;
+    /// The entry whose `StartupWMClass` equals the class or the instance, else the one whose ID
+    /// equals the class; compared without regard to case.
+    std::optional<DesktopEntry> findByWindowClass(const QString& wmClass,
+                                                  const QString& wmInstance) const;
+    /// Every entry, in the order of the folders and, within one, of the file names.
+    const QList<DesktopEntry>& entries() const { return entries_; }
+    const QStringList& folders() const { return folders_; }
+
+private:
+    QStringList folders_;
+    QList<DesktopEntry> entries_;
+    QHash<QString, qsizetype> byId_;
+};
+
+} // namespace lullwick
