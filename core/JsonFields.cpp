@@ -18,11 +18,14 @@ template <class I> std::optional<I> wholeInRange(double d) {
         return std::nullopt;
     }
     // 2^63 and 2^64 are exact doubles; anything at or above them does not fit.
-    constexpr double above = std::numeric_limits<I>::max() == std::numeric_limits<std::int64_t>::max()
-                                 ? 9223372036854775808.0
-                                 : 18446744073709551616.0;
+    constexpr double above =
+        std::numeric_limits<I>::max() == std::numeric_limits<std::int64_t>::max()
+            ? 9223372036854775808.0
+            : 18446744073709551616.0;
+    // -2^63 is exact too, but every text down to about -2^63 - 1024 rounds to it: a float equal
+    // to it may stand for a number below the range. Integer text of -2^63 itself never gets here.
     constexpr double low = std::numeric_limits<I>::min();
-    if (d >= above || d < low) {
+    if (d >= above || d < low || (std::numeric_limits<I>::is_signed && d == low)) {
         return std::nullopt;
     }
     return static_cast<I>(d);
