@@ -1,0 +1,36 @@
+#include "IdleClock.h"
+
+namespace lullwick {
+
+void IdleClock::sawRunning(std::string_view bundleIdentifier, Instant at) {
+    if (since_.find(bundleIdentifier) == since_.end()) {
+        since_.emplace(std::string(bundleIdentifier), at);
+    }
+}
+
+void IdleClock::becameInactive(std::string_view bundleIdentifier, Instant at) {
+    if (auto found = since_.find(bundleIdentifier); found != since_.end()) {
+        found->second = at;
+    } else {
+        since_.emplace(std::string(bundleIdentifier), at);
+    }
+}
+
+void IdleClock::forget(std::string_view bundleIdentifier) {
+    if (auto found = since_.find(bundleIdentifier); found != since_.end()) {
+        since_.erase(found);
+    }
+}
+
+void IdleClock::restartAll(Instant at) {
+    for (auto& entry : since_) {
+        entry.second = at;
+    }
+}
+
+Instant IdleClock::idleSince(std::string_view bundleIdentifier, Instant fallback) const {
+    auto found = since_.find(bundleIdentifier);
+    return found == since_.end() ? fallback : found->second;
+}
+
+} // namespace lullwick

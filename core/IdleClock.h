@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Instant.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace lullwick {
+
+/// Remembers for each app since when it has been unused. Lives in memory only: after a restart
+/// every running app counts as unused from the first time it is seen.
+class IdleClock {
+public:
+    /// Starts the app's unused time at `at` unless it already has one.
+    void sawRunning(std::string_view bundleIdentifier, Instant at);
+    /// Starts the app's unused time afresh at `at`.
+    void becameInactive(std::string_view bundleIdentifier, Instant at);
+    /// Drops the app's entry, if any.
+    void forget(std::string_view bundleIdentifier);
+    /// Sets every existing entry to `at`; adds and removes none.
+    void restartAll(Instant at);
+    /// The app's entry, or `fallback` when it has none.
+    Instant idleSince(std::string_view bundleIdentifier, Instant fallback) const;
+
+    bool isEmpty() const { return since_.empty(); }
+
+    friend bool operator==(const IdleClock&, const IdleClock&) = default;
+
+private:
+    // Transparent hashing lets lookups take a string_view without building a string.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, Instant, Hash, std::equal_to<>> since_;
+};
+
+} // namespace lullwick
