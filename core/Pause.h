@@ -25,6 +25,7 @@ public:
     static const std::array<Length, 4> allCases;
 
     constexpr Length(Value value) : value_(value) {}
+    /// Comparisons and switches go through the case.
     constexpr operator Value() const { return value_; }
     constexpr Value value() const { return value_; }
 
@@ -35,8 +36,6 @@ public:
     /// the next local day in `calendar`, falling back to `from` + 86400 seconds when the
     /// calendar cannot add a day.
     Instant end(Instant from, const Calendar& calendar) const;
-
-    friend constexpr bool operator==(Length, Length) = default;
 
 private:
     Value value_;

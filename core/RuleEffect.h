@@ -31,10 +31,9 @@ public:
     /// The effect of `rule` given the current rule for other apps.
     RuleEffect(const AppRule& rule, const OtherAppsRule& otherApps);
 
+    /// Comparisons and switches go through the case.
     constexpr operator Value() const { return value_; }
     constexpr Value value() const { return value_; }
-
-    friend constexpr bool operator==(RuleEffect, RuleEffect) = default;
 
 private:
     Value value_;

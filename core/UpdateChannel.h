@@ -14,13 +14,12 @@ public:
     static constexpr std::array<Value, 2> allCases{stable, beta};
 
     constexpr UpdateChannel(Value value) : value_(value) {}
+    /// Comparisons and switches go through the case.
     constexpr operator Value() const { return value_; }
     constexpr Value value() const { return value_; }
 
     /// The HTTPS address of the channel's update feed.
     std::string feedURL() const;
-
-    friend constexpr bool operator==(UpdateChannel, UpdateChannel) = default;
 
 private:
     Value value_;

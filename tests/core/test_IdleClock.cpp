@@ -1,0 +1,74 @@
+#include "core/IdleClock.h"
+
+#include <gtest/gtest.h>
+
+namespace lullwick {
+namespace {
+
+const Instant t0{1000};
+const Instant fallback{-1};
+
+class IdleClockTest : public ::testing::Test {
+protected:
+    IdleClock clock;
+};
+
+TEST_F(IdleClockTest, NewClockIsEmptyAndAnswersWithTheFallback) {
+    EXPECT_TRUE(clock.isEmpty());
+    EXPECT_EQ(clock.idleSince("a", fallback), fallback);
+}
+
+TEST_F(IdleClockTest, SawRunningKeepsTheOlderInstant) {
+    clock.sawRunning("a", t0);
+    clock.sawRunning("a", t0 + 60);
+    EXPECT_EQ(clock.idleSince("a", fallback), t0);
+    EXPECT_EQ(clock.idleSince("b", fallback), fallback);
+}
+
+TEST_F(IdleClockTest, BecameInactiveReplacesOrAdds) {
+    clock.sawRunning("a", t0);
+    clock.becameInactive("a", t0 + 60);
+    clock.becameInactive("b", t0 + 5);
+    EXPECT_EQ(clock.idleSince("a", fallback), t0 + 60);
+    EXPECT_EQ(clock.idleSince("b", fallback), t0 + 5);
+    // An earlier instant replaces a later one too.
+    clock.becameInactive("a", t0);
+    EXPECT_EQ(clock.idleSince("a", fallback), t0);
+}
+
+TEST_F(IdleClockTest, ForgetDropsOnlyThatApp) {
+    clock.sawRunning("a", t0);
+    clock.sawRunning("b", t0);
+    clock.forget("a");
+    clock.forget("never seen");
+    EXPECT_EQ(clock.idleSince("a", fallback), fallback);
+    EXPECT_EQ(clock.idleSince("b", fallback), t0);
+    clock.sawRunning("a", t0 + 30);
+    EXPECT_EQ(clock.idleSince("a", fallback), t0 + 30);
+}
+
+TEST_F(IdleClockTest, RestartAllResetsExistingEntriesAndAddsNone) {
+    clock.restartAll(t0);
+    EXPECT_TRUE(clock.isEmpty());
+    EXPECT_EQ(clock, IdleClock());
+
+    clock.sawRunning("a", t0);
+    clock.becameInactive("b", t0 + 10);
+    clock.restartAll(t0 + 100);
+    EXPECT_EQ(clock.idleSince("a", fallback), t0 + 100);
+    EXPECT_EQ(clock.idleSince("b", fallback), t0 + 100);
+    EXPECT_EQ(clock.idleSince("c", fallback), fallback);
+
+    IdleClock expected;
+    expected.sawRunning("b", t0 + 100);
+    expected.sawRunning("a", t0 + 100);
+    EXPECT_EQ(clock, expected);
+}
+
+TEST_F(IdleClockTest, IdentifiersAreCaseSensitive) {
+    clock.sawRunning("com.example.App", t0);
+    EXPECT_EQ(clock.idleSince("com.example.app", fallback), fallback);
+}
+
+} // namespace
+} // namespace lullwick
