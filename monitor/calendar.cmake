@@ -1,2 +1,5 @@
+# The user's calendar and time zone.
 target_sources(monitor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/SystemCalendar.h
+    ${CMAKE_CURRENT_LIST_DIR}/SystemCalendar.cpp
 )

@@ -1,1 +1,3 @@
-# calendar tests
+# Calendar tests.
+add_unit_test(test_SystemCalendar SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_SystemCalendar.cpp
+    LIBS monitor)
