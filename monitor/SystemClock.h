@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Clock.h"
+
+namespace lullwick {
+
+/// The system's wall clock, to the millisecond.
+class SystemClock final : public Clock {
+public:
+    Instant now() const override;
+};
+
+} // namespace lullwick
