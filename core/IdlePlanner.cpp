@@ -18,15 +18,42 @@ const AppRule* exactRule(std::string_view bundleIdentifier, const std::vector<Ap
     return nullptr;
 }
 
-const AppRule* wildcardRule(std::string_view bundleIdentifier,
-                            const std::vector<const AppRule*>& wildcards) {
-    for (const AppRule* rule : wildcards) {
-        if (rule->wildcardCovers(bundleIdentifier)) {
-            return rule;
+// Every wildcard prefix ends in a dot, so the prefixes that can cover an identifier are its
+// leading parts up to each of its dots: a few lookups instead of a walk over every wildcard.
+class WildcardIndex {
+public:
+    explicit WildcardIndex(const std::vector<AppRule>& rules) : rules_(&rules) {
+        for (std::size_t index = 0; index < rules.size(); ++index) {
+            const AppRule& rule = rules[index];
+            if (rule.isWildcard()) {
+                std::string_view prefix(rule.bundleIdentifier);
+                prefix.remove_suffix(1);
+                // The first rule of a prefix in list order is the one that can win.
+                byPrefix_.try_emplace(prefix, index);
+            }
         }
     }
-    return nullptr;
-}
+
+    /// The first wildcard rule in list order that covers `bundleIdentifier`, or null.
+    const AppRule* find(std::string_view bundleIdentifier) const {
+        if (byPrefix_.empty()) {
+            return nullptr;
+        }
+        std::optional<std::size_t> first;
+        for (std::size_t dot = bundleIdentifier.find('.'); dot != std::string_view::npos;
+             dot = bundleIdentifier.find('.', dot + 1)) {
+            auto found = byPrefix_.find(bundleIdentifier.substr(0, dot + 1));
+            if (found != byPrefix_.end() && (!first || found->second < *first)) {
+                first = found->second;
+            }
+        }
+        return first ? &(*rules_)[*first] : nullptr;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::size_t> byPrefix_;
+    const std::vector<AppRule>* rules_;
+};
 
 std::optional<RizuAction> ruledAction(const AppRule& rule, const RunningAppState& app,
                                       Duration unused) {
@@ -97,13 +124,10 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
     // try_emplace keeps the first rule of each bundle identifier.
     std::unordered_map<std::string_view, const AppRule*> exact;
     exact.reserve(rules.size());
-    std::vector<const AppRule*> wildcards;
     for (const AppRule& rule : rules) {
         exact.try_emplace(rule.bundleIdentifier, &rule);
-        if (rule.isWildcard()) {
-            wildcards.push_back(&rule);
-        }
     }
+    const WildcardIndex wildcards(rules);
 
     std::unordered_set<std::string_view> front;
     for (const RunningAppState& app : apps) {
@@ -128,7 +152,7 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
         if (auto found = exact.find(app.bundleIdentifier); found != exact.end()) {
             governing = found->second;
         } else {
-            governing = wildcardRule(app.bundleIdentifier, wildcards);
+            governing = wildcards.find(app.bundleIdentifier);
         }
         Duration unused = now - app.idleSince;
         std::optional<RizuAction> action = governing ? ruledAction(*governing, app, unused)

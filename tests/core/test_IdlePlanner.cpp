@@ -192,6 +192,50 @@ TEST(IdlePlanner, WildcardNeverKeepsOutButAnExactRuleAfterItGoverns) {
                                    RizuAction::quit("com.jetbrainsX")}));
 }
 
+TEST(IdlePlanner, ActsOnTheRuleThatTheLookupFinds) {
+    // Nested and repeated wildcards, an exact rule behind them, identifiers with many dots.
+    const Rules rules{
+        rule("com.example.tools.*", Action::quit, 1),       rule("com.example.*", Action::hide, 1),
+        rule("com.example.tools.*", Action::never, 1),      rule(".*", Action::never, 1),
+        rule("com.example.tools.hammer", Action::never, 1), rule("org.*", Action::hide, 1)};
+    const char* identifiers[] = {"com.example.tools.saw",
+                                 "com.example.tools.",
+                                 "com.example.toolsaw",
+                                 "com.example.tools.hammer",
+                                 "com.example.a.b.c",
+                                 "com.example",
+                                 ".hidden",
+                                 "org.x.y",
+                                 "net.z",
+                                 "org",
+                                 "com.example.tools.x.y.z"};
+    for (const char* identifier : identifiers) {
+        SCOPED_TRACE(identifier);
+        Plan plan;
+        plan.rules = rules;
+        plan.otherApps = OtherAppsRule(Mode::preview, 1);
+        plan.apps = {app(identifier, 3600)};
+        Actions expected{RizuAction::previewHide(identifier)};
+        if (auto governing = IdlePlanner::rule(identifier, rules)) {
+            switch (governing->action) {
+            case Action::hide:
+                expected = {RizuAction::hide(identifier)};
+                break;
+            case Action::quit:
+                expected = {RizuAction::quit(identifier)};
+                break;
+            case Action::never:
+                expected = {};
+                break;
+            }
+        }
+        EXPECT_EQ(plan.run(), expected);
+    }
+    EXPECT_EQ(IdlePlanner::rule("com.example.tools.saw", rules), rules[0]);
+    EXPECT_EQ(IdlePlanner::rule("com.example.toolsaw", rules), rules[1]);
+    EXPECT_EQ(IdlePlanner::rule("net.z", rules), std::nullopt);
+}
+
 TEST(IdlePlanner, FirstOfTwoRulesForOneIdentifierGoverns) {
     Plan plan;
     plan.rules = {rule("a", Action::hide, 5), rule("a", Action::quit, 60)};
