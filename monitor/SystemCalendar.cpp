@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <cmath>
-#include <utility>
 
 namespace lullwick {
 
@@ -27,7 +26,7 @@ bool representable(Instant at) {
 
 SystemCalendar::SystemCalendar() : zone_(QTimeZone::systemTimeZone()) {}
 
-SystemCalendar::SystemCalendar(QTimeZone zone) : zone_(std::move(zone)) {}
+SystemCalendar::SystemCalendar(const QTimeZone& zone) : zone_(zone) {}
 
 std::optional<Instant> SystemCalendar::addingOneDay(Instant from) const {
     if (!representable(from) || !zone_.isValid()) {

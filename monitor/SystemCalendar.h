@@ -11,7 +11,7 @@ class SystemCalendar : public Calendar {
 public:
     /// The system's time zone, read once now.
     SystemCalendar();
-    explicit SystemCalendar(QTimeZone zone);
+    explicit SystemCalendar(const QTimeZone& zone);
 
     /// The same local time on the next day (Qt moves a time that falls into a clock change
     /// forward); none when the zone cannot represent it.
