@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <xcb/xcb.h>
+
+namespace lullwick {
+
+/// What the X11 workspace knows of one top-level client window.
+struct X11WindowRecord {
+    /// The properties (and the owner) still to be read; identity is read once, with the first
+    /// read, so the same window always yields the same app ID.
+    enum Part : quint32 {
+        Type = 1U << 0,
+        State = 1U << 1,
+        Protocols = 1U << 2,
+        Transient = 1U << 3,
+        Identity = 1U << 4, // WM_CLASS, the app-ID properties, WM_CLIENT_MACHINE, _NET_WM_PID
+        Owner = 1U << 5,    // the X-Resource client PID
+        Everything = (1U << 6) - 1,
+    };
+
+    xcb_window_t window = XCB_NONE;
+    /// The resource base of the client that made the window.
+    quint32 client = 0;
+    /// In `_NET_CLIENT_LIST` now.
+    bool listed = false;
+    /// Its first read has been applied; until then it belongs to no instance.
+    bool known = false;
+    /// Our event mask has been set on it.
+    bool watched = false;
+    quint32 pending = Everything;
+
+    /// -1 when unknown or when its process ended.
+    qint32 processIdentifier = -1;
+    QString wmClass;
+    QString wmInstance;
+    QString gtkApplicationId;
+    QString kdeDesktopFile;
+    std::optional<QString> clientMachine;
+    qint32 netWmPid = -1;
+    qint32 ownerPid = -1;
+
+    bool normalType = true;
+    bool skipTaskbar = false;
+    bool hidden = false;
+    bool supportsDelete = false;
+    xcb_window_t transientFor = XCB_NONE;
+
+    QString appId;
+    std::optional<QString> displayName;
+
+    bool isRegular() const { return listed && normalType && !skipTaskbar; }
+};
+
+} // namespace lullwick
