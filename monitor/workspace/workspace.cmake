@@ -1,2 +1,7 @@
 target_sources(monitor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.h
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.h
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.cpp
 )

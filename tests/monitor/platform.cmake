@@ -1,1 +1,4 @@
-# platform tests
+# Tests of the desktop entries, process facts, settings stores and the in-memory workspace.
+foreach(unit IN ITEMS DesktopEntryCatalog ProcessReader)
+    add_unit_test(test_${unit} SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_${unit}.cpp LIBS monitor)
+endforeach()

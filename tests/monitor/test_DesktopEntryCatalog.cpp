@@ -1,0 +1,229 @@
+#include "monitor/workspace/DesktopEntryCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lullwick;
+
+namespace {
+
+QString entryText(const QString& name, const QString& extra = {}) {
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n%2").arg(name, extra);
+}
+
+class DesktopEntryCatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QLocale::setDefault(QLocale::c());
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    QString folder(const QString& name) const { return dir_.filePath(name + "/applications"); }
+    QString write(const QString& folderName, const QString& relative, const QString& text) {
+        const QString path = folder(folderName) + u'/' + relative;
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return path;
+    }
+    DesktopEntryCatalog catalog() const {
+        return DesktopEntryCatalog({folder("home"), folder("sys")});
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(DesktopEntryCatalogTest, ReadsNameIconAndWindowClass) {
+    const QString path = write("home", "org.example.Editor.desktop",
+                               entryText("Editor", "Icon=accessories-text-editor\n"
+                                                   "StartupWMClass=example-editor\n"));
+    const auto entry = catalog().find("org.example.Editor");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(*entry, (DesktopEntry{"org.example.Editor", path, "Editor", "accessories-text-editor",
+                                    "example-editor"}));
+}
+
+TEST_F(DesktopEntryCatalogTest, SubfoldersAreJoinedWithDashes) {
+    write("sys", "kde/tools/konsole.desktop", entryText("Konsole"));
+    const auto c = catalog();
+    EXPECT_TRUE(c.find("kde-tools-konsole"));
+    EXPECT_FALSE(c.find("konsole"));
+}
+
+TEST_F(DesktopEntryCatalogTest, FirstFolderWinsAndItsHiddenCopyMasksTheOther) {
+    write("home", "shown.desktop", entryText("Mine"));
+    write("sys", "shown.desktop", entryText("System"));
+    write("home", "masked.desktop", entryText("Masked", "Hidden=true\n"));
+    write("sys", "masked.desktop", entryText("System"));
+    write("sys", "only-system.desktop", entryText("System only"));
+    const auto c = catalog();
+    ASSERT_TRUE(c.find("shown"));
+    EXPECT_EQ(c.find("shown")->name, "Mine");
+    EXPECT_FALSE(c.find("masked"));
+    EXPECT_TRUE(c.find("only-system"));
+    ASSERT_EQ(c.entries().size(), 2);
+    EXPECT_EQ(c.entries()[0].id, "shown");
+    EXPECT_EQ(c.entries()[1].id, "only-system");
+}
+
+TEST_F(DesktopEntryCatalogTest, SkipsEntriesThatAreNotShownApplications) {
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"hidden", entryText("A", "Hidden=true\n")},
+        {"a link", "[Desktop Entry]\nType=Link\nName=A\nURL=https://example.org\n"},
+        {"no type", "[Desktop Entry]\nName=A\n"},
+        {"no group", "Type=Application\nName=A\n"},
+        {"another group only", "[Desktop Action new]\nType=Application\nName=A\n"},
+        {"no name", "[Desktop Entry]\nType=Application\nExec=a\n"},
+        {"an empty name", "[Desktop Entry]\nType=Application\nName=  \n"},
+        {"the name in an action group", "[Desktop Entry]\nType=Application\n"
+                                        "[Desktop Action new]\nName=A\n"},
+        {"binary noise", QString::fromLatin1("\x7f"
+                                             "ELF\x01\x02[Desktop")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write("home", "bad.desktop", c.text);
+        EXPECT_FALSE(catalog().find("bad"));
+        EXPECT_FALSE(DesktopEntryCatalog::read(path));
+    }
+}
+
+TEST_F(DesktopEntryCatalogTest, FollowsTheFormatNotIniFiles) {
+    write("home", "fmt.desktop",
+          "# a comment; with = signs\n"
+          "[Desktop Entry]\n"
+          "Type = Application\n"
+          "Name=Tab\\tand\\sspace, semi;colon \\\\ \\n end\n"
+          "Name=Second duplicate\n"
+          "  # indented comment\n"
+          "Icon=/opt/My App/icon.png\n"
+          "NoDisplay=true\n"
+          "[Desktop Action new]\n"
+          "Icon=wrong\n"
+          "StartupWMClass=wrong\n");
+    const auto entry = catalog().find("fmt");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "Tab\tand space, semi;colon \\ \n end");
+    EXPECT_EQ(entry->icon, "/opt/My App/icon.png");
+    EXPECT_EQ(entry->startupWMClass, "");
+}
+
+TEST_F(DesktopEntryCatalogTest, NameFollowsTheUserLocale) {
+    const QString all = entryText("Files", "Name[de_DE]=Dateien (DE)\nName[de]=Dateien\n"
+                                           "Name[fr]=Fichiers\nName[pt_BR]=Arquivos\n");
+    const struct {
+        const char* locale;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"de_DE", all, "Dateien (DE)"},
+        {"de_AT", all, "Dateien"},
+        {"fr_CA", all, "Fichiers"},
+        {"pt_PT", all, "Files"},
+        {"pt_BR", all, "Arquivos"},
+        {"ja_JP", all, "Files"},
+        {"de_DE", entryText("Files", "Name[de_DE]=\nName[de]=Dateien\n"), "Dateien"},
+    };
+    write("home", "other.desktop", entryText("Other"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        write("home", "files.desktop", c.text);
+        const auto entry = catalog().find("files");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->name, c.expected);
+    }
+}
+
+TEST_F(DesktopEntryCatalogTest, FindsByWindowClassWithoutRegardToCase) {
+    write("home", "a.desktop", entryText("A", "StartupWMClass=Navigator\n"));
+    write("home", "xterm.desktop", entryText("XTerm"));
+    write("home", "firefox.desktop", entryText("Firefox"));
+    const auto c = catalog();
+    const struct {
+        QString wmClass, wmInstance;
+        std::optional<QString> id;
+    } cases[] = {
+        {"navigator", "other", "a"},
+        {"Other", "NAVIGATOR", "a"},
+        {"XTERM", "xterm", "xterm"},
+        // StartupWMClass decides before an ID that equals the class.
+        {"Firefox", "Navigator", "a"},
+        {"Firefox", "firefox", "firefox"},
+        {"unknown", "xterm", std::nullopt},
+        {"", "", std::nullopt},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE((k.wmClass + "/" + k.wmInstance).toStdString());
+        const auto found = c.findByWindowClass(k.wmClass, k.wmInstance);
+        EXPECT_EQ(found ? std::optional<QString>(found->id) : std::nullopt, k.id);
+    }
+}
+
+TEST_F(DesktopEntryCatalogTest, ReloadSeesNewFiles) {
+    auto c = catalog();
+    EXPECT_FALSE(c.find("late"));
+    write("sys", "late.desktop", entryText("Late"));
+    c.reload();
+    EXPECT_TRUE(c.find("late"));
+}
+
+TEST_F(DesktopEntryCatalogTest, FoldersComeFromTheXdgVariables) {
+    const struct {
+        const char* dataHome;
+        const char* dataDirs;
+        QStringList expected;
+    } cases[] = {
+        {"/h", "/a:/b/", {"/h/applications", "/a/applications", "/b/applications"}},
+        {"",
+         "",
+         {QDir::homePath() + "/.local/share/applications", "/usr/local/share/applications",
+          "/usr/share/applications"}},
+        {nullptr,
+         nullptr,
+         {QDir::homePath() + "/.local/share/applications", "/usr/local/share/applications",
+          "/usr/share/applications"}},
+        {"/h", "relative:/a::", {"/h/applications", "/a/applications"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataDirs ? c.dataDirs : "unset");
+        if (c.dataHome) {
+            qputenv("XDG_DATA_HOME", c.dataHome);
+            qputenv("XDG_DATA_DIRS", c.dataDirs);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+            qunsetenv("XDG_DATA_DIRS");
+        }
+        EXPECT_EQ(DesktopEntryCatalog::applicationDirectories(), c.expected);
+    }
+}
+
+TEST_F(DesktopEntryCatalogTest, ReadOneFileNamesItByItsApplicationsFolder) {
+    qputenv("XDG_DATA_HOME", dir_.filePath("home").toUtf8());
+    qputenv("XDG_DATA_DIRS", dir_.filePath("sys").toUtf8());
+    const QString inside = write("sys", "vendor/tool.desktop", entryText("Tool"));
+    const QString outside = dir_.filePath("Downloads/picked.desktop");
+    QDir().mkpath(QFileInfo(outside).path());
+    QFile::copy(inside, outside);
+
+    const auto a = DesktopEntryCatalog::read(inside);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->id, "vendor-tool");
+    const auto b = DesktopEntryCatalog::read(outside);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->id, "picked");
+    EXPECT_EQ(b->name, "Tool");
+    EXPECT_FALSE(DesktopEntryCatalog::read(dir_.filePath("missing.desktop")));
+    EXPECT_TRUE(DesktopEntryCatalog().find("vendor-tool"));
+}
+
+} // namespace
