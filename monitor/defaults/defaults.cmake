@@ -1,2 +1,6 @@
 target_sources(monitor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/StoredValue.h
+    ${CMAKE_CURRENT_LIST_DIR}/StoredValue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryDefaultsStore.h
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryDefaultsStore.cpp
 )

@@ -4,4 +4,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.h
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.h
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.h
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.cpp
 )

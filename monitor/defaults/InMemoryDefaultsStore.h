@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DefaultsStore.h"
+
+#include <QHash>
+
+namespace lullwick {
+
+/// A defaults store kept in memory for tests. Values keep the type they were written with, and
+/// every write is counted per key, so a test can show that nothing was rewritten.
+class InMemoryDefaultsStore : public DefaultsStore {
+    Q_OBJECT
+public:
+    explicit InMemoryDefaultsStore(QObject* parent = nullptr);
+
+    void registerDefaults(const QVariantMap& defaults) override;
+    bool boolValue(const QString& key) const override;
+    QVariant object(const QString& key) const override;
+    void setObject(const QString& key, const QVariant& value) override;
+    void setBool(const QString& key, bool value) override;
+
+    /// Puts a value in place as if an earlier run had written it: not counted, not reported.
+    void seed(const QString& key, const QVariant& value);
+    /// Whether a value is stored (registered defaults do not count).
+    bool contains(const QString& key) const { return values_.contains(key); }
+    /// The writes through setObject and setBool for one key, changed or not.
+    int writeCount(const QString& key) const { return writes_.value(key); }
+    /// The writes for every key.
+    int writeCount() const;
+    const QVariantMap& storedValues() const { return values_; }
+
+private:
+    void write(const QString& key, const QVariant& value);
+
+    QVariantMap values_;
+    QVariantMap registered_;
+    QHash<QString, int> writes_;
+};
+
+} // namespace lullwick
