@@ -47,7 +47,7 @@ RizuLog fullLog() {
 
 void BM_LogEncode(benchmark::State& state) {
     RizuLog log = fullLog();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(StoredForm<RizuLog>::encode(log));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -57,7 +57,7 @@ BENCHMARK(BM_LogEncode);
 
 void BM_LogDecode(benchmark::State& state) {
     std::string stored = StoredForm<RizuLog>::encode(fullLog());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto decoded = StoredForm<RizuLog>::decode(stored);
         if (!decoded.ok()) {
             state.SkipWithError("the full log did not decode");
@@ -72,7 +72,7 @@ BENCHMARK(BM_LogDecode);
 
 void BM_LogEncodeDecode(benchmark::State& state) {
     RizuLog log = fullLog();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto decoded = StoredForm<RizuLog>::decode(StoredForm<RizuLog>::encode(log));
         if (!decoded.ok() || decoded->entries.size() != RizuLog::limit) {
             state.SkipWithError("the full log did not survive the round trip");
