@@ -9,4 +9,17 @@ target_sources(monitor PRIVATE
     VirtualClock.h
     VirtualScheduler.h
     VirtualScheduler.cpp
+    Preferences.h
+    Preferences.cpp
+    RizuLogStore.h
+    RizuLogStore.cpp
+    AppMonitor.h
+    AppMonitor.cpp
+    AppChooser.h
+    AppPicker.h
+    AppPicker.cpp
+    RunningApps.h
+    RunningApps.cpp
+    RunningAppsList.h
+    RunningAppsList.cpp
 )

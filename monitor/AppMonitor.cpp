@@ -1,0 +1,347 @@
+#include "AppMonitor.h"
+
+#include "Clock.h"
+#include "Preferences.h"
+#include "RizuLogStore.h"
+#include "Scheduler.h"
+#include "core/IdlePlanner.h"
+#include "core/RizuCheck.h"
+#include "core/RunningAppState.h"
+#include "core/Uuid.h"
+#include "workspace/Workspace.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUuid>
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace lullwick {
+
+namespace {
+
+Uuid newIdentifier() {
+    const QByteArray bytes = QUuid::createUuid().toRfc4122();
+    Uuid::Bytes raw{};
+    std::copy_n(bytes.constBegin(), std::min<qsizetype>(bytes.size(), 16), raw.begin());
+    return Uuid(raw);
+}
+
+std::optional<std::string> identifierOf(const RunningApplicationPtr& app) {
+    if (!app) {
+        return std::nullopt;
+    }
+    const std::optional<QString> identifier = app->bundleIdentifier();
+    if (!identifier) {
+        return std::nullopt;
+    }
+    return identifier->toStdString();
+}
+
+} // namespace
+
+AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& workspace,
+                       const Clock& clock, Scheduler& scheduler, QObject* parent)
+    : QObject(parent), now_(clock.now()), preferences_(preferences), log_(log),
+      workspace_(workspace), wallClock_(clock), scheduler_(scheduler),
+      ownProcessIdentifier_(QCoreApplication::applicationPid()) {
+    if (const std::optional<QString> own = workspace.ownBundleIdentifier()) {
+        ownBundleIdentifier_ = own->toStdString();
+    }
+    wasTidying_ = preferences_.isTidyingActive(wallClock_.now());
+
+    connect(&workspace_, &Workspace::applicationDeactivated, this,
+            [this](const RunningApplicationPtr& app) { appDidDeactivate(app); });
+    connect(&workspace_, &Workspace::applicationTerminated, this,
+            [this](const RunningApplicationPtr& app) { appDidTerminate(app); });
+
+    knownRunning_ = runningBundleIdentifiers();
+
+    Scheduler* tasks = &scheduler_;
+    connect(&workspace_, &Workspace::runningApplicationsChanged, this,
+            [weak = QPointer<AppMonitor>(this), tasks] {
+                tasks->post([weak] {
+                    if (weak) {
+                        weak->refreshRunning();
+                    }
+                });
+            });
+
+    scheduler_.repeat(tickInterval, [weak = QPointer<AppMonitor>(this)] {
+        if (weak) {
+            weak->tick();
+        }
+    });
+
+    tick();
+}
+
+AppMonitor::~AppMonitor() = default;
+
+void AppMonitor::tick() {
+    const Instant previous = now_;
+    now_ = wallClock_.now();
+
+    QList<RunningApplicationPtr> regularApps;
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        // Lullwick's own process is never acted on, whatever ID its windows carry.
+        if (app && app->isRegular() && app->processIdentifier() != ownProcessIdentifier_) {
+            regularApps.push_back(app);
+        }
+    }
+
+    std::vector<std::pair<std::string, const RunningApplicationPtr*>> identified;
+    identified.reserve(static_cast<std::size_t>(regularApps.size()));
+    for (const RunningApplicationPtr& app : regularApps) {
+        if (std::optional<std::string> identifier = identifierOf(app)) {
+            idleClock_.sawRunning(*identifier, now_);
+            identified.emplace_back(std::move(*identifier), &app);
+        }
+    }
+
+    const bool active = preferences_.isTidyingActive(now_);
+    if (active && !wasTidying_) {
+        idleClock_.restartAll(now_);
+    }
+    wasTidying_ = active;
+
+    std::vector<RunningAppState> states;
+    states.reserve(identified.size());
+    for (const auto& [identifier, app] : identified) {
+        states.push_back(RunningAppState{identifier, (*app)->isActive(), (*app)->isHidden(),
+                                         idleClock_.idleSince(identifier, now_)});
+    }
+
+    const std::vector<RizuAction> actions =
+        IdlePlanner::actions(preferences_.rules(), preferences_.otherApps(), states, now_, active,
+                             preferences_.pausedUntil(), ownBundleIdentifier_);
+    for (const RizuAction& action : actions) {
+        perform(action, regularApps);
+    }
+
+    if (now_ != previous) {
+        emit nowChanged();
+    }
+    emit ticked();
+}
+
+void AppMonitor::appDidDeactivate(const RunningApplicationPtr& app) {
+    if (const std::optional<std::string> identifier = identifierOf(app)) {
+        idleClock_.becameInactive(*identifier, wallClock_.now());
+    }
+}
+
+void AppMonitor::appDidTerminate(const RunningApplicationPtr& app) {
+    if (const std::optional<std::string> identifier = identifierOf(app)) {
+        idleClock_.forget(*identifier);
+        log_.appTerminated(*identifier);
+    }
+}
+
+void AppMonitor::refreshRunning() {
+    std::set<std::string> current = runningBundleIdentifiers();
+    for (const std::string& identifier : knownRunning_) {
+        if (current.count(identifier) == 0) {
+            idleClock_.forget(identifier);
+            log_.appTerminated(identifier);
+        }
+    }
+    knownRunning_ = std::move(current);
+}
+
+std::set<std::string> AppMonitor::runningBundleIdentifiers() const {
+    std::set<std::string> identifiers;
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated()) {
+            if (std::optional<std::string> identifier = identifierOf(app)) {
+                identifiers.insert(std::move(*identifier));
+            }
+        }
+    }
+    return identifiers;
+}
+
+RizuLogEntry AppMonitor::makeEntry(const RizuAction& action,
+                                   const QList<RunningApplicationPtr>& matching) const {
+    const std::optional<AppRule> rule =
+        IdlePlanner::rule(action.bundleIdentifier, preferences_.rules());
+    std::string appName;
+    if (rule) {
+        appName = rule->name;
+    } else {
+        if (!matching.isEmpty()) {
+            if (const std::optional<QString> name = matching.front()->localizedName()) {
+                appName = name->toStdString();
+            }
+        }
+        if (appName.empty()) {
+            appName = action.bundleIdentifier;
+        }
+    }
+    const bool isPreview = action.kind == RizuAction::Kind::previewHide;
+    return RizuLogEntry(
+        newIdentifier(), now_, action.bundleIdentifier, appName,
+        action.kind == RizuAction::Kind::quit ? AppRule::Action::quit : AppRule::Action::hide,
+        rule ? rule->minutes : preferences_.otherApps().minutes(),
+        isPreview ? RizuOutcome::previewed() : RizuOutcome::pending(), std::nullopt);
+}
+
+void AppMonitor::perform(const RizuAction& action,
+                         const QList<RunningApplicationPtr>& regularApps) {
+    QList<RunningApplicationPtr> matching;
+    for (const RunningApplicationPtr& app : regularApps) {
+        if (identifierOf(app) == action.bundleIdentifier) {
+            matching.push_back(app);
+        }
+    }
+
+    RizuLogEntry entry = makeEntry(action, matching);
+    const QString appName = QString::fromStdString(entry.appName);
+
+    if (std::any_of(matching.begin(), matching.end(),
+                    [](const RunningApplicationPtr& app) { return app->isActive(); })) {
+        return;
+    }
+
+    if (action.kind == RizuAction::Kind::previewHide) {
+        log_.add(entry);
+        idleClock_.becameInactive(action.bundleIdentifier, now_);
+        setLastAction(QStringLiteral("Would have hidden %1").arg(appName));
+        return;
+    }
+
+    if (action.kind == RizuAction::Kind::quit) {
+        QList<qint32> processes;
+        for (const RunningApplicationPtr& app : matching) {
+            if (!app->isTerminated()) {
+                processes.push_back(app->processIdentifier());
+            }
+        }
+        entry.memoryBytes = memoryEstimate(processes);
+    }
+
+    const bool record = shouldRecord(entry);
+    if (record) {
+        log_.add(entry);
+    }
+
+    if (std::all_of(matching.begin(), matching.end(),
+                    [](const RunningApplicationPtr& app) { return app->isTerminated(); })) {
+        if (record) {
+            log_.resolve(entry.id, RizuOutcome::closedMeanwhile());
+        }
+        return;
+    }
+
+    if (action.kind == RizuAction::Kind::hide) {
+        for (const RunningApplicationPtr& app : matching) {
+            app->hide();
+        }
+        setLastAction(QStringLiteral("Hid %1").arg(appName));
+    } else {
+        bool delivered = false;
+        for (const RunningApplicationPtr& app : matching) {
+            // Every instance is asked, so no short cut once one request got through.
+            delivered = app->terminate() || delivered;
+        }
+        idleClock_.becameInactive(action.bundleIdentifier, now_);
+        if (!delivered) {
+            if (record) {
+                log_.resolve(entry.id, RizuOutcome::failed(RizuFailure::refused));
+            }
+            setLastAction(QStringLiteral("%1 refused to quit").arg(appName));
+            return;
+        }
+        setLastAction(QStringLiteral("Asked %1 to quit").arg(appName));
+    }
+
+    if (record) {
+        scheduler_.after(RizuCheck::delay(entry.action),
+                         [weak = QPointer<AppMonitor>(this), entry, matching] {
+                             if (weak) {
+                                 weak->verify(entry, matching);
+                             }
+                         });
+    }
+}
+
+bool AppMonitor::shouldRecord(const RizuLogEntry& entry) const {
+    const auto& entries = log_.log().entries;
+    const auto previous =
+        std::find_if(entries.begin(), entries.end(), [&](const RizuLogEntry& candidate) {
+            return candidate.bundleIdentifier == entry.bundleIdentifier;
+        });
+    if (previous == entries.end() || previous->action != entry.action ||
+        entry.date - previous->date >= repeatWindow) {
+        return true;
+    }
+    return !(previous->outcome == RizuOutcome::pending() ||
+             previous->outcome == RizuOutcome::failed(RizuFailure::didNotHide));
+}
+
+std::optional<quint64> AppMonitor::memoryEstimate(const QList<qint32>& processIdentifiers) const {
+    std::vector<qint32> work(processIdentifiers.begin(), processIdentifiers.end());
+    std::unordered_set<qint32> visited;
+    quint64 total = 0;
+    bool measured = false;
+    while (!work.empty()) {
+        const qint32 id = work.back();
+        work.pop_back();
+        if (visited.size() >= memoryProcessLimit) {
+            break;
+        }
+        if (!visited.insert(id).second) {
+            continue;
+        }
+        // An instance without a process (a remote client) is never measured.
+        if (id > 0) {
+            if (const std::optional<quint64> footprint = workspace_.memoryFootprint(id)) {
+                total += *footprint;
+                measured = true;
+            }
+        }
+        const QList<qint32> children = childProcessIdentifiers(id);
+        work.insert(work.end(), children.begin(), children.end());
+    }
+    if (!measured) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+QList<qint32> AppMonitor::childProcessIdentifiers(qint32 processIdentifier) const {
+    if (processIdentifier <= 0) {
+        return {};
+    }
+    QList<qint32> children = workspace_.childProcessIdentifiers(processIdentifier);
+    children.removeIf([](qint32 id) { return id <= 0; });
+    return children;
+}
+
+void AppMonitor::verify(const RizuLogEntry& entry, const QList<RunningApplicationPtr>& apps) {
+    const auto& entries = log_.log().entries;
+    const auto stored = std::find_if(entries.begin(), entries.end(),
+                                     [&](const RizuLogEntry& e) { return e.id == entry.id; });
+    if (stored == entries.end() || !(stored->outcome == RizuOutcome::pending())) {
+        return;
+    }
+    const bool isTerminated =
+        std::all_of(apps.begin(), apps.end(), [](const auto& app) { return app->isTerminated(); });
+    const bool isHidden = std::all_of(apps.begin(), apps.end(), [](const auto& app) {
+        return app->isTerminated() || app->isHidden();
+    });
+    const bool isActive =
+        std::any_of(apps.begin(), apps.end(), [](const auto& app) { return app->isActive(); });
+    log_.resolve(entry.id, RizuCheck::outcome(entry.action, isTerminated, isHidden, isActive));
+}
+
+void AppMonitor::setLastAction(const QString& text) {
+    if (lastAction_ == text) {
+        return;
+    }
+    lastAction_ = text;
+    emit lastActionChanged();
+}
+
+} // namespace lullwick

@@ -1,0 +1,493 @@
+#include "core/AppRuleStoredForm.h"
+#include "core/OtherAppsRuleStoredForm.h"
+#include "monitor/AppMonitor.h"
+#include "monitor/Preferences.h"
+#include "monitor/RizuLogStore.h"
+#include "monitor/VirtualScheduler.h"
+#include "monitor/defaults/InMemoryDefaultsStore.h"
+#include "monitor/workspace/InMemoryWorkspace.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lullwick {
+namespace {
+
+using Action = AppRule::Action;
+using Mode = OtherAppsRule::Mode;
+using App = std::shared_ptr<InMemoryRunningApplication>;
+
+constexpr qint32 firstPid = 4000;
+
+class AppMonitorTest : public ::testing::Test {
+protected:
+    // The workspace sends some reports on queued calls, which need an application object.
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_AppMonitor";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            static QCoreApplication app(argc, argv);
+        }
+    }
+
+    VirtualClock clock{Instant{800'000'000.0}};
+    VirtualScheduler scheduler{clock};
+    InMemoryDefaultsStore store;
+    InMemoryWorkspace workspace;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<RizuLogStore> log;
+    std::unique_ptr<AppMonitor> monitor;
+    Instant start = clock.now();
+    qint32 nextPid = firstPid;
+
+    AppMonitorTest() { store.setBool("defaultRulesAdded", true); }
+
+    void rules(const std::vector<AppRule>& list,
+               OtherAppsRule other = OtherAppsRule(Mode::leaveAlone, 5)) {
+        store.setObject("rules",
+                        QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(list)));
+        store.setObject("otherApps",
+                        QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(other)));
+    }
+
+    App launch(const std::optional<QString>& id, const QString& name = QString(),
+               qint64 memory = 1'000'000) {
+        auto app = std::make_shared<InMemoryRunningApplication>(
+            id, name.isEmpty() ? std::nullopt : std::optional<QString>(name), nextPid++);
+        workspace.setMemoryFootprint(app->processIdentifier(), static_cast<quint64>(memory));
+        workspace.launch(app);
+        return app;
+    }
+
+    void start_() {
+        preferences = std::make_unique<Preferences>(store, [] { return std::vector<AppRule>{}; });
+        log = std::make_unique<RizuLogStore>(store, clock);
+        monitor = std::make_unique<AppMonitor>(*preferences, *log, workspace, clock, scheduler);
+    }
+
+    // Moves virtual time to `seconds` after the start.
+    void at(Duration seconds) { scheduler.advanceTo(start + seconds); }
+
+    const std::vector<RizuLogEntry>& entries() const { return log->log().entries; }
+};
+
+TEST_F(AppMonitorTest, TheRoadOfOneQuit) {
+    rules({AppRule("org.x.Editor", "Editor", Action::quit, 5)});
+    App editor = launch(QStringLiteral("org.x.Editor"), QStringLiteral("Text Editor"), 3000);
+    workspace.setChildren(editor->processIdentifier(), {9001, 9002});
+    workspace.setMemoryFootprint(9001, 200);
+    workspace.setMemoryFootprint(9002, 30);
+    start_();
+
+    at(299);
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(editor->terminateRequests(), 0);
+
+    at(300);
+    ASSERT_EQ(entries().size(), 1U);
+    const RizuLogEntry& entry = entries()[0];
+    EXPECT_EQ(entry.bundleIdentifier, "org.x.Editor");
+    EXPECT_EQ(entry.appName, "Editor");
+    EXPECT_EQ(entry.action, Action::quit);
+    EXPECT_EQ(entry.idleMinutes, 5);
+    EXPECT_EQ(entry.date, start + 300);
+    EXPECT_EQ(entry.outcome, RizuOutcome::pending());
+    EXPECT_EQ(entry.memoryBytes, 3230U);
+    EXPECT_EQ(editor->terminateRequests(), 1);
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Asked Editor to quit"));
+    EXPECT_EQ(scheduler.waitingCount(), 1U);
+
+    at(302);
+    workspace.end(editor);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::quit());
+    EXPECT_EQ(entries()[0].checkedAt, start + 302);
+    EXPECT_EQ(log->log().freed, FreedMemory(3230, 1, start + 302));
+
+    at(320);
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::quit());
+    EXPECT_EQ(entries()[0].checkedAt, start + 302);
+    EXPECT_EQ(log->log().freed.apps, 1);
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Editor", Instant{0}), Instant{0});
+}
+
+struct LateQuit {
+    const char* what;
+    Duration endsAfterRequest;
+    RizuOutcome outcome;
+    std::uint64_t freed;
+};
+
+class QuitStillRunningAtTheCheck : public AppMonitorTest,
+                                   public ::testing::WithParamInterface<LateQuit> {};
+
+TEST_P(QuitStillRunningAtTheCheck, IsCreditedOnlyWithinTheHour) {
+    rules({AppRule("org.x.Editor", "Editor", Action::quit, 5)});
+    App editor = launch(QStringLiteral("org.x.Editor"), QString(), 500);
+    start_();
+    at(320);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::stillRunning));
+    EXPECT_EQ(entries()[0].checkedAt, start + 320);
+
+    // No further requests, so the entry of the first one is the app's newest quit.
+    preferences->setRules({AppRule("org.x.Editor", "Editor", Action::never, 5)});
+    at(300 + GetParam().endsAfterRequest);
+    workspace.end(editor);
+    ASSERT_EQ(entries().size(), 1U);
+    const RizuLogEntry& settled = entries()[0];
+    EXPECT_EQ(settled.outcome, GetParam().outcome);
+    EXPECT_EQ(log->log().freed.bytes, GetParam().freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, QuitStillRunningAtTheCheck,
+    ::testing::Values(LateQuit{"afterAMinute", 60, RizuOutcome::quitAfterWaiting(), 500},
+                      LateQuit{"atTheHour", 3600, RizuOutcome::quitAfterWaiting(), 500},
+                      LateQuit{"afterTheHour", 3615, RizuOutcome::failed(RizuFailure::stillRunning),
+                               0}),
+    [](const ::testing::TestParamInfo<LateQuit>& info) { return info.param.what; });
+
+TEST_F(AppMonitorTest, ARefusedQuitIsLoggedUncheckedAndAskedAgainAfterAFullIdlePeriod) {
+    rules({AppRule("org.x.Editor", "Editor", Action::quit, 5)});
+    App editor = launch(QStringLiteral("org.x.Editor"));
+    editor->setTerminateDelivered(false);
+    start_();
+    at(300);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::refused));
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Editor refused to quit"));
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+
+    at(585);
+    EXPECT_EQ(editor->terminateRequests(), 1);
+    at(600);
+    EXPECT_EQ(editor->terminateRequests(), 2);
+    EXPECT_EQ(entries().size(), 2U);
+}
+
+TEST_F(AppMonitorTest, AHideTheAppDoesNotFollowIsAskedEveryTickAndLoggedAgainAfter600Seconds) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    viewer->setFollowsHide(false);
+    start_();
+
+    at(300);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Hid Viewer"));
+    at(303);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::didNotHide));
+
+    at(885);
+    // Asked at 300, 315, ..., 885: 40 requests, still one entry.
+    EXPECT_EQ(viewer->hideRequests(), 40);
+    EXPECT_EQ(entries().size(), 1U);
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+
+    at(900);
+    EXPECT_EQ(viewer->hideRequests(), 41);
+    ASSERT_EQ(entries().size(), 2U);
+    EXPECT_EQ(entries()[0].date, start + 900);
+}
+
+TEST_F(AppMonitorTest, AHideThatWorksIsCheckedAsHiddenAndNotAskedAgain) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    at(303);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::hidden());
+    at(1200);
+    EXPECT_EQ(viewer->hideRequests(), 1);
+}
+
+TEST_F(AppMonitorTest, AnAppThatCameBackToTheFrontBeforeTheHideCheckIsLoggedSo) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    viewer->setFollowsHide(false);
+    start_();
+    at(301);
+    workspace.activate(viewer);
+    at(303);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::cameToFront));
+}
+
+TEST_F(AppMonitorTest, PreviewsOncePerIdlePeriodWithoutTouchingTheApp) {
+    rules({}, OtherAppsRule(Mode::preview, 5));
+    App reader = launch(QStringLiteral("org.x.Reader"), QStringLiteral("Reader"));
+    start_();
+    at(300);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::previewed());
+    EXPECT_EQ(entries()[0].action, Action::hide);
+    EXPECT_EQ(entries()[0].appName, "Reader");
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Would have hidden Reader"));
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+    at(585);
+    EXPECT_EQ(entries().size(), 1U);
+    at(600);
+    EXPECT_EQ(entries().size(), 2U);
+    EXPECT_EQ(reader->hideRequests(), 0);
+    EXPECT_EQ(reader->terminateRequests(), 0);
+}
+
+struct Interruption {
+    const char* what;
+    bool pause;
+};
+
+class IdleTimesRestart : public AppMonitorTest,
+                         public ::testing::WithParamInterface<Interruption> {};
+
+TEST_P(IdleTimesRestart, WhenTidyingBecomesActiveAgain) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    at(200);
+    if (GetParam().pause) {
+        preferences->setPausedUntil(start + 3600);
+    } else {
+        preferences->setEnabled(false);
+    }
+    at(3590);
+    EXPECT_EQ(viewer->hideRequests(), 0);
+    if (!GetParam().pause) {
+        preferences->setEnabled(true);
+    }
+    // The first tick at or after the end restarts every idle time.
+    at(3600);
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Viewer", Instant{0}), start + 3600);
+    at(3885);
+    EXPECT_EQ(viewer->hideRequests(), 0);
+    at(3900);
+    EXPECT_EQ(viewer->hideRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, IdleTimesRestart,
+                         ::testing::Values(Interruption{"pause", true},
+                                           Interruption{"switchOff", false}),
+                         [](const auto& info) { return info.param.what; });
+
+TEST_F(AppMonitorTest, ActiveAtCreationTheFirstTickStartsIdleTimesWithoutARestart) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    launch(QStringLiteral("org.x.Viewer"));
+    clock.advance(0.25);
+    start_();
+    EXPECT_EQ(monitor->now(), start + 0.25);
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Viewer", Instant{0}), start + 0.25);
+}
+
+TEST_F(AppMonitorTest, TwoInstancesOfOneAppAreActedOnTogetherWithOneEntry) {
+    rules({AppRule("org.x.Term", "Term", Action::quit, 5)});
+    App first = launch(QStringLiteral("org.x.Term"), QString(), 100);
+    App second = launch(QStringLiteral("org.x.Term"), QString(), 20);
+    start_();
+    at(300);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].memoryBytes, 120U);
+    EXPECT_EQ(first->terminateRequests(), 1);
+    EXPECT_EQ(second->terminateRequests(), 1);
+    workspace.end(first);
+    // One instance ending is not the app ending, yet the termination report credits the quit.
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::quit());
+}
+
+TEST_F(AppMonitorTest, TwoInstancesOneStillRunningAtTheCheck) {
+    rules({AppRule("org.x.Term", "Term", Action::quit, 5)});
+    App first = launch(QStringLiteral("org.x.Term"));
+    App second = launch(QStringLiteral("org.x.Term"));
+    start_();
+    at(300);
+    first->setTerminated(true);
+    at(320);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::stillRunning));
+}
+
+TEST_F(AppMonitorTest, NoRequestGoesToAnAppInFrontToLullwickOrToAnotherApp) {
+    rules({AppRule("org.x.Term", "Term", Action::quit, 5),
+           AppRule("app.lullwick.Lullwick", "Lullwick", Action::quit, 5)},
+          OtherAppsRule(Mode::quit, 5));
+    App front = launch(QStringLiteral("org.x.Term"));
+    App backTerm = launch(QStringLiteral("org.x.Term"));
+    App self = launch(QStringLiteral("app.lullwick.Lullwick"));
+    workspace.setOwnBundleIdentifier(QStringLiteral("app.lullwick.Lullwick"));
+    // Our own process under an ID that is not ours.
+    auto ownProcess = std::make_shared<InMemoryRunningApplication>(
+        QStringLiteral("org.x.Impostor"), QStringLiteral("Impostor"),
+        static_cast<qint32>(QCoreApplication::applicationPid()));
+    workspace.launch(ownProcess);
+    App nameless = launch(std::nullopt, QStringLiteral("Nameless"));
+    App other = launch(QStringLiteral("org.x.Other"));
+    workspace.activate(front);
+    start_();
+
+    at(3600);
+    EXPECT_EQ(front->terminateRequests() + backTerm->terminateRequests(), 0);
+    EXPECT_EQ(self->terminateRequests(), 0);
+    EXPECT_EQ(ownProcess->terminateRequests(), 0);
+    EXPECT_EQ(nameless->terminateRequests(), 0);
+    EXPECT_GE(other->terminateRequests(), 1);
+    for (const RizuLogEntry& entry : entries()) {
+        EXPECT_EQ(entry.bundleIdentifier, "org.x.Other");
+    }
+    EXPECT_EQ(monitor->clock().idleSince("Nameless", Instant{0}), Instant{0});
+}
+
+TEST_F(AppMonitorTest, IdleTimeRunsFromTheMomentTheAppLeftTheFront) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    App other = launch(QStringLiteral("org.x.Other"));
+    workspace.activate(viewer);
+    start_();
+    at(1000.5);
+    workspace.activate(other);
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Viewer", Instant{0}), start + 1000.5);
+    at(1290);
+    EXPECT_EQ(viewer->hideRequests(), 0);
+    at(1305);
+    EXPECT_EQ(viewer->hideRequests(), 1);
+}
+
+TEST_F(AppMonitorTest, AnAppWhoseEndWasNotReportedIsFoundByTheRunningList) {
+    rules({AppRule("org.x.Editor", "Editor", Action::quit, 5)});
+    App editor = launch(QStringLiteral("org.x.Editor"), QString(), 70);
+    start_();
+    at(300);
+    ASSERT_EQ(entries()[0].outcome, RizuOutcome::pending());
+    EXPECT_EQ(monitor->knownRunning(), (std::set<std::string>{"org.x.Editor"}));
+
+    at(305);
+    workspace.endWithoutReport(editor);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::pending());
+    scheduler.runPosted();
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::quit());
+    EXPECT_TRUE(monitor->knownRunning().empty());
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Editor", Instant{0}), Instant{0});
+
+    // The late termination report finds nothing more to do.
+    QSignalSpy changed(log.get(), &RizuLogStore::logChanged);
+    monitor->appDidTerminate(editor);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(log->log().freed.bytes, 70U);
+}
+
+TEST_F(AppMonitorTest, AnAppStartedAgainCountsFromItsFirstTick) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    at(250);
+    workspace.end(viewer);
+    at(260);
+    App again = launch(QStringLiteral("org.x.Viewer"));
+    at(270);
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Viewer", Instant{0}), start + 270);
+    at(555);
+    EXPECT_EQ(again->hideRequests(), 0);
+    at(570);
+    EXPECT_EQ(again->hideRequests(), 1);
+}
+
+TEST_F(AppMonitorTest, UnreadableRulesKeepTheClockRunningButNothingIsTidied) {
+    store.setObject("rules", QStringLiteral("not data"));
+    store.setObject("otherApps", QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(
+                                     OtherAppsRule(Mode::quit, 1))));
+    App editor = launch(QStringLiteral("org.x.Editor"));
+    start_();
+    at(7200);
+    EXPECT_EQ(editor->terminateRequests() + editor->hideRequests(), 0);
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Editor", Instant{0}), start);
+    EXPECT_EQ(store.object("rules"), QVariant(QStringLiteral("not data")));
+}
+
+TEST_F(AppMonitorTest, ChecksDoNothingOnceTheLogWasClearedOrTheMonitorIsGone) {
+    rules({AppRule("org.x.Editor", "Editor", Action::quit, 5),
+           AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    launch(QStringLiteral("org.x.Editor"));
+    launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    at(300);
+    ASSERT_EQ(entries().size(), 2U);
+    log->clear();
+    at(310);
+    EXPECT_TRUE(entries().empty());
+
+    at(600);
+    monitor.reset();
+    const std::size_t waiting = scheduler.waitingCount();
+    EXPECT_GT(waiting, 0U);
+    at(4000);
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+    for (const RizuLogEntry& entry : entries()) {
+        EXPECT_EQ(entry.outcome, RizuOutcome::pending());
+    }
+}
+
+TEST_F(AppMonitorTest, ObserversHearOfTicksTimeAndTheLastAction) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    QSignalSpy ticked(monitor.get(), &AppMonitor::ticked);
+    QSignalSpy now(monitor.get(), &AppMonitor::nowChanged);
+    QSignalSpy lastAction(monitor.get(), &AppMonitor::lastActionChanged);
+    at(300);
+    EXPECT_EQ(ticked.count(), 20);
+    EXPECT_EQ(now.count(), 20);
+    EXPECT_EQ(lastAction.count(), 1);
+}
+
+// The memory estimate over a process tree.
+class MemoryEstimateTest : public AppMonitorTest {
+protected:
+    void SetUp() override {
+        rules({});
+        start_();
+    }
+};
+
+TEST_F(MemoryEstimateTest, CountsEveryDescendantOnceAndSkipsIdsThatAreNotPositive) {
+    workspace.setMemoryFootprint(10, 1);
+    workspace.setMemoryFootprint(11, 10);
+    workspace.setMemoryFootprint(12, 100);
+    workspace.setMemoryFootprint(0, 100000);
+    workspace.setChildren(10, {11, 12, 0, -1});
+    workspace.setChildren(11, {12});
+    // A child that cannot be read still has its children counted.
+    workspace.setChildren(12, {13});
+    workspace.setChildren(13, {14});
+    workspace.setMemoryFootprint(14, 1000);
+    EXPECT_EQ(monitor->memoryEstimate({10, 11}), 1111U);
+    EXPECT_EQ(monitor->childProcessIdentifiers(10), (QList<qint32>{11, 12}));
+    EXPECT_FALSE(monitor->memoryEstimate({77}));
+    EXPECT_FALSE(monitor->memoryEstimate({}));
+}
+
+TEST_F(MemoryEstimateTest, ATreeOf600ProcessesIsCountedOver500) {
+    QList<qint32> children;
+    for (qint32 pid = 101; pid < 700; ++pid) {
+        children.push_back(pid);
+        workspace.setMemoryFootprint(pid, 1);
+    }
+    workspace.setMemoryFootprint(100, 1);
+    workspace.setChildren(100, children);
+    EXPECT_EQ(monitor->memoryEstimate({100}), 500U);
+}
+
+TEST_F(MemoryEstimateTest, AQuitWhoseProcessesEndedBeforeTheEstimateIsClosedMeanwhile) {
+    App gone = launch(QStringLiteral("org.x.Gone"));
+    gone->setTerminated(true);
+    monitor->perform(RizuAction::quit("org.x.Gone"), {gone});
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_FALSE(entries()[0].memoryBytes);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::closedMeanwhile());
+    EXPECT_EQ(gone->terminateRequests(), 0);
+    EXPECT_FALSE(monitor->lastAction());
+}
+
+} // namespace
+} // namespace lullwick
