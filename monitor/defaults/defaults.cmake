@@ -3,4 +3,6 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/StoredValue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryDefaultsStore.h
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryDefaultsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QSettingsDefaultsStore.h
+    ${CMAKE_CURRENT_LIST_DIR}/QSettingsDefaultsStore.cpp
 )
