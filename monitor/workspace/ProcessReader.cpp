@@ -1,9 +1,11 @@
 #include "ProcessReader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -164,8 +166,11 @@ std::optional<quint64> memoryFootprint(qint32 processIdentifier) {
     return footprintFromStatus(QByteArrayView(*status.text));
 }
 
-QList<qint32> childProcessIdentifiersByScan(qint32 processIdentifier) {
-    QList<qint32> children;
+namespace {
+
+/// Every process's children, from one pass over /proc.
+QHash<qint32, QList<qint32>> scanParents() {
+    QHash<qint32, QList<qint32>> children;
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) {
         return children;
@@ -176,13 +181,35 @@ QList<qint32> childProcessIdentifiersByScan(qint32 processIdentifier) {
             continue;
         }
         const FileText stat = readProcFile(procPath(*pid, "stat"));
-        if (stat.text && parentFromStat(QByteArrayView(*stat.text)) == processIdentifier) {
-            children.append(*pid);
+        if (!stat.text) {
+            continue;
+        }
+        if (const auto parent = parentFromStat(QByteArrayView(*stat.text))) {
+            children[*parent].append(*pid);
         }
     }
     ::closedir(proc);
-    std::sort(children.begin(), children.end());
+    for (QList<qint32>& list : children) {
+        std::sort(list.begin(), list.end());
+    }
     return children;
+}
+
+} // namespace
+
+QList<qint32> childProcessIdentifiersByScan(qint32 processIdentifier) {
+    // An estimate walks a whole tree at once, asking for each process in turn; one pass over
+    // /proc per question costs seconds for a few hundred processes, so a pass is reused for
+    // a moment. Processes started within that moment are missed, which an estimate can bear.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point scannedAt;
+    static QHash<qint32, QList<qint32>> snapshot;
+    const Clock::time_point now = Clock::now();
+    if (snapshot.isEmpty() || now - scannedAt > std::chrono::milliseconds(100)) {
+        snapshot = scanParents();
+        scannedAt = now;
+    }
+    return snapshot.value(processIdentifier);
 }
 
 QList<qint32> childProcessIdentifiers(qint32 processIdentifier) {

@@ -27,7 +27,8 @@ std::optional<quint64> footprintFromStatus(QByteArrayView text);
 /// The parent id of a stat text, whose command name may hold spaces and parentheses; none
 /// when the text does not have that form.
 std::optional<qint32> parentFromStat(QByteArrayView text);
-/// Direct children found by reading the parent of every process in /proc; ascending.
+/// Direct children found by reading the parent of every process in /proc; ascending. One pass
+/// answers the calls of the next 100 ms, so a process started meanwhile may be missed.
 QList<qint32> childProcessIdentifiersByScan(qint32 processIdentifier);
 
 } // namespace ProcessReader
