@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FakeUpdateDialogs.h"
+
+#include <QNetworkAccessManager>
+#include <QTimeZone>
+#include <core/RizuLogStoredForm.h>
+#include <memory>
+#include <monitor/SystemCalendar.h>
+#include <monitor/VirtualClock.h>
+#include <monitor/VirtualScheduler.h>
+#include <monitor/defaults/InMemoryDefaultsStore.h>
+#include <monitor/defaults/StoredValue.h>
+#include <monitor/workspace/InMemoryWorkspace.h>
+#include <ui/BuildInfo.h>
+#include <ui/InMemoryLoginItemService.h>
+#include <ui/LullwickApp.h>
+#include <ui/SoftwareUpdater.h>
+
+// The whole program on in-memory stores, an empty desktop and virtual time. The defaults store
+// outlives `restart()`, as the settings file outlives a run.
+struct AppFixture {
+    lullwick::InMemoryDefaultsStore defaults;
+    lullwick::InMemoryWorkspace workspace;
+    lullwick::VirtualClock clock{lullwick::Instant::fromUnixSeconds(1'750'000'000)};
+    lullwick::VirtualScheduler scheduler{clock};
+    lullwick::SystemCalendar calendar{QTimeZone::utc()};
+    lullwick::InMemoryLoginItemService loginItems;
+    QNetworkAccessManager network;
+    FakeUpdateDialogs dialogs;
+    int quitCount = 0;
+    std::unique_ptr<lullwick::LullwickApp> app;
+
+    AppFixture() { defaults.seed(QStringLiteral("defaultRulesAdded"), true); }
+
+    void start() {
+        app.reset();
+        app = std::make_unique<lullwick::LullwickApp>(lullwick::LullwickApp::Platform{
+            defaults,
+            workspace,
+            clock,
+            scheduler,
+            calendar,
+            loginItems,
+            [] { return std::vector<lullwick::AppRule>{}; },
+            [this] {
+                lullwick::AppcastUpdater::Environment environment;
+                environment.defaults = &defaults;
+                environment.dialogs = &dialogs;
+                environment.network = &network;
+                environment.currentVersion = QStringLiteral("1.0.0");
+                environment.isInImmediateFocus = [] { return false; };
+                return std::make_unique<lullwick::SoftwareUpdater>(
+                    std::move(environment),
+                    [](lullwick::UpdateChannel) { return QStringLiteral("http://127.0.0.1:9/"); });
+            },
+            [](const QUrl&) {},
+            [this] { ++quitCount; },
+            lullwick::BuildInfo::values(),
+        });
+    }
+
+    void seedDate(const QString& key, lullwick::Instant at) {
+        defaults.seed(key, lullwick::dateTimeFromInstant(at));
+    }
+    void seedFreed(std::uint64_t bytes, std::int64_t apps) {
+        const std::string json = lullwick::StoredForm<lullwick::RizuLog>::encode(
+            lullwick::RizuLog({}, lullwick::FreedMemory(bytes, apps)));
+        defaults.seed(QStringLiteral("rizuLog"), QByteArray::fromStdString(json));
+    }
+};

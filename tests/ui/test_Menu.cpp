@@ -1,0 +1,318 @@
+#include "AppFixture.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <core/AppRuleStoredForm.h>
+#include <core/OtherAppsRuleStoredForm.h>
+#include <monitor/AppMonitor.h>
+#include <monitor/Preferences.h>
+#include <ui/MenuBarImage.h>
+#include <ui/MenuContent.h>
+#include <ui/SettingsView.h>
+#include <ui/SettingsWindow.h>
+
+using namespace lullwick;
+
+using Seed = std::function<void(AppFixture&)>;
+Q_DECLARE_METATYPE(Seed)
+
+namespace {
+
+QStringList texts(const QMenu& menu) {
+    QStringList out;
+    for (const QAction* action : menu.actions()) {
+        out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return out;
+}
+
+QAction* item(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QImage picture(const QIcon& icon) {
+    return icon.pixmap(QSize(22, 22)).toImage();
+}
+
+void seedRules(AppFixture& f, std::vector<AppRule> rules, OtherAppsRule other) {
+    f.defaults.seed(QStringLiteral("rules"),
+                    QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(rules)));
+    f.defaults.seed(QStringLiteral("otherApps"),
+                    QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(other)));
+}
+
+// The menu's items are rebuilt on the next turn of the event loop after a change.
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class MenuTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<AppFixture> f_;
+    QMenu& menu() { return f_->app->menu(); }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { f_ = std::make_unique<AppFixture>(); }
+    void cleanup() { f_.reset(); }
+
+    void showsEachState_data() {
+        QTest::addColumn<Seed>("seed");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("pauseItem");
+        QTest::addColumn<bool>("pauseEnabled");
+        QTest::addColumn<bool>("toggleEnabled");
+        QTest::addColumn<bool>("toggleChecked");
+        const QString icon = MenuBarImages::resourcePath(MenuBarImage::icon);
+        const QString off = MenuBarImages::resourcePath(MenuBarImage::off);
+        const QString paused = MenuBarImages::resourcePath(MenuBarImage::paused);
+        const QString update = MenuBarImages::resourcePath(MenuBarImage::updatePending);
+        const QString lullwick = QStringLiteral("Lullwick");
+        const QString pause = QStringLiteral("Pause");
+        const QString resume = QStringLiteral("Resume Now");
+        const QString pauseEnd = QLocale().toString(QTime(16, 6, 40), QLocale::ShortFormat);
+
+        QTest::newRow("on") << Seed([](AppFixture&) {}) << "No apps to tidy yet" << icon << lullwick
+                            << pause << true << true << true;
+        QTest::newRow("off") << Seed([](AppFixture& f) {
+            f.defaults.seed(QStringLiteral("enabled"), false);
+        }) << "Lullwick is off"
+                             << off << lullwick << pause << false << true << false;
+        QTest::newRow("paused") << Seed([](AppFixture& f) {
+            f.seedDate(QStringLiteral("pausedUntil"), f.clock.now() + 3600);
+        }) << QStringLiteral("Paused until ") + pauseEnd
+                                << paused << lullwick << resume << true << true << true;
+        QTest::newRow("pause run out") << Seed([](AppFixture& f) {
+            f.seedDate(QStringLiteral("pausedUntil"), f.clock.now() - 60);
+        }) << "No apps to tidy yet" << icon
+                                       << lullwick << pause << true << true << true;
+        QTest::newRow("off while paused") << Seed([](AppFixture& f) {
+            f.defaults.seed(QStringLiteral("enabled"), false);
+            f.seedDate(QStringLiteral("pausedUntil"), f.clock.now() + 3600);
+        }) << "Lullwick is off" << off << lullwick
+                                          << resume << true << true << false;
+        QTest::newRow("unreadable rules") << Seed([](AppFixture& f) {
+            f.defaults.seed(QStringLiteral("rules"), QStringLiteral("not data"));
+        }) << "Saved rules could not be read"
+                                          << off << lullwick << pause << false << false << true;
+        QTest::newRow("update pending hides the rest")
+            << Seed([](AppFixture& f) { f.defaults.seed(QStringLiteral("enabled"), false); })
+            << "Lullwick is off" << update << "Lullwick, update available" << pause << false << true
+            << false;
+    }
+    void showsEachState() {
+        QFETCH(Seed, seed);
+        QFETCH(QString, status);
+        QFETCH(QString, image);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, pauseItem);
+        QFETCH(bool, pauseEnabled);
+        QFETCH(bool, toggleEnabled);
+        QFETCH(bool, toggleChecked);
+        seed(*f_);
+        f_->app.reset();
+        f_->start();
+        if (tooltip != QStringLiteral("Lullwick")) {
+            f_->app->updater().willHandleShowingUpdate(false);
+            settle();
+        }
+        emit menu().aboutToShow();
+
+        const QStringList items = texts(menu());
+        QCOMPARE(items.value(0), status);
+        QVERIFY(!menu().actions().value(0)->isEnabled());
+        const QString updateItem = tooltip == QStringLiteral("Lullwick")
+                                       ? QStringLiteral("Check for Updates…")
+                                       : QStringLiteral("Update Available…");
+        QCOMPARE(items, (QStringList{status, "-", "Rizu Idle Apps", pauseItem, "-", "Apps…",
+                                     "Running Apps…", "Log…", "-", updateItem, "About Lullwick",
+                                     "Settings…", "Quit Lullwick"}));
+        QCOMPARE(item(menu(), pauseItem)->isEnabled(), pauseEnabled);
+        QAction* toggle = item(menu(), QStringLiteral("Rizu Idle Apps"));
+        QVERIFY(toggle->isCheckable());
+        QCOMPARE(toggle->isEnabled(), toggleEnabled);
+        QCOMPARE(toggle->isChecked(), toggleChecked);
+        if (pauseItem == QStringLiteral("Pause")) {
+            QStringList lengths = texts(*item(menu(), pauseItem)->menu());
+            QCOMPARE(lengths, (QStringList{"15 Minutes", "1 Hour", "3 Hours", "Until Tomorrow"}));
+        }
+        QCOMPARE(item(menu(), QStringLiteral("Settings…"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+,")));
+        QCOMPARE(item(menu(), QStringLiteral("Quit Lullwick"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        QSystemTrayIcon& tray = f_->app->trayIcon();
+        QCOMPARE(tray.toolTip(), tooltip);
+        QCOMPARE(picture(tray.icon()), picture(QIcon(image)));
+    }
+
+    void freedMemoryItemCountsApps_data() {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<qint64>("apps");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no apps, some bytes") << quint64(5000000) << qint64(0) << QString();
+        QTest::newRow("two apps") << quint64(1610612736) << qint64(2)
+                                  << QStringLiteral("1.5 GB memory freed by quitting apps");
+        QTest::newRow("apps without bytes")
+            << quint64(0) << qint64(1) << QStringLiteral("Zero KB memory freed by quitting apps");
+    }
+    void freedMemoryItemCountsApps() {
+        QFETCH(quint64, bytes);
+        QFETCH(qint64, apps);
+        QFETCH(QString, text);
+        f_->seedFreed(bytes, apps);
+        f_->start();
+        emit menu().aboutToShow();
+        const QStringList items = texts(menu());
+        if (text.isEmpty()) {
+            QCOMPARE(items.value(1), QStringLiteral("-"));
+            return;
+        }
+        QCOMPARE(items.value(1), text);
+        item(menu(), text)->trigger();
+        settle();
+        QCOMPARE(f_->defaults.object(QStringLiteral("settingsTab")),
+                 QVariant(QStringLiteral("log")));
+        QVERIFY(f_->app->settingsWindow() != nullptr);
+    }
+
+    void statusCountsTidyingRules_data() {
+        QTest::addColumn<QList<int>>("actions");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("status");
+        using A = AppRule::Action;
+        using M = OtherAppsRule::Mode;
+        QTest::newRow("none, left alone")
+            << QList<int>{} << int(M::leaveAlone) << "No apps to tidy yet";
+        QTest::newRow("only never rules") << QList<int>{int(A::never), int(A::never)}
+                                          << int(M::leaveAlone) << "No apps to tidy yet";
+        QTest::newRow("one") << QList<int>{int(A::hide), int(A::never)} << int(M::leaveAlone)
+                             << "Tidying 1 app";
+        QTest::newRow("three") << QList<int>{int(A::hide), int(A::quit), int(A::hide)}
+                               << int(M::leaveAlone) << "Tidying 3 apps";
+        QTest::newRow("preview, none")
+            << QList<int>{int(A::never)} << int(M::preview) << "Previewing other apps";
+        QTest::newRow("preview, one")
+            << QList<int>{int(A::quit)} << int(M::preview) << "Tidying 1 · previewing others";
+        QTest::newRow("preview, two") << QList<int>{int(A::hide), int(A::quit)} << int(M::preview)
+                                      << "Tidying 2 · previewing others";
+        QTest::newRow("hide all") << QList<int>{} << int(M::hide) << "Tidying all idle apps";
+        QTest::newRow("quit all") << QList<int>{int(A::hide)} << int(M::quit)
+                                  << "Tidying all idle apps";
+    }
+    void statusCountsTidyingRules() {
+        QFETCH(QList<int>, actions);
+        QFETCH(int, mode);
+        QFETCH(QString, status);
+        std::vector<AppRule> rules;
+        for (int i = 0; i < actions.size(); ++i) {
+            rules.push_back(AppRule("app." + std::to_string(i), "App " + std::to_string(i),
+                                    static_cast<AppRule::Action>(actions[i]), 10));
+        }
+        seedRules(*f_, rules, OtherAppsRule(static_cast<OtherAppsRule::Mode>(mode), 5));
+        f_->start();
+        QVERIFY(!f_->app->preferences().hasUnreadableRules());
+        emit menu().aboutToShow();
+        QCOMPARE(texts(menu()).value(0), status);
+    }
+
+    void pauseChoicesStoreTheComputedEnd_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<double>("end");
+        const double now = 1'750'000'010; // ten seconds after the monitor's tick
+        QTest::newRow("15 minutes") << "15 Minutes" << now + 900;
+        QTest::newRow("1 hour") << "1 Hour" << now + 3600;
+        QTest::newRow("3 hours") << "3 Hours" << now + 10800;
+        // 2025-06-16 00:00:00 UTC.
+        QTest::newRow("until tomorrow") << "Until Tomorrow" << 1'750'032'000.0;
+    }
+    void pauseChoicesStoreTheComputedEnd() {
+        QFETCH(QString, title);
+        QFETCH(double, end);
+        f_->start();
+        f_->clock.advance(10);
+        emit menu().aboutToShow();
+        QAction* choice = item(*item(menu(), QStringLiteral("Pause"))->menu(), title);
+        QVERIFY(choice);
+        choice->trigger();
+        settle();
+        QCOMPARE(f_->app->preferences().pausedUntil(),
+                 std::optional(Instant::fromUnixSeconds(end)));
+        QCOMPARE(
+            instantFromDateTime(f_->defaults.object(QStringLiteral("pausedUntil")).toDateTime()),
+            std::optional(Instant::fromUnixSeconds(end)));
+        // The monitor's last tick still says the pause is in force.
+        QCOMPARE(texts(menu()).value(3), QStringLiteral("Resume Now"));
+        QCOMPARE(picture(f_->app->trayIcon().icon()),
+                 picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::paused))));
+    }
+
+    void resumeNowClearsThePauseOnly() {
+        f_->defaults.seed(QStringLiteral("enabled"), false);
+        f_->seedDate(QStringLiteral("pausedUntil"), f_->clock.now() + 3600);
+        f_->start();
+        emit menu().aboutToShow();
+        item(menu(), QStringLiteral("Resume Now"))->trigger();
+        settle();
+        QCOMPARE(f_->app->preferences().pausedUntil(), std::nullopt);
+        QVERIFY(!f_->defaults.contains(QStringLiteral("pausedUntil")));
+        QVERIFY(!f_->app->preferences().isEnabled());
+        QCOMPARE(texts(menu()).value(3), QStringLiteral("Pause"));
+    }
+
+    void redrawsWhenTheStoresChange() {
+        f_->start();
+        QAction* toggle = item(menu(), QStringLiteral("Rizu Idle Apps"));
+        toggle->trigger();
+        QVERIFY(!f_->app->preferences().isEnabled());
+        QCOMPARE(f_->defaults.object(QStringLiteral("enabled")), QVariant(false));
+        // Without opening the menu.
+        QTRY_COMPARE(texts(menu()).value(0), QStringLiteral("Lullwick is off"));
+        QCOMPARE(picture(f_->app->trayIcon().icon()),
+                 picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::off))));
+        f_->app->preferences().setEnabled(true);
+        QTRY_COMPARE(texts(menu()).value(0), QStringLiteral("No apps to tidy yet"));
+        f_->app->updater().willHandleShowingUpdate(false);
+        QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Update Available…"));
+        f_->app->updater().willFinishUpdateSession();
+        QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Check for Updates…"));
+        QCOMPARE(f_->app->trayIcon().toolTip(), QStringLiteral("Lullwick"));
+    }
+
+    void itemsOpenTheirTabs() {
+        f_->start();
+        item(menu(), QStringLiteral("About Lullwick"))->trigger();
+        settle();
+        SettingsWindow* window = f_->app->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->view().selectedTab(), SettingsTab::about);
+        item(menu(), QStringLiteral("Log…"))->trigger();
+        settle();
+        QCOMPARE(window->view().selectedTab(), SettingsTab::log);
+        // "Settings…" keeps the tab shown last and writes nothing.
+        const int writes = f_->defaults.writeCount(QStringLiteral("settingsTab"));
+        window->close();
+        item(menu(), QStringLiteral("Settings…"))->trigger();
+        settle();
+        QCOMPARE(f_->app->settingsWindow(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->view().selectedTab(), SettingsTab::log);
+        QCOMPARE(f_->defaults.writeCount(QStringLiteral("settingsTab")), writes);
+        item(menu(), QStringLiteral("Quit Lullwick"))->trigger();
+        QCOMPARE(f_->quitCount, 1);
+    }
+};
+
+QTEST_MAIN(MenuTest)
+#include "test_Menu.moc"

@@ -1,0 +1,244 @@
+#include "AppFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <ui/AboutView.h>
+#include <ui/GeneralView.h>
+#include <ui/SettingsView.h>
+#include <ui/SettingsWindow.h>
+#include <ui/WarningPlaceholder.h>
+
+using namespace lullwick;
+
+namespace {
+
+SettingsView& openView(AppFixture& f) {
+    f.app->showSettings();
+    QCoreApplication::processEvents();
+    return f.app->settingsWindow()->view();
+}
+
+// What the tab shows right now: the editor, or the warning that stands in for it.
+QWidget* shownContent(SettingsView& view, SettingsTab tab) {
+    QWidget* page = view.tabs()->widget(static_cast<int>(tab));
+    if (auto* stack = qobject_cast<QStackedWidget*>(page)) {
+        return stack->currentWidget();
+    }
+    return page;
+}
+
+QString labelText(QWidget* root, const char* name) {
+    auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<AppFixture> f_;
+
+private slots:
+    void init() { f_ = std::make_unique<AppFixture>(); }
+    void cleanup() { f_.reset(); }
+
+    void tabsInOrderAtTheirSize() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        QCOMPARE(view.size(), QSize(620, 440));
+        QStringList labels;
+        for (int i = 0; i < view.tabs()->count(); ++i) {
+            labels << view.tabs()->tabText(i);
+            QVERIFY(!view.tabs()->tabIcon(i).isNull());
+        }
+        QCOMPARE(labels, (QStringList{"Apps", "Running", "Log", "General", "About"}));
+        QCOMPARE(view.selectedTab(), SettingsTab::apps);
+    }
+
+    void selectionSurvivesARestart() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        view.tabs()->tabBar()->setCurrentIndex(static_cast<int>(SettingsTab::general));
+        QCOMPARE(f_->defaults.object(QStringLiteral("settingsTab")),
+                 QVariant(QStringLiteral("general")));
+        f_->start();
+        QCOMPARE(openView(*f_).selectedTab(), SettingsTab::general);
+    }
+
+    void followsWritesOfTheKey() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        f_->defaults.setObject(QStringLiteral("settingsTab"), QStringLiteral("about"));
+        QCOMPARE(view.selectedTab(), SettingsTab::about);
+        f_->app->showSettings(SettingsTab::running);
+        QCOMPARE(view.selectedTab(), SettingsTab::running);
+    }
+
+    void unknownStoredValuesSelectApps_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("unknown name") << QVariant(QStringLiteral("settings"));
+        QTest::newRow("wrong case") << QVariant(QStringLiteral("Log"));
+        QTest::newRow("data") << QVariant(QByteArray("log"));
+        QTest::newRow("Boolean") << QVariant(true);
+    }
+    void unknownStoredValuesSelectApps() {
+        QFETCH(QVariant, stored);
+        f_->defaults.seed(QStringLiteral("settingsTab"), stored);
+        f_->start();
+        QCOMPARE(openView(*f_).selectedTab(), SettingsTab::apps);
+        // Not rewritten until the user picks a tab.
+        QCOMPARE(f_->defaults.writeCount(QStringLiteral("settingsTab")), 0);
+        QCOMPARE(f_->defaults.object(QStringLiteral("settingsTab")), stored);
+    }
+
+    void unreadableRulesShowTheWarnings() {
+        f_->defaults.seed(QStringLiteral("otherApps"), QByteArray("{broken"));
+        f_->start();
+        SettingsView& view = openView(*f_);
+        auto* apps = qobject_cast<WarningPlaceholder*>(shownContent(view, SettingsTab::apps));
+        auto* running = qobject_cast<WarningPlaceholder*>(shownContent(view, SettingsTab::running));
+        QVERIFY(apps && running);
+        QCOMPARE(apps->title(), QStringLiteral("Saved Rules Could Not Be Read"));
+        QCOMPARE(apps->description(),
+                 QStringLiteral("Tidying is paused and your saved settings have been kept. Restore "
+                                "the settings from a backup or contact support."));
+        QCOMPARE(running->title(), QStringLiteral("Tidying Is Paused"));
+        QCOMPARE(running->description(),
+                 QStringLiteral("Saved rules could not be read. See the Apps tab for details."));
+        QCOMPARE(shownContent(view, SettingsTab::log)->objectName(), QStringLiteral("logView"));
+        QVERIFY(qobject_cast<GeneralView*>(shownContent(view, SettingsTab::general)));
+    }
+
+    void readableRulesShowTheEditors() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        QCOMPARE(shownContent(view, SettingsTab::apps)->objectName(), QStringLiteral("rulesView"));
+        QCOMPARE(shownContent(view, SettingsTab::running)->objectName(),
+                 QStringLiteral("unruledAppsView"));
+    }
+
+    void withoutATrayTheWindowOpensAndSaysWhy() {
+        f_->start();
+        f_->app->start(false);
+        QCoreApplication::processEvents();
+        SettingsWindow* window = f_->app->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        auto* notice = window->findChild<QLabel*>(QStringLiteral("trayNotice"));
+        QVERIFY(notice && notice->isVisible());
+    }
+
+    void openAtLoginShowsTheStatusReadBack() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        auto* general = qobject_cast<GeneralView*>(shownContent(view, SettingsTab::general));
+        auto* toggle = general->findChild<QCheckBox*>(QStringLiteral("openAtLogin"));
+        auto* errorLine = general->findChild<QLabel*>(QStringLiteral("errorLine"));
+
+        f_->loginItems.failure = QStringLiteral("Permission denied");
+        toggle->click();
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(!errorLine->isHidden());
+        QCOMPARE(errorLine->text(),
+                 QStringLiteral("Could not change Open at Login: Permission denied"));
+
+        f_->loginItems.failure.reset();
+        toggle->click();
+        QVERIFY(toggle->isChecked());
+        QVERIFY(errorLine->isHidden());
+        QCOMPARE(f_->loginItems.status(), LoginItemService::Status::enabled);
+
+        // Needing approval shows off, with the hint.
+        f_->loginItems.statusAfterRegister = LoginItemService::Status::requiresApproval;
+        toggle->click();
+        toggle->click();
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(!general->findChild<QLabel*>(QStringLiteral("approvalHint"))->isHidden());
+        // Changed elsewhere: read again when the tab appears.
+        f_->loginItems.setStatus(LoginItemService::Status::enabled);
+        general->refresh();
+        QVERIFY(toggle->isChecked());
+        QVERIFY(general->findChild<QLabel*>(QStringLiteral("approvalHint"))->isHidden());
+    }
+
+    void updateSwitchesWriteAtOnce() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        auto* general = qobject_cast<GeneralView*>(shownContent(view, SettingsTab::general));
+        auto* beta = general->findChild<QCheckBox*>(QStringLiteral("betaUpdates"));
+        auto* automatic = general->findChild<QCheckBox*>(QStringLiteral("checksAutomatically"));
+        QVERIFY(!beta->isChecked());
+        QVERIFY(!automatic->isChecked());
+        QCOMPARE(f_->app->updater().feedAddress(), QStringLiteral("http://127.0.0.1:9/"));
+        beta->click();
+        QCOMPARE(f_->defaults.object(QStringLiteral("receiveBetaUpdates")), QVariant(true));
+        automatic->click();
+        QVERIFY(f_->app->updater().automaticChecks());
+        f_->start();
+        SettingsView& again = openView(*f_);
+        auto* generalAgain = qobject_cast<GeneralView*>(shownContent(again, SettingsTab::general));
+        QVERIFY(generalAgain->findChild<QCheckBox*>(QStringLiteral("betaUpdates"))->isChecked());
+        QVERIFY(generalAgain->findChild<QCheckBox*>(QStringLiteral("checksAutomatically"))
+                    ->isChecked());
+    }
+
+    void aboutReadsTheInformationValues_data() {
+        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("notice");
+        const QVariantMap full = BuildInfo::values();
+        QTest::newRow("this build")
+            << full << "Lullwick"
+            << QStringLiteral("Version %1 (%2)")
+                   .arg(BuildInfo::version(), full.value("CFBundleVersion").toString())
+            << BuildInfo::version() << true;
+        QVariantMap bundleName = full;
+        bundleName.remove("CFBundleDisplayName");
+        bundleName["CFBundleName"] = QStringLiteral("  Lullwick Beta \n");
+        QTest::newRow("bundle name")
+            << bundleName << "Lullwick Beta"
+            << QStringLiteral("Version %1 (%2)")
+                   .arg(BuildInfo::version(), full.value("CFBundleVersion").toString())
+            << BuildInfo::version() << true;
+        QVariantMap blank;
+        blank["CFBundleDisplayName"] = QStringLiteral("   ");
+        blank["CFBundleName"] = 42;
+        blank["CFBundleShortVersionString"] = QStringLiteral("   ");
+        blank["CFBundleVersion"] = QStringLiteral("7");
+        QTest::newRow("nothing usable") << blank << "Lullwick"
+                                        << "Version Unknown (7)"
+                                        << "Unknown" << false;
+    }
+    void aboutReadsTheInformationValues() {
+        QFETCH(QVariantMap, info);
+        QFETCH(QString, name);
+        QFETCH(QString, header);
+        QFETCH(QString, version);
+        QFETCH(bool, notice);
+        AboutView about(info, {});
+        QCOMPARE(labelText(&about, "displayName"), name);
+        QCOMPARE(labelText(&about, "headerVersion"), header);
+        QCOMPARE(labelText(&about, "versionValue"), version);
+        QCOMPARE(about.findChild<QWidget*>(QStringLiteral("noticeSection")) != nullptr, notice);
+    }
+
+    void aboutNamesTheMinimumKernel() {
+        AboutView about(BuildInfo::values(), {});
+        QCOMPARE(labelText(&about, "minimumSystemValue"), QStringLiteral("5.3"));
+        QCOMPARE(labelText(&about, "bundleIdValue"), QStringLiteral("app.lullwick.Lullwick"));
+        bool rowFound = false;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            rowFound = rowFound || label->text() == QStringLiteral("Minimum Linux");
+        }
+        QVERIFY(rowFound);
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "test_SettingsWindow.moc"

@@ -1,0 +1,214 @@
+#include "FakeUpdateDialogs.h"
+#include "LocalHttpServer.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <monitor/defaults/InMemoryDefaultsStore.h>
+#include <ui/SoftwareUpdater.h>
+
+using namespace lullwick;
+
+namespace {
+
+QByteArray feedOffering(const QByteArray& version) {
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\" "
+           "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+           "<item><title>Lullwick " +
+           version + "</title><sparkle:shortVersionString>" + version +
+           "</sparkle:shortVersionString><link>https://lullwick.app/releases/" + version +
+           "</link></item></channel></rss>";
+}
+
+const QByteArray stablePath = "/lullwick/appcast.xml";
+const QByteArray betaPath = "/lullwick/appcast-beta.xml";
+
+} // namespace
+
+class SoftwareUpdaterTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<LocalHttpServer> server_;
+    std::unique_ptr<InMemoryDefaultsStore> defaults_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<FakeUpdateDialogs> dialogs_;
+    std::unique_ptr<SoftwareUpdater> updater_;
+    bool inFocus_ = false;
+    QList<QUrl> opened_;
+    // Where the feed addresses point; the real channel's path is kept.
+    std::function<QString(UpdateChannel)> feedAddressOf_;
+
+    void makeUpdater() {
+        AppcastUpdater::Environment environment;
+        environment.defaults = defaults_.get();
+        environment.dialogs = dialogs_.get();
+        environment.network = network_.get();
+        environment.currentVersion = QStringLiteral("1.0.0");
+        environment.isInImmediateFocus = [this] { return inFocus_; };
+        environment.openUrl = [this](const QUrl& url) { opened_ << url; };
+        updater_ = std::make_unique<SoftwareUpdater>(
+            std::move(environment),
+            [this](UpdateChannel channel) { return feedAddressOf_(channel); });
+    }
+
+    // Runs one check and waits until it is over.
+    void check(bool userInitiated) {
+        QSignalSpy finished(&updater_->controller(), &AppcastUpdater::checkFinished);
+        if (userInitiated) {
+            updater_->checkForUpdates();
+        } else {
+            updater_->controller().checkInBackground();
+        }
+        QVERIFY(finished.count() == 1 || finished.wait(5000));
+    }
+
+private slots:
+    void init() {
+        server_ = std::make_unique<LocalHttpServer>();
+        defaults_ = std::make_unique<InMemoryDefaultsStore>();
+        network_ = std::make_unique<QNetworkAccessManager>();
+        dialogs_ = std::make_unique<FakeUpdateDialogs>();
+        inFocus_ = false;
+        opened_.clear();
+        const QString base = QString::fromLatin1(server_->base());
+        feedAddressOf_ = [base](UpdateChannel channel) {
+            return base + QUrl(QString::fromStdString(channel.feedURL())).path();
+        };
+        makeUpdater();
+    }
+    void cleanup() { updater_.reset(); }
+
+    void readsTheFeedOfTheChannelChosenAtEachCheck() {
+        server_->answer(stablePath, {200, feedOffering("1.0.0"), {}});
+        server_->answer(betaPath, {200, feedOffering("1.0.0"), {}});
+        check(false);
+        defaults_->setBool(QStringLiteral("receiveBetaUpdates"), true);
+        check(false);
+        defaults_->setBool(QStringLiteral("receiveBetaUpdates"), false);
+        check(false);
+        QCOMPARE(server_->requests().size(), 3);
+        QCOMPARE(server_->requests()[0].path(), stablePath);
+        QCOMPARE(server_->requests()[1].path(), betaPath);
+        QCOMPARE(server_->requests()[2].path(), stablePath);
+    }
+
+    void sendsNoProfile() {
+        server_->answer(stablePath, {200, feedOffering("1.0.0"), "Set-Cookie: id=42\r\n"});
+        check(false);
+        check(false);
+        QCOMPARE(server_->requests().size(), 2);
+        for (const auto& request : server_->requests()) {
+            QCOMPARE(request.requestLine, QByteArray("GET /lullwick/appcast.xml HTTP/1.1"));
+            QCOMPARE(request.header("User-Agent"), QByteArray("Lullwick/1.0.0"));
+            QCOMPARE(request.header("Cookie"), QByteArray());
+            QCOMPARE(request.header("Accept-Language"), QByteArray("*"));
+            for (const auto& [name, value] : request.headers) {
+                const QByteArray key = name.toLower();
+                QVERIFY2(key == "host" || key == "user-agent" || key == "connection" ||
+                             key == "accept-encoding" || key == "accept-language",
+                         name.constData());
+            }
+        }
+    }
+
+    void scheduledUpdateOutOfFocusBecomesAReminder() {
+        server_->answer(stablePath, {200, feedOffering("1.1.0"), {}});
+        QSignalSpy pendingChanged(updater_.get(), &SoftwareUpdater::isUpdatePendingChanged);
+        check(false);
+        QVERIFY(updater_->isUpdatePending());
+        QCOMPARE(pendingChanged.count(), 1);
+        QVERIFY(dialogs_->shown.isEmpty());
+        QVERIFY(updater_->controller().lastUpdateCheckDate().has_value());
+
+        // The menu item shows the waiting update without asking the server again.
+        updater_->checkForUpdates();
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("found 1.1.0")});
+        QVERIFY(!updater_->isUpdatePending());
+        QCOMPARE(server_->requests().size(), 1);
+        dialogs_->closeFound(true);
+        QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://lullwick.app/releases/1.1.0"))});
+    }
+
+    void scheduledUpdateInFocusIsShownAtOnce() {
+        inFocus_ = true;
+        server_->answer(stablePath, {200, feedOffering("1.1.0"), {}});
+        check(false);
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("found 1.1.0")});
+        QVERIFY(!updater_->isUpdatePending());
+        dialogs_->closeFound(false);
+        QVERIFY(opened_.isEmpty());
+    }
+
+    void sameVersionIsNoUpdate() {
+        server_->answer(stablePath, {200, feedOffering("1.0.0"), {}});
+        check(false);
+        QVERIFY(!updater_->isUpdatePending());
+        QVERIFY(dialogs_->shown.isEmpty());
+        check(true);
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("upToDate")});
+        QVERIFY(!updater_->isUpdatePending());
+    }
+
+    void failedChecksChangeNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("userInitiated");
+        QTest::newRow("malformed, asked") << 200 << QByteArray("<rss><channel><item>") << true;
+        QTest::newRow("malformed, scheduled") << 200 << QByteArray("<rss><channel><item>") << false;
+        QTest::newRow("server error, asked") << 500 << feedOffering("9.0") << true;
+        QTest::newRow("server error, scheduled") << 500 << feedOffering("9.0") << false;
+        QTest::newRow("not found, asked") << 404 << QByteArray("gone") << true;
+    }
+    void failedChecksChangeNothing() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, userInitiated);
+        server_->answer(stablePath, {status, body, {}});
+        const QVariantMap before = defaults_->storedValues();
+        check(userInitiated);
+        QCOMPARE(dialogs_->shown,
+                 userInitiated ? QStringList{QStringLiteral("failed")} : QStringList{});
+        QVERIFY(!updater_->isUpdatePending());
+        QCOMPARE(defaults_->storedValues(), before);
+        QVERIFY(!updater_->controller().lastUpdateCheckDate().has_value());
+        if (userInitiated) {
+            QVERIFY(!dialogs_->failure.isEmpty());
+            dialogs_->close();
+        }
+    }
+
+    void plainHttpOnlyReachesThisMachine_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("other host") << QStringLiteral("http://lullwick.app/lullwick/appcast.xml");
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("no address") << QString();
+    }
+    void plainHttpOnlyReachesThisMachine() {
+        QFETCH(QString, address);
+        feedAddressOf_ = [address](UpdateChannel) { return address; };
+        check(true);
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("failed")});
+        QVERIFY(server_->requests().isEmpty());
+    }
+
+    void redirectToPlainHttpElsewhereIsRefused() {
+        server_->answer(stablePath,
+                        {302, {}, "Location: http://lullwick.invalid/lullwick/appcast.xml\r\n"});
+        check(true);
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("failed")});
+        QVERIFY(!updater_->isUpdatePending());
+    }
+
+    void automaticChecksAreOffUntilTurnedOn() {
+        QVERIFY(!updater_->automaticChecks());
+        updater_->setAutomaticChecks(true);
+        QVERIFY(updater_->automaticChecks());
+        QCOMPARE(defaults_->object(AppcastUpdater::automaticChecksKey), QVariant(true));
+        makeUpdater();
+        QVERIFY(updater_->automaticChecks());
+    }
+};
+
+QTEST_GUILESS_MAIN(SoftwareUpdaterTest)
+#include "test_SoftwareUpdater.moc"

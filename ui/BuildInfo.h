@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QUrl>
+#include <QVariantMap>
+
+namespace lullwick {
+
+/// Facts about this build, fixed when it was configured.
+namespace BuildInfo {
+
+/// The information values the About tab reads, under their usual key names
+/// ("CFBundleDisplayName", "CFBundleShortVersionString", "LSMinimumSystemVersion", …).
+QVariantMap values();
+/// The version of this build, as the update feed compares it.
+QString version();
+/// Lullwick's app ID, the name of its desktop file.
+QString bundleIdentifier();
+QUrl website();
+QUrl sourceCode();
+
+} // namespace BuildInfo
+
+} // namespace lullwick

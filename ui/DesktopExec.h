@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lullwick {
+
+/// The `Exec` key of desktop entries: its quoting of arguments and the string escapes of the
+/// file format on top of it.
+namespace DesktopExec {
+
+/// The value to write after "Exec=" so that the program is started with exactly `arguments`
+/// (the program first), whatever characters they hold.
+QString encode(const QStringList& arguments);
+
+/// The arguments of an `Exec` value as written in the file; empty when the quoting is broken.
+/// Field codes other than "%%" are left as they stand.
+QStringList decode(const QString& value);
+
+} // namespace DesktopExec
+
+} // namespace lullwick

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "monitor/AppChooser.h"
+
+class QWidget;
+
+namespace lullwick {
+
+/// The chooser of the "Add App…" button: a file dialog over desktop files.
+class FileDialogAppChooser : public AppChooser {
+public:
+    /// The dialog opens over `parent`, which must outlive the chooser.
+    explicit FileDialogAppChooser(QWidget* parent) : parent_(parent) {}
+
+    std::optional<QStringList> chooseApplications(const QString& startFolder) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace lullwick

@@ -1,0 +1,61 @@
+#include "MessageBoxUpdateDialogs.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace lullwick {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("UpdateDialogs", text);
+}
+
+QMessageBox* makeBox(QMessageBox::Icon icon, const QString& text) {
+    auto* box = new QMessageBox(icon, tr("Lullwick Update"), text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
+    return box;
+}
+
+} // namespace
+
+void MessageBoxUpdateDialogs::showUpdateFound(const AppcastItem& item,
+                                              const QString& currentVersion,
+                                              std::function<void(bool openPage)> done) {
+    QMessageBox* box =
+        makeBox(QMessageBox::Information,
+                tr("Lullwick %1 is available. You have %2.").arg(item.version, currentVersion));
+    box->setInformativeText(tr("The download page opens in your browser."));
+    QPushButton* open = box->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
+    box->addButton(tr("Later"), QMessageBox::RejectRole);
+    box->setDefaultButton(open);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, open, done] { done(box->clickedButton() == open); });
+    box->open();
+    box->raise();
+    box->activateWindow();
+}
+
+void MessageBoxUpdateDialogs::showUpToDate(const QString& currentVersion,
+                                           std::function<void()> done) {
+    QMessageBox* box = makeBox(QMessageBox::Information,
+                               tr("Lullwick %1 is the newest version.").arg(currentVersion));
+    QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
+    box->open();
+    box->raise();
+    box->activateWindow();
+}
+
+void MessageBoxUpdateDialogs::showCheckFailed(const QString& message, std::function<void()> done) {
+    QMessageBox* box = makeBox(QMessageBox::Warning, tr("Checking for updates failed."));
+    box->setInformativeText(message);
+    QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
+    box->open();
+    box->raise();
+    box->activateWindow();
+}
+
+} // namespace lullwick

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "UpdateDialogs.h"
+
+namespace lullwick {
+
+/// The update windows as message boxes that leave the event loop running.
+class MessageBoxUpdateDialogs : public UpdateDialogs {
+public:
+    void showUpdateFound(const AppcastItem& item, const QString& currentVersion,
+                         std::function<void(bool openPage)> done) override;
+    void showUpToDate(const QString& currentVersion, std::function<void()> done) override;
+    void showCheckFailed(const QString& message, std::function<void()> done) override;
+};
+
+} // namespace lullwick

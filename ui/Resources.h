@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lullwick {
+
+/// Makes the images compiled into the ui library reachable under ":/"; safe to call again.
+void loadResources();
+
+} // namespace lullwick

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+// moc cannot parse the C++20 library headers the core pulls in, and needs none of them.
+#ifndef Q_MOC_RUN
+#include "core/AppRule.h"
+#include "core/OtherAppsRule.h"
+#endif
+
+#include <cstddef>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+
+namespace lullwick {
+
+class ElidedLabel;
+class MinuteField;
+class Preferences;
+class SegmentedControl;
+class Workspace;
+
+/// One rule of the Apps tab: icon, name and caption, the action, the minutes. Edits go
+/// straight into the rule at `index` of the store's rules.
+class RuleRow : public QWidget {
+    Q_OBJECT
+public:
+    /// The opacity of a row whose rule changes nothing.
+    static constexpr qreal noEffectOpacity = 0.5;
+
+    RuleRow(Preferences& preferences, const Workspace& workspace, std::size_t index,
+            const AppRule& rule, const OtherAppsRule& otherApps, QWidget* parent = nullptr);
+
+    /// Shows `rule` (still at the same index) under `otherApps`.
+    void display(const AppRule& rule, const OtherAppsRule& otherApps);
+
+    const AppRule& rule() const { return rule_; }
+    QString caption() const;
+    /// The opacity of icon, name and caption.
+    qreal labelOpacity() const;
+    SegmentedControl* actionControl() const { return action_; }
+    MinuteField* minuteField() const { return minutes_; }
+
+private:
+    void edit(AppRule::Action action, std::int64_t minutes);
+
+    Preferences& preferences_;
+    std::size_t index_;
+    AppRule rule_;
+    QWidget* labels_;
+    QGraphicsOpacityEffect* labelsOpacity_;
+    QLabel* name_;
+    ElidedLabel* caption_;
+    SegmentedControl* action_;
+    MinuteField* minutes_;
+};
+
+} // namespace lullwick

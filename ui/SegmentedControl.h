@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+
+namespace lullwick {
+
+/// A row of exclusive segments, the picker for a rule's action or mode. Its accessible name is
+/// the label the control has no room to show. `chosen` is sent only when the user picks.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    SegmentedControl(const QStringList& titles, QWidget* parent = nullptr);
+
+    /// The selected segment; none when no segment is selected.
+    std::optional<int> selected() const;
+    /// Selects a segment, or none; sends nothing.
+    void setSelected(std::optional<int> index);
+
+    QAbstractButton* segment(int index) const;
+    int count() const;
+
+signals:
+    /// The user picked segment `index`, also when it was already selected.
+    void chosen(int index);
+
+private:
+    QButtonGroup* group_;
+};
+
+} // namespace lullwick

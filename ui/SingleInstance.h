@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace lullwick {
+
+/// Keeps one Lullwick per user: the first start listens on a socket in the user's runtime
+/// folder, a later start asks it to show its window and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        /// This process is the one that runs; `activationRequested` reports later starts.
+        primary,
+        /// Another Lullwick of this user runs and was asked to show itself.
+        secondary,
+    };
+
+    /// `socketPath` defaults to a per-user path in the runtime folder.
+    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    /// Finds out which role this process has. When no socket can be made the process still
+    /// runs as primary, without a way to be reached.
+    Role claim();
+
+    /// $XDG_RUNTIME_DIR (or Qt's private substitute) with the app ID.
+    static QString defaultSocketPath();
+
+signals:
+    /// A later start of this user asked to see the settings window.
+    void activationRequested();
+
+private:
+    void acceptConnections();
+
+    QString socketPath_;
+    QLocalServer* server_ = nullptr;
+};
+
+} // namespace lullwick

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace lullwick {
+
+class AppMonitor;
+class DefaultsStore;
+class EmptyContentPlaceholder;
+class Preferences;
+class RunningAppsList;
+class Scheduler;
+class UnruledAppRow;
+class Workspace;
+
+/// The Running tab: the running apps that the rule for other apps decides about, what will
+/// happen to each and when, and a quick way to give one a rule of its own.
+class UnruledAppsView : public QWidget {
+    Q_OBJECT
+public:
+    /// All references must outlive the view.
+    UnruledAppsView(Preferences& preferences, const AppMonitor& monitor, const Workspace& workspace,
+                    Scheduler& scheduler, DefaultsStore& defaults, QWidget* parent = nullptr);
+
+    /// The apps given a rule here since the tab last appeared.
+    const std::set<std::string>& addedHere() const { return addedHere_; }
+    std::int64_t unruledCount() const;
+
+    QListWidget* list() const { return list_; }
+    UnruledAppRow* row(int index) const;
+    /// The row of the app, or none when it is not listed.
+    UnruledAppRow* row(const std::string& bundleIdentifier) const;
+    EmptyContentPlaceholder* placeholder() const { return placeholder_; }
+    QLabel* explanation() const { return explanation_; }
+    QLabel* countLabel() const { return count_; }
+    QPushButton* changeRuleButton() const { return changeRule_; }
+    RunningAppsList& running() const { return *running_; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+    void refreshRows();
+
+    Preferences& preferences_;
+    const AppMonitor& monitor_;
+    const Workspace& workspace_;
+    DefaultsStore& defaults_;
+    RunningAppsList* running_;
+    std::set<std::string> addedHere_;
+    QLabel* explanation_;
+    QListWidget* list_;
+    EmptyContentPlaceholder* placeholder_;
+    QLabel* count_;
+    QPushButton* changeRule_;
+    std::vector<std::string> shownIdentifiers_;
+};
+
+} // namespace lullwick
