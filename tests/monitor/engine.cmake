@@ -6,3 +6,4 @@ add_unit_test(test_Preferences SOURCES test_Preferences.cpp LIBS monitor Qt6::Te
 add_unit_test(test_RizuLogStore SOURCES test_RizuLogStore.cpp LIBS monitor Qt6::Test)
 add_unit_test(test_AppMonitor SOURCES test_AppMonitor.cpp LIBS monitor Qt6::Test)
 add_unit_test(test_RunningApps SOURCES test_RunningApps.cpp LIBS monitor Qt6::Test)
+add_unit_test(test_EngineSoak SOURCES test_EngineSoak.cpp LIBS monitor)
