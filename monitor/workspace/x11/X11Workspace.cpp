@@ -818,6 +818,9 @@ void X11Workspace::applyModel(Reports& reports) {
 
     QSet<const X11RunningApplication*> active;
     xcb_window_t window = activeWindow_;
+    // Focus passes through no window on its way from one window to the next, and sits on none
+    // while the pointer is on the desktop: neither moves the front to another app.
+    const bool keepFront = activeWindow_ == XCB_NONE;
     for (int depth = 0; depth < kMaxTransientDepth && window != XCB_NONE; ++depth) {
         const auto found = windows_.find(window);
         if (found == windows_.end()) {
@@ -853,7 +856,7 @@ void X11Workspace::applyModel(Reports& reports) {
         const bool wasActive = app.active_;
         app.regular_ = regular;
         app.hidden_ = regular && allHidden;
-        app.active_ = active.contains(&app);
+        app.active_ = keepFront ? app.active_ : active.contains(&app);
         if (wasActive && !app.active_) {
             reports.deactivated.append(*it);
         }
