@@ -7,3 +7,8 @@ add_unit_test(test_RizuLogStore SOURCES test_RizuLogStore.cpp LIBS monitor Qt6::
 add_unit_test(test_AppMonitor SOURCES test_AppMonitor.cpp LIBS monitor Qt6::Test)
 add_unit_test(test_RunningApps SOURCES test_RunningApps.cpp LIBS monitor Qt6::Test)
 add_unit_test(test_EngineSoak SOURCES test_EngineSoak.cpp LIBS monitor)
+add_executable(engine_driver engine_driver.cpp)
+target_link_libraries(engine_driver PRIVATE monitor)
+add_unit_test(test_EngineKill SOURCES test_EngineKill.cpp LIBS monitor)
+target_compile_definitions(test_EngineKill PRIVATE ENGINE_DRIVER="$<TARGET_FILE:engine_driver>")
+add_dependencies(test_EngineKill engine_driver)
