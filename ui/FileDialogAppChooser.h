@@ -10,7 +10,9 @@ namespace lullwick {
 class FileDialogAppChooser : public AppChooser {
 public:
     /// The dialog opens over `parent`, which must outlive the chooser.
-    explicit FileDialogAppChooser(QWidget* parent) : parent_(parent) {}
+    explicit FileDialogAppChooser(QWidget* parent = nullptr) : parent_(parent) {}
+
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
 
     std::optional<QStringList> chooseApplications(const QString& startFolder) override;
 

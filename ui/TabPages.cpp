@@ -5,40 +5,55 @@
 #include "RulesView.h"
 #include "SettingsContext.h"
 #include "UnruledAppsView.h"
-
 #include "monitor/QtScheduler.h"
 #include "monitor/SystemClock.h"
 
-#include <QWidget>
 #include <memory>
 
 namespace lullwick {
 
 namespace {
 
-// Keeps a helper of a view alive exactly as long as the view.
+// Keeps a helper that is no QObject alive exactly as long as the view that uses it.
 template <class T> class Kept : public QObject {
 public:
-    Kept(std::unique_ptr<T> kept, QObject* owner) : QObject(owner), kept_(std::move(kept)) {}
+    explicit Kept(std::unique_ptr<T> kept) : kept_(std::move(kept)) {}
     T& get() const { return *kept_; }
 
 private:
     std::unique_ptr<T> kept_;
 };
 
-template <class T> T& keep(std::unique_ptr<T> helper, QObject* owner) {
-    return (new Kept<T>(std::move(helper), owner))->get();
-}
-
 } // namespace
 
+// Each view gets helpers of its own, made before it and handed to it once it exists; as its
+// last children they go after everything of the view that uses them.
+
 QWidget* makeRulesView(SettingsContext& context, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* scheduler = new QtScheduler(page);
-    AppChooser& chooser = keep(std::make_unique<FileDialogAppChooser>(page), page);
-    auto* view = new RulesView(context.preferences, context.workspace, *scheduler, chooser, page);
-    // The page owns the helpers, which the view uses until it goes.
-    return wrap(page, view);
+    auto* scheduler = new QtScheduler;
+    auto* chooser = new Kept<FileDialogAppChooser>(std::make_unique<FileDialogAppChooser>());
+    auto* view =
+        new RulesView(context.preferences, context.workspace, *scheduler, chooser->get(), parent);
+    chooser->get().setParentWidget(view);
+    scheduler->setParent(view);
+    chooser->setParent(view);
+    return view;
+}
+
+QWidget* makeUnruledAppsView(SettingsContext& context, QWidget* parent) {
+    auto* scheduler = new QtScheduler;
+    auto* view = new UnruledAppsView(context.preferences, context.monitor, context.workspace,
+                                     *scheduler, context.defaults, parent);
+    scheduler->setParent(view);
+    return view;
+}
+
+QWidget* makeLogView(SettingsContext& context, QWidget* parent) {
+    auto* clock = new Kept<SystemClock>(std::make_unique<SystemClock>());
+    auto* view = new LogView(context.log, context.workspace, clock->get(),
+                             QTimeZone::systemTimeZone(), QLocale(), parent);
+    clock->setParent(view);
+    return view;
 }
 
 } // namespace lullwick

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimeZone>
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QPushButton;
+
+namespace lullwick {
+
+class Clock;
+class EmptyContentPlaceholder;
+class FreedMemoryBanner;
+class LogModel;
+class RizuLogStore;
+class SegmentedControl;
+class Workspace;
+
+/// The Log tab: what Lullwick did and whether it worked, newest first, the memory freed by
+/// quitting, a filter for the problems, and clearing the log or the count after a
+/// confirmation. It writes nothing but through those two confirmations.
+class LogView : public QWidget {
+    Q_OBJECT
+public:
+    /// All references must outlive the view. Times are laid out in `zone` and `locale`.
+    LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clock,
+            const QTimeZone& zone = QTimeZone::systemTimeZone(), const QLocale& locale = QLocale(),
+            QWidget* parent = nullptr);
+    ~LogView() override;
+
+    bool onlyProblems() const;
+    /// The confirmation showing, or none.
+    QMessageBox* clearConfirmation() const { return clearConfirmation_; }
+    QMessageBox* resetConfirmation() const { return resetConfirmation_; }
+
+    QWidget* unreadableWarning() const { return unreadable_; }
+    FreedMemoryBanner* banner() const { return banner_; }
+    SegmentedControl* filter() const { return filter_; }
+    QPushButton* clearButton() const { return clear_; }
+    QListView* list() const { return list_; }
+    LogModel* model() const { return model_; }
+    EmptyContentPlaceholder* placeholder() const { return placeholder_; }
+
+    /// Shows the confirmation that clears the log.
+    void confirmClear();
+    /// Shows the confirmation that starts the freed count again.
+    void confirmReset();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void follow();
+    void refreshPlaceholder();
+
+    RizuLogStore& log_;
+    QWidget* unreadable_;
+    FreedMemoryBanner* banner_;
+    SegmentedControl* filter_;
+    QPushButton* clear_;
+    QListView* list_;
+    LogModel* model_;
+    EmptyContentPlaceholder* placeholder_;
+    QPointer<QMessageBox> clearConfirmation_;
+    QPointer<QMessageBox> resetConfirmation_;
+};
+
+} // namespace lullwick
