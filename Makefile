@@ -32,5 +32,18 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@scripts/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# Starts Lullwick on this desktop, or on a private headless one when there is no display.
+run: build
+	@if [ -n "$${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then \
+		QT_QPA_PLATFORM=xcb $(BUILD)/app/lullwick; \
+	else \
+		scripts/run-headless $(BUILD)/app/lullwick; \
+	fi
+
+# PREFIX=/usr/local by default; DESTDIR stages the files for a package.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

@@ -67,9 +67,9 @@ SoftwareUpdater& LullwickApp::updater() {
 
 void LullwickApp::start(bool trayAvailable) {
     trayAvailable_ = trayAvailable;
-    if (trayAvailable) {
-        tray_->show();
-    } else {
+    // Shown even without a tray: the icon turns up once a tray host starts.
+    tray_->show();
+    if (!trayAvailable) {
         showSettings();
     }
 }

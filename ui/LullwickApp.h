@@ -53,7 +53,7 @@ public:
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);
     ~LullwickApp() override;
 
-    /// Shows the tray item, or the settings window with an explanation when the desktop has
+    /// Shows the tray item, and the settings window with an explanation when the desktop has
     /// no tray.
     void start(bool trayAvailable);
 
