@@ -43,7 +43,8 @@ bool VirtualScheduler::runNextDue(Instant until) {
     }
     if (event.interval) {
         Task task = event.task;
-        schedule(due + *event.interval, std::move(event));
+        const Instant next = due + *event.interval;
+        schedule(next, std::move(event));
         task();
     } else {
         event.task();
