@@ -1,0 +1,249 @@
+#include "TabsFixture.h"
+
+#include <QAbstractButton>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <ui/EmptyContentPlaceholder.h>
+#include <ui/FreedMemoryBanner.h>
+#include <ui/LogModel.h>
+#include <ui/LogRow.h>
+#include <ui/LogView.h>
+#include <ui/SegmentedControl.h>
+
+using namespace lullwick;
+using Action = AppRule::Action;
+
+namespace {
+
+const QTimeZone utc = QTimeZone::utc();
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+RizuLogEntry entry(std::uint8_t number, Instant date, Action action, RizuOutcome outcome,
+                   std::optional<std::uint64_t> memory = std::nullopt) {
+    Uuid::Bytes bytes{};
+    bytes[15] = number;
+    bytes[0] = 0x40;
+    return RizuLogEntry(Uuid(bytes), date, "org.example.App" + std::to_string(number),
+                        "App " + std::to_string(number), action, 30, outcome, memory);
+}
+
+QAbstractButton* button(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* candidate : box->buttons()) {
+        if (candidate->text() == text) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class LogViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TabsFixture> fixture;
+    std::unique_ptr<LogView> view;
+
+    void open() {
+        fixture->start();
+        view = std::make_unique<LogView>(*fixture->log, fixture->workspace, fixture->clock, utc,
+                                         english);
+        view->resize(620, 440);
+        view->show();
+    }
+
+    // `count` successful hides, newest first, a minute apart.
+    std::vector<RizuLogEntry> hides(int count) {
+        std::vector<RizuLogEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            entries.push_back(entry(static_cast<std::uint8_t>(i), fixture->clock.now() - 60.0 * i,
+                                    Action::hide, RizuOutcome::hidden()));
+        }
+        return entries;
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<TabsFixture>(); }
+    void cleanup() {
+        view.reset();
+        fixture.reset();
+    }
+
+    void emptyLog() {
+        open();
+        QVERIFY(view->placeholder()->isVisible());
+        QCOMPARE(view->placeholder()->title(), "Nothing Tidied Yet");
+        QVERIFY(!view->clearButton()->isEnabled());
+        QCOMPARE(view->banner()->headline(), "No memory freed yet");
+        QCOMPARE(view->banner()->detail(),
+                 "Apps Lullwick quits give their memory back. Hiding keeps an app in memory.");
+        QVERIFY(view->banner()->resetButton()->isHidden());
+        QVERIFY(view->unreadableWarning()->isHidden());
+        // Problems of an empty log: still nothing tidied, not "No Problems".
+        QTest::mouseClick(view->filter()->segment(1), Qt::LeftButton);
+        QCOMPARE(view->placeholder()->title(), "Nothing Tidied Yet");
+    }
+
+    void filterShowsOnlyProblems() {
+        std::vector<RizuLogEntry> entries = hides(3);
+        fixture->seedLog(RizuLog(entries));
+        open();
+        QCOMPARE(view->model()->rowCount(), 3);
+        QVERIFY(!view->placeholder()->isVisible());
+        QTest::mouseClick(view->filter()->segment(1), Qt::LeftButton);
+        QVERIFY(view->onlyProblems());
+        QCOMPARE(view->model()->rowCount(), 0);
+        QCOMPARE(view->placeholder()->title(), "No Problems");
+        QCOMPARE(view->placeholder()->description(), "Every hide and quit worked.");
+        QTest::mouseClick(view->filter()->segment(0), Qt::LeftButton);
+        QCOMPARE(view->model()->rowCount(), 3);
+
+        // A failure arriving while the filter is on shows up in it at once.
+        QTest::mouseClick(view->filter()->segment(1), Qt::LeftButton);
+        fixture->log->add(entry(9, fixture->clock.now(), Action::quit,
+                                RizuOutcome::failed(RizuFailure::refused)));
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(view->model()->index(0).data(LogModel::outcomeTextRole).toString(),
+                 "Not quit: the system refused the quit request.");
+        QVERIFY(!view->placeholder()->isVisible());
+    }
+
+    void rowsFollowTheStore() {
+        fixture->seedLog(RizuLog(hides(2)));
+        open();
+        RizuLogEntry quit =
+            entry(7, fixture->clock.now(), Action::quit, RizuOutcome::pending(), 1'610'612'736);
+        fixture->log->add(quit);
+        QCOMPARE(view->model()->rowCount(), 3);
+        const QModelIndex top = view->model()->index(0);
+        QCOMPARE(top.data(LogModel::appNameRole).toString(), "App 7");
+        QCOMPARE(top.data(LogModel::outcomeTextRole).toString(), "Checking whether it quit…");
+        QCOMPARE(top.data(LogModel::freedLineRole).toString(), QString());
+
+        fixture->log->resolve(quit.id, RizuOutcome::quit());
+        QCOMPARE(view->model()->index(0).data(LogModel::outcomeTextRole).toString(), "Quit.");
+        QCOMPARE(view->model()->index(0).data(LogModel::freedLineRole).toString(), "Freed 1.5 GB");
+        QCOMPARE(view->banner()->headline(), "1.5 GB memory freed");
+        QVERIFY(!view->banner()->resetButton()->isHidden());
+        // A hide never shows a freed line.
+        QCOMPARE(view->model()->index(1).data(LogModel::freedLineRole).toString(), QString());
+    }
+
+    void timeTooltipGivesTheFullDate() {
+        // 2025-03-10 09:30 UTC, seen the next day.
+        fixture->clock.set(Instant{763291800 + 86400});
+        fixture->seedLog(
+            RizuLog({entry(1, Instant{763291800}, Action::quit, RizuOutcome::quit(), 1024)}));
+        open();
+        const QModelIndex row = view->model()->index(0);
+        QCOMPARE(row.data(LogModel::timeTextRole).toString(), "Mar 10, 9:30\u202fAM");
+        QStyleOptionViewItem option;
+        option.initFrom(view->list()->viewport());
+        option.rect = view->list()->visualRect(row);
+        const LogRow::Geometry parts = LogRow::geometry(option, row, option.rect);
+        QCOMPARE(LogRow::toolTipAt(option, row, parts.time.center()),
+                 "Monday, March 10, 2025 at 9:30:00\u202fAM");
+        QCOMPARE(LogRow::toolTipAt(option, row, parts.freed.center()),
+                 "Memory the app used just before it was asked to quit.");
+        QCOMPARE(LogRow::toolTipAt(option, row, parts.outcome.center()), QString());
+        QVERIFY(
+            row.data(Qt::AccessibleTextRole).toString().startsWith("App 1, · Quit after 30 min"));
+    }
+
+    void clearingAsksFirst() {
+        std::vector<RizuLogEntry> entries = hides(37);
+        const FreedMemory freed(5'000'000, 2, Instant{763291800});
+        fixture->seedLog(RizuLog(entries, freed));
+        open();
+        QTest::mouseClick(view->clearButton(), Qt::LeftButton);
+        QMessageBox* box = view->clearConfirmation();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), "Clear the log?");
+        QCOMPARE(box->informativeText(), "This removes all 37 entries. Your rules and the memory "
+                                         "freed so far stay as they are.");
+        QVERIFY(button(box, "Clear Log") != nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(view->clearConfirmation() == nullptr);
+        QCOMPARE(fixture->storedLog()->entries.size(), 37U);
+
+        QTest::mouseClick(view->clearButton(), Qt::LeftButton);
+        box = view->clearConfirmation();
+        QVERIFY(box != nullptr);
+        QTest::mouseClick(button(box, "Clear Log"), Qt::LeftButton);
+        QTRY_VERIFY(view->clearConfirmation() == nullptr);
+        QCOMPARE(view->model()->rowCount(), 0);
+        QVERIFY(!view->clearButton()->isEnabled());
+        QCOMPARE(view->placeholder()->title(), "Nothing Tidied Yet");
+        const std::optional<RizuLog> stored = fixture->storedLog();
+        QVERIFY(stored.has_value());
+        QVERIFY(stored->entries.empty());
+        QCOMPARE(stored->freed, freed);
+        QCOMPARE(view->banner()->detail(), "By quitting 2 apps since Mar 10, 2025. An estimate: "
+                                           "what each app used just before it quit.");
+    }
+
+    void resettingTheCountAsksFirst() {
+        fixture->seedLog(RizuLog(hides(4), FreedMemory(3'221'225'472, 2, Instant{763291800})));
+        open();
+        QCOMPARE(view->banner()->headline(), "3 GB memory freed");
+        QTest::mouseClick(view->banner()->resetButton(), Qt::LeftButton);
+        QMessageBox* box = view->resetConfirmation();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), "Start counting freed memory again?");
+        QCOMPARE(box->informativeText(), "The total goes back to zero. The log itself stays.");
+        box->reject();
+        QTRY_VERIFY(view->resetConfirmation() == nullptr);
+        QCOMPARE(fixture->storedLog()->freed.apps, 2);
+
+        QTest::mouseClick(view->banner()->resetButton(), Qt::LeftButton);
+        QTest::mouseClick(button(view->resetConfirmation(), "Reset Count"), Qt::LeftButton);
+        QTRY_VERIFY(view->resetConfirmation() == nullptr);
+        QCOMPARE(view->banner()->headline(), "No memory freed yet");
+        QVERIFY(view->banner()->resetButton()->isHidden());
+        QCOMPARE(view->model()->rowCount(), 4);
+        const std::optional<RizuLog> stored = fixture->storedLog();
+        QCOMPARE(stored->freed, FreedMemory());
+        QCOMPARE(stored->entries.size(), 4U);
+    }
+
+    void unreadableLogIsExplained() {
+        fixture->defaults->setObject(QStringLiteral("rizuLog"), QStringLiteral("not data"));
+        open();
+        QVERIFY(!view->unreadableWarning()->isHidden());
+        fixture->log->add(entry(1, fixture->clock.now(), Action::hide, RizuOutcome::pending()));
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(fixture->storedValue(QStringLiteral("rizuLog")).toString(), "not data");
+    }
+
+    void fullLogOfEveryOutcome() {
+        std::vector<RizuLogEntry> entries;
+        const std::vector<RizuOutcome> outcomes{RizuOutcome::pending(),
+                                                RizuOutcome::hidden(),
+                                                RizuOutcome::quit(),
+                                                RizuOutcome::quitAfterWaiting(),
+                                                RizuOutcome::closedMeanwhile(),
+                                                RizuOutcome::unchecked(),
+                                                RizuOutcome::previewed(),
+                                                RizuOutcome::failed(RizuFailure::stillRunning)};
+        for (int i = 0; i < 200; ++i) {
+            entries.push_back(entry(static_cast<std::uint8_t>(i), fixture->clock.now() - 600.0 * i,
+                                    i % 2 == 0 ? Action::quit : Action::hide,
+                                    outcomes[static_cast<std::size_t>(i) % outcomes.size()],
+                                    1'000'000));
+        }
+        fixture->seedLog(RizuLog(entries));
+        open();
+        QCOMPARE(view->model()->rowCount(), 200);
+        // Another entry pushes the oldest out: one row in, one row out, the rest kept.
+        fixture->log->add(entry(250, fixture->clock.now(), Action::hide, RizuOutcome::hidden()));
+        QCOMPARE(view->model()->rowCount(), 200);
+        QCOMPARE(view->model()->index(0).data(LogModel::appNameRole).toString(), "App 250");
+        QTest::mouseClick(view->filter()->segment(1), Qt::LeftButton);
+        QCOMPARE(view->model()->rowCount(), 24);
+    }
+};
+
+QTEST_MAIN(LogViewTest)
+#include "test_LogView.moc"

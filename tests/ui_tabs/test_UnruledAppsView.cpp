@@ -1,0 +1,198 @@
+#include "TabsFixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <ui/EmptyContentPlaceholder.h>
+#include <ui/MinuteField.h>
+#include <ui/SegmentedControl.h>
+#include <ui/UnruledAppRow.h>
+#include <ui/UnruledAppsView.h>
+
+using namespace lullwick;
+using Action = AppRule::Action;
+using Mode = OtherAppsRule::Mode;
+
+class UnruledAppsViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TabsFixture> fixture;
+    std::unique_ptr<QTabWidget> tabs;
+    UnruledAppsView* view = nullptr;
+
+    // The view on the first of two tabs, as the settings window holds it.
+    void open() {
+        fixture->start();
+        tabs = std::make_unique<QTabWidget>();
+        view = new UnruledAppsView(*fixture->preferences, *fixture->monitor, fixture->workspace,
+                                   fixture->scheduler, *fixture->defaults);
+        tabs->addTab(view, QStringLiteral("Running"));
+        tabs->addTab(new QWidget, QStringLiteral("Log"));
+        tabs->resize(620, 440);
+        tabs->show();
+    }
+
+    UnruledAppRow* rowOf(const char* identifier) { return view->row(std::string(identifier)); }
+
+private slots:
+    void init() { fixture = std::make_unique<TabsFixture>(); }
+    void cleanup() {
+        tabs.reset();
+        fixture.reset();
+    }
+
+    void appsLeftAloneShowTheDraftMinutes() {
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        fixture->workspace.launch(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), 102);
+        open();
+        QCOMPARE(view->list()->count(), 2);
+        QVERIFY(view->explanation()->text().contains(" they are left alone. "));
+        for (const char* identifier : {"xterm", "firefox-esr"}) {
+            UnruledAppRow* row = rowOf(identifier);
+            QVERIFY(row != nullptr);
+            QVERIFY2(row->caption().endsWith(" · Left alone"), qPrintable(row->caption()));
+            QCOMPARE(row->minuteField()->edit()->text(), "5");
+            QCOMPARE(row->ruleControl()->selected(), std::nullopt);
+            QVERIFY(row->undoButton()->isHidden());
+        }
+        QCOMPARE(view->countLabel()->text(), "2 apps without a rule");
+    }
+
+    void statusesFollowTheTicks() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::quit, 120));
+        auto front = fixture->workspace.launch(QStringLiteral("firefox-esr"),
+                                               QStringLiteral("Firefox"), 102);
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        fixture->workspace.activate(front);
+        open();
+        QCOMPARE(rowOf("firefox-esr")->caption(), "In front · Asked to quit after 120 min unused");
+        QCOMPARE(rowOf("xterm")->caption(), "Unused less than 1 min · Asked to quit in 2 h");
+        QCOMPARE(rowOf("xterm")->minuteField()->edit()->text(), "120");
+
+        fixture->scheduler.advance(65 * 60);
+        QCOMPARE(rowOf("xterm")->caption(), "Unused for 1 h 5 min · Asked to quit in 55 min");
+
+        fixture->preferences->setEnabled(false);
+        QCOMPARE(rowOf("xterm")->caption(), "Unused for 1 h 5 min · Lullwick is off");
+        fixture->preferences->setEnabled(true);
+        fixture->preferences->setPausedUntil(fixture->clock.now() + 3600);
+        QCOMPARE(rowOf("xterm")->caption(), "Unused for 1 h 5 min · Lullwick is paused");
+    }
+
+    void typedMinutesThenActionMakeTheRuleAndUndoRemovesIt() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        fixture->workspace.launch(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), 102);
+        open();
+        QCOMPARE(view->countLabel()->text(), "2 apps without a rule");
+        UnruledAppRow* row = rowOf("xterm");
+        QCOMPARE(row->minuteField()->edit()->text(), "10");
+
+        QLineEdit* minutes = row->minuteField()->edit();
+        minutes->setFocus();
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("7"));
+        QTest::keyClick(minutes, Qt::Key_Return);
+        // Typed minutes alone make no rule.
+        QCOMPARE(fixture->storedRules().value_or(std::vector<AppRule>{}).size(), 0U);
+        QCOMPARE(row->minuteField()->edit()->text(), "7");
+
+        QTest::mouseClick(row->ruleControl()->segment(1), Qt::LeftButton);
+        const std::vector<AppRule> expected{rule("xterm", "XTerm", Action::quit, 7)};
+        QCOMPARE(fixture->storedRules(), expected);
+        row = rowOf("xterm");
+        QVERIFY(row != nullptr);
+        QCOMPARE(row->caption(), "Own rule: asked to quit · also on the Apps tab");
+        QVERIFY(!row->undoButton()->isHidden());
+        QCOMPARE(row->undoButton()->accessibleName(), "Undo rule for XTerm");
+        QCOMPARE(row->ruleControl()->selected(), 1);
+        QCOMPARE(view->countLabel()->text(), "1 app without a rule");
+
+        // Minutes typed now go to the rule.
+        minutes->setFocus();
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("900"));
+        QTest::keyClick(minutes, Qt::Key_Return);
+        QCOMPARE(fixture->storedRules()->front().minutes, 720);
+
+        QTest::mouseClick(row->undoButton(), Qt::LeftButton);
+        QCOMPARE(fixture->storedRules(), std::vector<AppRule>{});
+        row = rowOf("xterm");
+        QVERIFY2(row != nullptr, "an app given a rule here stays until the tab is left");
+        QCOMPARE(row->caption(), "Unused less than 1 min · Hidden in 10 min");
+        QVERIFY(row->undoButton()->isHidden());
+        QCOMPARE(row->ruleControl()->selected(), std::nullopt);
+    }
+
+    void neverRuleDimsTheMinutes() {
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        open();
+        UnruledAppRow* row = rowOf("xterm");
+        QTest::mouseClick(row->ruleControl()->segment(2), Qt::LeftButton);
+        QCOMPARE(fixture->storedRules(),
+                 (std::vector<AppRule>{rule("xterm", "XTerm", Action::never, 5)}));
+        QCOMPARE(row->caption(), "Own rule: left alone · also on the Apps tab");
+        QVERIFY(!row->minuteField()->isEnabled());
+        QCOMPARE(row->minuteField()->opacity(), MinuteField::dimmedOpacity);
+    }
+
+    void leavingTheTabDropsTheAppsGivenARule() {
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        fixture->workspace.launch(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), 102);
+        open();
+        QTest::mouseClick(rowOf("xterm")->ruleControl()->segment(0), Qt::LeftButton);
+        QCOMPARE(view->addedHere(), std::set<std::string>{"xterm"});
+        QCOMPARE(view->list()->count(), 2);
+
+        tabs->setCurrentIndex(1);
+        QVERIFY(view->addedHere().empty());
+        tabs->setCurrentIndex(0);
+        QCOMPARE(view->list()->count(), 1);
+        QVERIFY(rowOf("xterm") == nullptr);
+        QVERIFY(rowOf("firefox-esr") != nullptr);
+        QCOMPARE(view->countLabel()->text(), "1 app without a rule");
+    }
+
+    void everyAppWithARuleShowsThePlaceholder() {
+        fixture->seedRules({rule("com.jetbrains.*", "JetBrains apps", Action::never),
+                            rule("xterm", "XTerm", Action::hide)});
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        fixture->workspace.launch(QStringLiteral("com.jetbrains.clion"), QStringLiteral("CLion"),
+                                  102);
+        open();
+        QCOMPARE(view->list()->count(), 0);
+        QVERIFY(view->placeholder()->isVisible());
+        QCOMPARE(view->placeholder()->title(), "Every Running App Has a Rule");
+        QCOMPARE(view->countLabel()->text(), "0 apps without a rule");
+
+        // An app that starts later shows up by itself.
+        fixture->workspace.launch(QStringLiteral("org.gnome.gedit"), QStringLiteral("Text Editor"),
+                                  103);
+        fixture->scheduler.runPosted();
+        QTRY_COMPARE(view->list()->count(), 1);
+        QVERIFY(!view->placeholder()->isVisible());
+    }
+
+    void appThatQuitsDropsOut() {
+        auto app = fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        open();
+        QTest::mouseClick(rowOf("xterm")->ruleControl()->segment(0), Qt::LeftButton);
+        fixture->workspace.end(app);
+        fixture->scheduler.runPosted();
+        QTRY_COMPARE(view->list()->count(), 0);
+    }
+
+    void buttonOpensTheAppsTab() {
+        open();
+        QCOMPARE(view->changeRuleButton()->text(), "Change Rule for Other Apps…");
+        QTest::mouseClick(view->changeRuleButton(), Qt::LeftButton);
+        QCOMPARE(fixture->storedValue(QStringLiteral("settingsTab")).toString(), "apps");
+    }
+};
+
+QTEST_MAIN(UnruledAppsViewTest)
+#include "test_UnruledAppsView.moc"
