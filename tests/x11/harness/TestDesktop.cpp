@@ -254,7 +254,8 @@ void TestDesktop::activate(xcb_window_t window) const {
 }
 
 ::testing::AssertionResult TestDesktop::waitForClients(ChildProcess& program, size_t count,
-                                                       std::vector<xcb_window_t>* windows) {
+                                                       std::vector<xcb_window_t>* windows,
+                                                       std::chrono::milliseconds deadline) {
     std::vector<xcb_window_t> found;
     auto result = waitUntil(
         [&] {
@@ -267,7 +268,7 @@ void TestDesktop::activate(xcb_window_t window) const {
             return found.size() >= count || !program.isRunning();
         },
         "the window manager to manage " + std::to_string(count) + " window(s) of " + program.name(),
-        kDefaultDeadline, [&] { return std::to_string(found.size()) + " managed"; });
+        deadline, [&] { return std::to_string(found.size()) + " managed"; });
     if (result && found.size() < count) {
         return ::testing::AssertionFailure() << program.name() << " (pid " << program.pid()
                                              << ") ended before its windows were managed";

@@ -63,8 +63,10 @@ public:
 
     /// Waits until the window manager manages `count` windows of the program (found by the
     /// X-Resource client PID, or `_NET_WM_PID` without the extension) and gives them.
-    ::testing::AssertionResult waitForClients(ChildProcess& program, size_t count,
-                                              std::vector<xcb_window_t>* windows = nullptr);
+    ::testing::AssertionResult
+    waitForClients(ChildProcess& program, size_t count,
+                   std::vector<xcb_window_t>* windows = nullptr,
+                   std::chrono::milliseconds deadline = kDefaultDeadline);
     /// Waits until none of the program's windows is managed any longer.
     ::testing::AssertionResult waitForNoClients(ChildProcess& program);
 

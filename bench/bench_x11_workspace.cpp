@@ -1,0 +1,126 @@
+// The X11 workspace on a private desktop of 200 windows from 50 apps: what a tick's reads cost,
+// and what following a burst of window changes costs.
+
+#include "TestDesktop.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/x11/X11Workspace.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace {
+
+using namespace lullwick;
+using namespace lullwick::test;
+
+constexpr int kApps = 50;
+constexpr int kWindowsPerApp = 4;
+
+// One desktop for the whole run: starting 50 clients is the slow part, not what is measured.
+struct Desktop {
+    TestDesktop desktop;
+    DesktopEntryCatalog catalog{QStringList{}};
+    XcbConnection connection;
+    std::unique_ptr<X11Workspace> workspace;
+    std::vector<xcb_window_t> windows;
+
+    Desktop() {
+        if (!desktop.isUp()) {
+            std::fprintf(stderr, "%s\n", desktop.isUp().message());
+            std::exit(1);
+        }
+        std::vector<ChildProcess*> programs;
+        for (int i = 0; i < kApps; ++i) {
+            programs.push_back(
+                &desktop.launchFixture({"--app-id", "org.bench.App" + std::to_string(i),
+                                        "--windows", std::to_string(kWindowsPerApp)}));
+        }
+        for (ChildProcess* program : programs) {
+            std::vector<xcb_window_t> found;
+            if (!desktop.waitForClients(*program, kWindowsPerApp, &found, 20s)) {
+                std::fprintf(stderr, "the fixtures' windows were not managed\n");
+                std::exit(1);
+            }
+            windows.insert(windows.end(), found.begin(), found.end());
+        }
+        connection = desktop.connect();
+        workspace = std::make_unique<X11Workspace>(connection.get(), 0, catalog, std::nullopt);
+        if (!waitUntil([&] { return workspace->runningApplications().size() == kApps; },
+                       "the workspace to list every app", 20s)) {
+            std::fprintf(stderr, "the workspace did not list the apps\n");
+            std::exit(1);
+        }
+    }
+};
+
+Desktop& desktop() {
+    static Desktop* instance = new Desktop();
+    return *instance;
+}
+
+void BM_TickListRead(benchmark::State& state) {
+    X11Workspace& workspace = *desktop().workspace;
+    const quint64 before = workspace.requestCount();
+    int regular = 0;
+    for (auto _ : state) {
+        for (const auto& app : workspace.runningApplications()) {
+            regular += app->isRegular() ? 1 : 0;
+            benchmark::DoNotOptimize(app->bundleIdentifier());
+            benchmark::DoNotOptimize(app->isActive());
+            benchmark::DoNotOptimize(app->isHidden());
+        }
+    }
+    benchmark::DoNotOptimize(regular);
+    state.counters["requests"] = static_cast<double>(workspace.requestCount() - before);
+    state.counters["windows"] = static_cast<double>(desktop().windows.size());
+}
+BENCHMARK(BM_TickListRead);
+
+// 1,000 changes of _NET_WM_STATE (5 per window), as a window manager would write them; the
+// time is the workspace's, from the first event until its model shows the last change.
+void BM_FollowBurstOfWindowChanges(benchmark::State& state) {
+    Desktop& d = desktop();
+    xcb_connection_t* c = d.desktop.connection();
+    const xcb_atom_t wmState = d.desktop.atom("_NET_WM_STATE");
+    const xcb_atom_t skip = d.desktop.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const quint64 before = d.workspace->requestCount();
+    bool skipped = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        skipped = !skipped;
+        for (int round = 0; round < 5; ++round) {
+            const bool on = (round % 2 == 0) == skipped;
+            for (xcb_window_t w : d.windows) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, wmState, XCB_ATOM_ATOM, 32,
+                                    on ? 1 : 0, &skip);
+            }
+        }
+        // The server has sent every event before the clock starts again.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        state.ResumeTiming();
+        const bool followed = static_cast<bool>(waitUntil(
+            [&] {
+                for (const auto& app : d.workspace->runningApplications()) {
+                    if (app->isRegular() == skipped) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            "the workspace to follow the burst", 10s));
+        if (!followed) {
+            state.SkipWithError("the workspace did not follow the burst");
+            break;
+        }
+    }
+    state.counters["changes"] = 1000;
+    state.counters["requests_per_burst"] =
+        benchmark::Counter(static_cast<double>(d.workspace->requestCount() - before) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FollowBurstOfWindowChanges)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
