@@ -31,7 +31,8 @@ protected:
         static char name[] = "test_AppMonitor";
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr) {
-            static QCoreApplication app(argc, argv);
+            // Left for the process to end: Qt's globals are gone by static destruction time.
+            new QCoreApplication(argc, argv);
         }
     }
 

@@ -19,7 +19,8 @@ protected:
         static char name[] = "test_EngineKill";
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr) {
-            static QCoreApplication app(argc, argv);
+            // Left for the process to end: Qt's globals are gone by static destruction time.
+            new QCoreApplication(argc, argv);
         }
     }
 

@@ -16,8 +16,9 @@ protected:
         static int argc = 1;
         static char name[] = "test_QtScheduler";
         static char* argv[] = {name, nullptr};
+        // Left for the process to end: Qt's globals are gone by static destruction time.
         if (QCoreApplication::instance() == nullptr) {
-            app_ = std::make_unique<QCoreApplication>(argc, argv);
+            new QCoreApplication(argc, argv);
         }
     }
 
@@ -30,11 +31,8 @@ protected:
         return done();
     }
 
-    static std::unique_ptr<QCoreApplication> app_;
     QtScheduler scheduler;
 };
-
-std::unique_ptr<QCoreApplication> QtSchedulerTest::app_;
 
 TEST_F(QtSchedulerTest, WaitsOnTheSleepCountingClock) {
     EXPECT_TRUE(scheduler.countsThroughSleep());
