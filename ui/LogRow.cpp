@@ -128,18 +128,26 @@ void LogRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->save();
     index.data(LogModel::iconRole).value<QIcon>().paint(painter, g.icon);
 
+    // Name and action share the space left of the time; measured with the painter's own
+    // fonts, which may differ from the ones the list laid out with.
     painter->setFont(nameFont(option.font));
     painter->setPen(primary);
-    painter->drawText(
-        g.name, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(painter->font())
-            .elidedText(text(index, LogModel::appNameRole), Qt::ElideRight, g.name.width()));
+    const QFontMetrics nameMetrics(painter->font());
+    const int available = std::max(0, g.time.left() - gap - g.name.left());
+    const QString name =
+        nameMetrics.elidedText(text(index, LogModel::appNameRole), Qt::ElideRight, available);
+    painter->drawText(QRect(g.name.left(), g.name.top(), available, g.name.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->setFont(option.font);
     painter->setPen(dim);
-    painter->drawText(
-        g.action, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(option.font)
-            .elidedText(text(index, LogModel::actionTextRole), Qt::ElideRight, g.action.width()));
+    const QFontMetrics plainMetrics(option.font);
+    const int actionLeft =
+        g.name.left() + nameMetrics.horizontalAdvance(name) + plainMetrics.horizontalAdvance(' ');
+    const QRect action(actionLeft, g.name.top(), std::max(0, g.time.left() - gap - actionLeft),
+                       g.name.height());
+    painter->drawText(action, Qt::AlignLeft | Qt::AlignVCenter,
+                      plainMetrics.elidedText(text(index, LogModel::actionTextRole), Qt::ElideRight,
+                                              action.width()));
     painter->drawText(g.time, Qt::AlignRight | Qt::AlignVCenter,
                       text(index, LogModel::timeTextRole));
 
