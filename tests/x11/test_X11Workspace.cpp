@@ -303,7 +303,9 @@ TEST_F(X11WorkspaceTest, AnEndedProcessAndItsReusedIdNeverConfuseIt) {
     ASSERT_TRUE(waitUntil([&] { return left->isTerminated(); },
                           "the orphan to end when its windows are gone"));
 
-    // A new process under the ended id is a new app, never the old object.
+    // A new process under the ended id is a new app, never the old object. The id is free
+    // once the harness reaped the first process.
+    ASSERT_TRUE(waitUntil([&] { return !program->isRunning(); }, "the first process to be reaped"));
     QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
     if (!lastPid.open(QIODevice::WriteOnly) ||
         lastPid.write(QByteArray::number(endedPid - 1)) < 0 || !lastPid.flush()) {

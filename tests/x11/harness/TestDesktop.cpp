@@ -1,6 +1,7 @@
 #include "TestDesktop.h"
 
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -116,8 +117,44 @@ TestDesktop::TestDesktop(Options options) : options_(options) {
     if (options_.windowManager) {
         if (auto up = startWindowManager(); !up) {
             startError_ = up.message();
+        } else if (auto managing = waitUntilManaging(); !managing) {
+            startError_ = managing.message();
         }
     }
+}
+
+::testing::AssertionResult TestDesktop::waitUntilManaging() {
+    // openbox names its check window before it manages new windows, and a window mapped in
+    // between stays unmanaged for good. Probe windows, on a connection closed again so they
+    // leave nothing behind, show when it does.
+    XcbConnection probe = connect();
+    if (probe == nullptr) {
+        return ::testing::AssertionFailure() << "cannot connect a probe to " << display_;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(probe.get())).data;
+    const auto end = std::chrono::steady_clock::now() + kDefaultDeadline;
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < end) {
+        const xcb_window_t window = xcb_generate_id(probe.get());
+        xcb_create_window(probe.get(), XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(probe.get(), window);
+        xcb_flush(probe.get());
+        managed = static_cast<bool>(waitUntil(
+            [&] {
+                const auto clients = clientList();
+                return std::find(clients.begin(), clients.end(), window) != clients.end();
+            },
+            "openbox to manage a probe window", 300ms));
+        xcb_destroy_window(probe.get(), window);
+        xcb_flush(probe.get());
+    }
+    probe.reset();
+    if (!managed) {
+        return ::testing::AssertionFailure()
+               << "openbox managed no probe window within " << kDefaultDeadline.count() << " ms";
+    }
+    return waitUntil([&] { return clientList().empty(); }, "openbox to forget the probe windows");
 }
 
 TestDesktop::~TestDesktop() {

@@ -96,6 +96,7 @@ public:
 
 private:
     std::vector<std::string> environment() const;
+    ::testing::AssertionResult waitUntilManaging();
     xcb_window_t supportingWindow() const;
     std::string path(const char* name) const;
 
