@@ -389,9 +389,10 @@ TEST_F(X11WorkspaceTest, LullwicksOwnProcessIsNeverActedOn) {
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    const std::string id = "app.lullwick.Lullwick";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop_->atom("_GTK_APPLICATION_ID"),
-                        desktop_->atom("UTF8_STRING"), 8, id.size(), id.data());
+    // Only WM_CLASS, as Qt's own windows have: the process alone must tell that it is ours.
+    const char wmClass[] = "lullwick\0Lullwick";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof wmClass, wmClass);
     const xcb_atom_t deleteWindow = desktop_->atom("WM_DELETE_WINDOW");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop_->atom("WM_PROTOCOLS"),
                         XCB_ATOM_ATOM, 32, 1, &deleteWindow);

@@ -747,7 +747,12 @@ void X11Workspace::resolveIdentity(X11WindowRecord& record) {
     if (kdeId.endsWith(QLatin1String(".desktop"))) {
         kdeId.chop(8);
     }
-    if (!record.gtkApplicationId.isEmpty()) {
+    // Qt's xcb windows carry no app ID property, only WM_CLASS; our own windows are ours by
+    // process, so Lullwick never lists itself under another name.
+    if (ownBundleIdentifier_ && record.processIdentifier > 0 &&
+        record.processIdentifier == ownProcess_) {
+        id = *ownBundleIdentifier_;
+    } else if (!record.gtkApplicationId.isEmpty()) {
         id = record.gtkApplicationId;
     } else if (!kdeId.isEmpty()) {
         id = kdeId;
