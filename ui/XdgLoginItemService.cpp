@@ -102,7 +102,16 @@ std::optional<QString> XdgLoginItemService::registerItem() {
         return QCoreApplication::translate("XdgLoginItemService",
                                            "The Lullwick program file could not be found.");
     }
-    const QString folder = QFileInfo(entryPath()).absolutePath();
+    // A dangling link counts as a file too: writing would replace someone else's link.
+    const QFileInfo existing(entryPath());
+    if ((existing.exists() || existing.isSymLink()) &&
+        !isOurs(mainGroup(entryPath()).value(QStringLiteral("Exec")))) {
+        return QCoreApplication::translate("XdgLoginItemService",
+                                           "%1 was not made by Lullwick and was left as it is. "
+                                           "Move it elsewhere, then try again.")
+            .arg(entryPath());
+    }
+    const QString folder = existing.absolutePath();
     if (!QDir().mkpath(folder)) {
         return describe(
             QCoreApplication::translate("XdgLoginItemService", "Cannot create"), folder,

@@ -19,6 +19,7 @@ public:
     /// notFound when the executable cannot be located; enabled when the entry exists, starts
     /// Lullwick and is neither hidden nor switched off by the desktop; notRegistered otherwise.
     Status status() const override;
+    /// Fails, leaving the file as it is, when an entry of the same name starts another program.
     std::optional<QString> registerItem() override;
     /// Removes only an entry that starts Lullwick; someone else's file of the same name stays.
     std::optional<QString> unregisterItem() override;

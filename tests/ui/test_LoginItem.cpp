@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(readAll(service.entryPath()).toUtf8(), foreign);
     }
 
+    // The user's own entry of the same name may start Lullwick in a way of their own.
+    void registeringNeverOverwritesSomeoneElsesEntry_data() {
+        QTest::addColumn<QByteArray>("foreign");
+        QTest::newRow("wrapped in env")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Lullwick\n"
+                          "Exec=env QT_SCALE_FACTOR=2 lullwick\n");
+        QTest::newRow("other program")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Other\nExec=other-tool\n");
+        QTest::newRow("no exec") << QByteArray("[Desktop Entry]\nType=Application\nName=X\n");
+        QTest::newRow("not a desktop entry") << QByteArray("no groups at all\nExec\n");
+    }
+    void registeringNeverOverwritesSomeoneElsesEntry() {
+        QFETCH(QByteArray, foreign);
+        XdgLoginItemService service(configHome_.path(), makeExecutable(QStringLiteral("lw")));
+        writeFile(service.entryPath(), foreign);
+        const auto failure = service.registerItem();
+        QVERIFY(failure.has_value());
+        QVERIFY2(failure->contains(service.entryPath()), qPrintable(*failure));
+        QCOMPARE(readAll(service.entryPath()).toUtf8(), foreign);
+        QCOMPARE(service.status(), Status::notRegistered);
+    }
+
     void installedEntryCopiedByTheUserCounts() {
         XdgLoginItemService service(configHome_.path(), makeExecutable(QStringLiteral("lw")));
         writeFile(service.entryPath(),
