@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace lullwick {
@@ -69,16 +70,41 @@ bool XdgLoginItemService::executableExists() const {
     return !executablePath_.isEmpty() && info.isFile() && info.isExecutable();
 }
 
-bool XdgLoginItemService::isOurs(const QString& execValue) const {
+QString XdgLoginItemService::programOf(const QString& execValue) {
     const QStringList arguments = DesktopExec::decode(execValue);
-    if (arguments.isEmpty()) {
-        return false;
-    }
+    return arguments.isEmpty() ? QString() : arguments.first();
+}
+
+bool XdgLoginItemService::isThisExecutable(const QString& program) const {
+    const QString canonical = QFileInfo(program).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(executablePath_).canonicalFilePath();
+}
+
+bool XdgLoginItemService::isOurs(const QString& execValue) const {
     // A copy of the installed entry starts "lullwick" from the PATH; one of ours names the
     // executable that wrote it, which may have moved since.
-    const QString program = arguments.first();
-    return program == executablePath_ ||
-           QFileInfo(program).fileName() == QStringLiteral("lullwick");
+    const QString program = programOf(execValue);
+    return !program.isEmpty() && (program == executablePath_ || isThisExecutable(program) ||
+                                  QFileInfo(program).fileName() == QStringLiteral("lullwick"));
+}
+
+bool XdgLoginItemService::startsLullwick(const QString& execValue) const {
+    const QString program = programOf(execValue);
+    if (program.isEmpty()) {
+        return false;
+    }
+    if (isThisExecutable(program)) {
+        return true;
+    }
+    if (QFileInfo(program).fileName() != QStringLiteral("lullwick")) {
+        return false;
+    }
+    // The session starts a bare name from the PATH; a relative path has no fixed meaning.
+    const QString resolved = program.contains(u'/')
+                                 ? (QDir::isAbsolutePath(program) ? program : QString())
+                                 : QStandardPaths::findExecutable(program);
+    const QFileInfo info(resolved);
+    return !resolved.isEmpty() && info.isFile() && info.isExecutable();
 }
 
 LoginItemService::Status XdgLoginItemService::status() const {
@@ -87,7 +113,7 @@ LoginItemService::Status XdgLoginItemService::status() const {
     }
     const QHash<QString, QString> keys = mainGroup(entryPath());
     if (keys.value(QStringLiteral("Type")) != QStringLiteral("Application") ||
-        !isOurs(keys.value(QStringLiteral("Exec")))) {
+        !startsLullwick(keys.value(QStringLiteral("Exec")))) {
         return Status::notRegistered;
     }
     if (keys.value(QStringLiteral("Hidden")) == QStringLiteral("true") ||

@@ -17,7 +17,8 @@ public:
     static XdgLoginItemService forCurrentUser();
 
     /// notFound when the executable cannot be located; enabled when the entry exists, starts
-    /// Lullwick and is neither hidden nor switched off by the desktop; notRegistered otherwise.
+    /// a Lullwick that is still there and is neither hidden nor switched off by the desktop;
+    /// notRegistered otherwise.
     Status status() const override;
     /// Fails, leaving the file as it is, when an entry of the same name starts another program.
     std::optional<QString> registerItem() override;
@@ -29,7 +30,13 @@ public:
     QString entryPath() const;
 
 private:
+    static QString programOf(const QString& execValue);
+    bool isThisExecutable(const QString& program) const;
+    /// Whether the entry names Lullwick, so that Lullwick may rewrite or remove it.
     bool isOurs(const QString& execValue) const;
+    /// Whether the entry would start a Lullwick that is there: this executable, or a `lullwick`
+    /// that exists and may be run.
+    bool startsLullwick(const QString& execValue) const;
     bool executableExists() const;
 
     QString configHome_;

@@ -175,8 +175,68 @@ private slots:
 
     void installedEntryCopiedByTheUserCounts() {
         XdgLoginItemService service(configHome_.path(), makeExecutable(QStringLiteral("lw")));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFileInfo(makeExecutable(QStringLiteral("bin/lullwick"))).path().toUtf8());
         writeFile(service.entryPath(),
                   "[Desktop Entry]\nType=Application\nName=Lullwick\nExec=lullwick\n");
+        const Status status = service.status();
+        qputenv("PATH", path);
+        QCOMPARE(status, Status::enabled);
+    }
+
+    // An entry left by a build that has gone away would start nothing at login.
+    void entryOfALullwickThatIsGoneIsNotEnabledAndIsRewritten_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<bool>("runnable");
+        QTest::addColumn<int>("expected");
+        const QString old = QStringLiteral("old-build/lullwick");
+        const QString oldProgram = QStringLiteral("@/old-build/lullwick");
+        QTest::newRow("old build folder")
+            << oldProgram << QString() << false << int(Status::notRegistered);
+        QTest::newRow("not runnable") << oldProgram << old << false << int(Status::notRegistered);
+        QTest::newRow("another build") << oldProgram << old << true << int(Status::enabled);
+        QTest::newRow("bare name, not on PATH")
+            << QStringLiteral("lullwick") << QString() << false << int(Status::notRegistered);
+        QTest::newRow("bare name on PATH")
+            << QStringLiteral("lullwick") << QStringLiteral("bin/lullwick") << true
+            << int(Status::enabled);
+        QTest::newRow("relative path")
+            << QStringLiteral("./lullwick") << QString() << false << int(Status::notRegistered);
+        QTest::newRow("link to this program")
+            << QStringLiteral("@/link") << QStringLiteral("link") << true << int(Status::enabled);
+    }
+    void entryOfALullwickThatIsGoneIsNotEnabledAndIsRewritten() {
+        QFETCH(QString, program);
+        QFETCH(QString, present);
+        QFETCH(bool, runnable);
+        QFETCH(int, expected);
+        const QString self = makeExecutable(QStringLiteral("lw"));
+        XdgLoginItemService service(configHome_.path(), self);
+        QTemporaryDir place;
+        QVERIFY(QDir().mkpath(place.filePath(QStringLiteral("bin"))));
+        if (present == QStringLiteral("link")) {
+            QVERIFY(QFile::link(self, place.filePath(present)));
+        } else if (!present.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(place.filePath(present)).path()));
+            writeFile(place.filePath(present), "#!/bin/sh\n");
+            QFile::setPermissions(place.filePath(present),
+                                  runnable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+        }
+        // "@/" stands for the folder made for this case.
+        const QString exec =
+            program.startsWith(QStringLiteral("@/")) ? place.filePath(program.mid(2)) : program;
+        writeFile(service.entryPath(), "[Desktop Entry]\nType=Application\nName=Lullwick\nExec=" +
+                                           DesktopExec::encode({exec}).toUtf8() + "\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", place.filePath(QStringLiteral("bin")).toUtf8());
+        const Status before = service.status();
+        qputenv("PATH", path);
+        QCOMPARE(int(before), expected);
+
+        // It is Lullwick's own, so turning Open at Login on points it at this program.
+        QCOMPARE(service.registerItem(), std::nullopt);
+        QCOMPARE(DesktopExec::decode(execLine(readAll(service.entryPath()))), QStringList{self});
         QCOMPARE(service.status(), Status::enabled);
     }
 
