@@ -3,6 +3,7 @@
 #include "VersionComparison.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace lullwick::AppcastFeed {
@@ -54,6 +55,14 @@ void readItem(QXmlStreamReader& xml, ItemFields& fields) {
     }
 }
 
+// The version is shown to the user and compared: only plain version texts such as "1.2.3" or
+// "2.0-beta.2" come through.
+bool looksLikeVersion(const QString& text) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[0-9]{1,9}(\\.[0-9]{1,9}){0,5}(-[A-Za-z0-9]{1,16}(\\.[A-Za-z0-9]{1,16}){0,3})?")));
+    return pattern.match(text).hasMatch();
+}
+
 } // namespace
 
 Result<QList<AppcastItem>, QString> parse(const QByteArray& document) {
@@ -80,7 +89,7 @@ Result<QList<AppcastItem>, QString> parse(const QByteArray& document) {
                 fields.shortVersion.isEmpty() ? fields.version : fields.shortVersion;
             const QUrl page(fields.link, QUrl::StrictMode);
             // The page is opened in the browser: nothing but an HTTPS address may come through.
-            if (version.isEmpty() || !page.isValid() || page.scheme() != u"https" ||
+            if (!looksLikeVersion(version) || !page.isValid() || page.scheme() != u"https" ||
                 page.host().isEmpty()) {
                 continue;
             }

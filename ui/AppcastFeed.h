@@ -15,8 +15,9 @@ namespace lullwick {
 /// attribute of the enclosure) and the page of the release in its `link`.
 namespace AppcastFeed {
 
-/// The usable items in feed order. Items without a version or without an HTTPS page are left
-/// out, since neither can be offered. A document that is not well-formed XML or not an RSS
+/// The usable items in feed order. Items without a plain version (dot-separated numbers with an
+/// optional "-beta.2" style tail) or without an HTTPS page are left out, since neither can be
+/// offered. A document that is not well-formed XML or not an RSS
 /// channel fails with a sentence for the user.
 Result<QList<AppcastItem>, QString> parse(const QByteArray& document);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,10 +15,21 @@ QString tr(const char* text) {
 }
 
 QMessageBox* makeBox(QMessageBox::Icon icon, const QString& text) {
-    auto* box = new QMessageBox(icon, tr("Lullwick Update"), text);
+    auto* box = new QMessageBox(icon, tr("Lullwick Update"), {});
+    // The texts carry what the feed and the server sent, which must not be read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
     return box;
+}
+
+// QMessageBox gives its informative text no format of its own.
+void setInformativePlainText(QMessageBox* box, const QString& text) {
+    box->setInformativeText(text);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+    }
 }
 
 } // namespace
@@ -28,7 +40,7 @@ void MessageBoxUpdateDialogs::showUpdateFound(const AppcastItem& item,
     QMessageBox* box =
         makeBox(QMessageBox::Information,
                 tr("Lullwick %1 is available. You have %2.").arg(item.version, currentVersion));
-    box->setInformativeText(tr("The download page opens in your browser."));
+    setInformativePlainText(box, tr("The download page opens in your browser."));
     QPushButton* open = box->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
     box->addButton(tr("Later"), QMessageBox::RejectRole);
     box->setDefaultButton(open);
@@ -51,7 +63,7 @@ void MessageBoxUpdateDialogs::showUpToDate(const QString& currentVersion,
 
 void MessageBoxUpdateDialogs::showCheckFailed(const QString& message, std::function<void()> done) {
     QMessageBox* box = makeBox(QMessageBox::Warning, tr("Checking for updates failed."));
-    box->setInformativeText(message);
+    setInformativePlainText(box, message);
     QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
     box->open();
     box->raise();

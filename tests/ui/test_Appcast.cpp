@@ -89,6 +89,39 @@ private slots:
         QVERIFY(items->isEmpty());
     }
 
+    // The version is shown to the user: anything but a plain version text leaves the item out.
+    void offersOnlyPlainVersionTexts_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("one number") << QStringLiteral("2") << true;
+        QTest::newRow("three numbers") << QStringLiteral("2.10.3") << true;
+        QTest::newRow("beta") << QStringLiteral("2.0-beta.2") << true;
+        QTest::newRow("release candidate") << QStringLiteral("2.0-rc1") << true;
+        QTest::newRow("markup") << QStringLiteral("<b>2.0</b>") << false;
+        QTest::newRow("link") << QStringLiteral("2.0 <a href=\"https://x.example/\">x</a>")
+                              << false;
+        QTest::newRow("words") << QStringLiteral("latest") << false;
+        QTest::newRow("empty tail") << QStringLiteral("2.0-") << false;
+        QTest::newRow("leading dot") << QStringLiteral(".2") << false;
+        QTest::newRow("double dot") << QStringLiteral("2..0") << false;
+        QTest::newRow("inner space") << QStringLiteral("2. 0") << false;
+        QTest::newRow("line break") << QStringLiteral("2.0\n3.0") << false;
+        QTest::newRow("very long") << QStringLiteral("2.0-") + QString(200, u'a') << false;
+    }
+    void offersOnlyPlainVersionTexts() {
+        QFETCH(QString, version);
+        QFETCH(bool, offered);
+        const QByteArray escaped = version.toHtmlEscaped().toUtf8();
+        const auto items = AppcastFeed::parse(
+            feed("<item><sparkle:shortVersionString>" + escaped +
+                 "</sparkle:shortVersionString><link>https://lullwick.app/r</link></item>"));
+        QVERIFY(items.ok());
+        QCOMPARE(items->size(), offered ? 1 : 0);
+        if (offered) {
+            QCOMPARE(items->first().version, version);
+        }
+    }
+
     void rejectsDocumentsThatAreNoFeed_data() {
         QTest::addColumn<QByteArray>("document");
         QTest::newRow("empty") << QByteArray();
