@@ -33,7 +33,8 @@ std::vector<AppRule> runningAppCandidates(const Workspace& workspace) {
             continue;
         }
         const std::optional<QString> name = app->localizedName();
-        std::string shown = name ? name->toStdString() : id;
+        // An empty name would make a rule the user cannot tell from any other.
+        std::string shown = name && !name->isEmpty() ? name->toStdString() : id;
         candidates.emplace_back(std::move(id), std::move(shown), AppRule::Action::hide, 5);
     }
     return Preferences::sortRules(std::move(candidates));

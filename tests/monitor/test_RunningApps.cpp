@@ -27,13 +27,15 @@ TEST_F(RunningAppsTest, CandidatesAreTheRunningRegularAppsOncePerIdSortedByName)
     workspace.launch(QStringLiteral("org.x.Term"), QStringLiteral("Term 10"), 3);
     workspace.launch(QStringLiteral("org.x.Term"), QStringLiteral("Second copy"), 4);
     workspace.launch(QStringLiteral("org.x.Nameless"), std::nullopt, 5);
+    workspace.launch(QStringLiteral("org.x.Blank"), QString(), 9);
     workspace.launch(std::nullopt, QStringLiteral("No ID"), 6);
     workspace.launch(QStringLiteral("org.x.Panel"), QStringLiteral("Panel"), 7, false);
     workspace.launch(QStringLiteral("org.x.Ended"), QStringLiteral("Ended"), 8)
         ->setTerminated(true);
 
     EXPECT_EQ(RunningApps::runningAppCandidates(workspace),
-              (std::vector<AppRule>{AppRule("org.x.Nameless", "org.x.Nameless", Action::hide, 5),
+              (std::vector<AppRule>{AppRule("org.x.Blank", "org.x.Blank", Action::hide, 5),
+                                    AppRule("org.x.Nameless", "org.x.Nameless", Action::hide, 5),
                                     AppRule("org.x.Term", "Term 10", Action::hide, 5),
                                     AppRule("org.x.Zed", "zed", Action::hide, 5)}));
 }
