@@ -133,7 +133,10 @@ void AppMonitor::appDidDeactivate(const RunningApplicationPtr& app) {
 }
 
 void AppMonitor::appDidTerminate(const RunningApplicationPtr& app) {
-    if (const std::optional<std::string> identifier = identifierOf(app)) {
+    const std::optional<std::string> identifier = identifierOf(app);
+    // An app often runs as several processes: while one of them lives on (it refused, or asks
+    // about unsaved work) the app has not quit, and the check must still see it running.
+    if (identifier && runningBundleIdentifiers().count(*identifier) == 0) {
         idleClock_.forget(*identifier);
         log_.appTerminated(*identifier);
     }

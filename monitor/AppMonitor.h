@@ -59,7 +59,8 @@ public:
     void tick();
     /// An app left the front: its idle time starts now.
     void appDidDeactivate(const RunningApplicationPtr& app);
-    /// An app ended: it is forgotten and a recent quit of it is credited.
+    /// An instance ended: once no instance of the app is left running, the app is forgotten
+    /// and a recent quit of it is credited.
     void appDidTerminate(const RunningApplicationPtr& app);
     /// The running list changed: apps gone since the last look are handled as ended.
     void refreshRunning();

@@ -294,8 +294,25 @@ TEST_F(AppMonitorTest, TwoInstancesOfOneAppAreActedOnTogetherWithOneEntry) {
     EXPECT_EQ(first->terminateRequests(), 1);
     EXPECT_EQ(second->terminateRequests(), 1);
     workspace.end(first);
-    // One instance ending is not the app ending, yet the termination report credits the quit.
-    EXPECT_EQ(entries()[0].outcome, RizuOutcome::quit());
+    // One instance ending is not the app ending: nothing is credited, the idle time stays.
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::pending());
+    EXPECT_EQ(log->log().freed, FreedMemory());
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Term", Instant{0}), start + 300);
+
+    // The survivor (asking about unsaved work, say) is still there at the check.
+    at(320);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::stillRunning));
+
+    // Before the next request is due.
+    at(500);
+    ASSERT_EQ(entries().size(), 1U);
+    workspace.end(second);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::quitAfterWaiting());
+    EXPECT_EQ(log->log().freed, FreedMemory(120, 1, start + 500));
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Term", Instant{0}), Instant{0});
+    // The list change that follows finds the app already settled.
+    scheduler.runPosted();
+    EXPECT_EQ(log->log().freed.apps, 1);
 }
 
 TEST_F(AppMonitorTest, TwoInstancesOneStillRunningAtTheCheck) {
