@@ -16,7 +16,6 @@ namespace lullwick {
 namespace {
 
 constexpr int retryAfterFailureMs = 60 * 60 * 1000;
-constexpr int shortDelayMs = 5 * 1000;
 constexpr int transferTimeoutMs = 30 * 1000;
 
 // Plain HTTP only reaches this machine; everything else must be HTTPS.
@@ -39,7 +38,7 @@ AppcastUpdater::AppcastUpdater(Environment environment, UpdaterDelegate& delegat
 }
 
 void AppcastUpdater::startUpdater() {
-    scheduleNextCheck();
+    scheduleNextCheck(environment_.startDelayMs);
 }
 
 bool AppcastUpdater::automaticallyChecksForUpdates() const {
@@ -48,12 +47,12 @@ bool AppcastUpdater::automaticallyChecksForUpdates() const {
 
 void AppcastUpdater::setAutomaticallyChecksForUpdates(bool on) {
     environment_.defaults->setBool(automaticChecksKey, on);
-    scheduleNextCheck();
+    scheduleNextCheck(environment_.startDelayMs);
 }
 
 void AppcastUpdater::resetUpdateCycleAfterShortDelay() {
     if (automaticallyChecksForUpdates()) {
-        schedule_.start(shortDelayMs);
+        schedule_.start(environment_.shortDelayMs);
     }
 }
 
@@ -65,7 +64,14 @@ std::optional<QDateTime> AppcastUpdater::lastUpdateCheckDate() const {
     return value.toDateTime();
 }
 
-void AppcastUpdater::scheduleNextCheck() {
+std::optional<qint64> AppcastUpdater::msUntilNextCheck() const {
+    if (!schedule_.isActive()) {
+        return std::nullopt;
+    }
+    return std::max(schedule_.remainingTime(), 0);
+}
+
+void AppcastUpdater::scheduleNextCheck(int earliestMs) {
     if (!automaticallyChecksForUpdates()) {
         schedule_.stop();
         return;
@@ -77,7 +83,7 @@ void AppcastUpdater::scheduleNextCheck() {
         delayMs = checkIntervalSeconds * 1000 -
                   std::clamp<qint64>(sinceLast, 0, checkIntervalSeconds * 1000);
     }
-    schedule_.start(static_cast<int>(std::max<qint64>(delayMs, environment_.startDelayMs)));
+    schedule_.start(static_cast<int>(std::max<qint64>(delayMs, earliestMs)));
 }
 
 void AppcastUpdater::checkForUpdates() {
@@ -89,6 +95,11 @@ void AppcastUpdater::checkInBackground() {
 }
 
 void AppcastUpdater::begin(Kind kind) {
+    // The schedule is single-shot: a check skipped because another one or a window is still
+    // busy would otherwise be the last one of the session.
+    if (kind == Kind::scheduled && (reply_ || showing_ || waitingUpdate_)) {
+        scheduleNextCheck(std::max(environment_.startDelayMs, retryAfterFailureMs));
+    }
     if (reply_) {
         // The user asked while a scheduled check runs: its result is shown to them.
         if (kind == Kind::userInitiated) {
@@ -157,7 +168,7 @@ void AppcastUpdater::finishReply(QNetworkReply* reply) {
             failed(items.error());
         } else {
             environment_.defaults->setObject(lastCheckKey, QDateTime::currentDateTimeUtc());
-            scheduleNextCheck();
+            scheduleNextCheck(environment_.startDelayMs);
             if (const auto newest = AppcastFeed::newestAfter(*items, environment_.currentVersion)) {
                 found(*newest);
             } else if (kind_ == Kind::userInitiated) {

@@ -38,6 +38,8 @@ public:
         std::function<void(const QUrl&)> openUrl;
         /// How long after start the first scheduled check may run at the earliest.
         int startDelayMs = 60 * 1000;
+        /// How soon the next check runs after the cycle was reset.
+        int shortDelayMs = 5 * 1000;
     };
 
     /// The defaults keys of the checker's own settings.
@@ -66,6 +68,8 @@ public:
     /// The end of the last check that read the feed; none before the first.
     std::optional<QDateTime> lastUpdateCheckDate() const;
     bool isCheckRunning() const { return reply_ != nullptr; }
+    /// Milliseconds until the next scheduled check; none while checks are not automatic.
+    std::optional<qint64> msUntilNextCheck() const;
 
 signals:
     /// A check ended, whatever its result.
@@ -80,7 +84,7 @@ private:
     void showUpdate(const AppcastItem& item);
     void failed(const QString& message);
     void endSession();
-    void scheduleNextCheck();
+    void scheduleNextCheck(int earliestMs);
 
     Environment environment_;
     UpdaterDelegate& delegate_;

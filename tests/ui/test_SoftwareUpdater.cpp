@@ -35,6 +35,7 @@ private:
     std::unique_ptr<FakeUpdateDialogs> dialogs_;
     std::unique_ptr<SoftwareUpdater> updater_;
     bool inFocus_ = false;
+    int shortDelayMs_ = 5000;
     QList<QUrl> opened_;
     // Where the feed addresses point; the real channel's path is kept.
     std::function<QString(UpdateChannel)> feedAddressOf_;
@@ -45,6 +46,7 @@ private:
         environment.dialogs = dialogs_.get();
         environment.network = network_.get();
         environment.currentVersion = QStringLiteral("1.0.0");
+        environment.shortDelayMs = shortDelayMs_;
         environment.isInImmediateFocus = [this] { return inFocus_; };
         environment.openUrl = [this](const QUrl& url) { opened_ << url; };
         updater_ = std::make_unique<SoftwareUpdater>(
@@ -70,6 +72,7 @@ private slots:
         network_ = std::make_unique<QNetworkAccessManager>();
         dialogs_ = std::make_unique<FakeUpdateDialogs>();
         inFocus_ = false;
+        shortDelayMs_ = 5000;
         opened_.clear();
         const QString base = QString::fromLatin1(server_->base());
         feedAddressOf_ = [base](UpdateChannel channel) {
@@ -198,6 +201,60 @@ private slots:
         check(true);
         QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("failed")});
         QVERIFY(!updater_->isUpdatePending());
+    }
+
+    // The schedule arms one check at a time: however a check ends, and when it comes due while
+    // a reminder or a window is still there, the next one must be armed.
+    void scheduleGoesOnWhateverTheCheckFound_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("userInitiated");
+        QTest::addColumn<bool>("inFocus");
+        QTest::addColumn<QString>("window");
+        const QByteArray update = feedOffering("1.1.0");
+        const QByteArray same = feedOffering("1.0.0");
+        QTest::newRow("quiet reminder") << 200 << update << false << false << QString();
+        QTest::newRow("update shown") << 200 << update << false << true << QStringLiteral("found");
+        QTest::newRow("asked, update") << 200 << update << true << false << QStringLiteral("found");
+        QTest::newRow("asked, up to date")
+            << 200 << same << true << false << QStringLiteral("upToDate");
+        QTest::newRow("asked, failed") << 500 << same << true << false << QStringLiteral("failed");
+        QTest::newRow("nothing new") << 200 << same << false << false << QString();
+        QTest::newRow("failed quietly") << 500 << same << false << false << QString();
+    }
+    void scheduleGoesOnWhateverTheCheckFound() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, userInitiated);
+        QFETCH(bool, inFocus);
+        QFETCH(QString, window);
+        shortDelayMs_ = 1;
+        makeUpdater();
+        updater_->setAutomaticChecks(true);
+        inFocus_ = inFocus;
+        server_->answer(stablePath, {status, body, {}});
+        check(userInitiated);
+        QCOMPARE(dialogs_->shown.size(), window.isEmpty() ? 0 : 1);
+        if (!window.isEmpty()) {
+            QVERIFY(dialogs_->shown.first().startsWith(window));
+        }
+        QVERIFY(updater_->controller().msUntilNextCheck().has_value());
+        const bool busy = !window.isEmpty() || updater_->isUpdatePending();
+
+        // The next check comes due at once, while the window or the reminder is still there.
+        updater_->restartUpdateCycleSoon();
+        QTRY_VERIFY_WITH_TIMEOUT(updater_->controller().msUntilNextCheck().value_or(0) > 1000,
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!updater_->controller().isCheckRunning(), 5000);
+        QCOMPARE(server_->requests().size(), busy ? 1 : 2);
+        QVERIFY(updater_->controller().msUntilNextCheck().has_value());
+
+        if (window == QStringLiteral("found")) {
+            dialogs_->closeFound(false);
+        } else if (!window.isEmpty()) {
+            dialogs_->close();
+        }
+        QVERIFY(updater_->controller().msUntilNextCheck().has_value());
     }
 
     void automaticChecksAreOffUntilTurnedOn() {
