@@ -460,6 +460,142 @@ TEST_F(AppMonitorTest, ObserversHearOfTicksTimeAndTheLastAction) {
 }
 
 // The memory estimate over a process tree.
+struct FrontCase {
+    const char* what;
+    RizuAction::Kind kind;
+    // A second instance of the app, behind the one in front.
+    bool withBackInstance;
+};
+
+class AnActionOnTheFrontApp : public AppMonitorTest,
+                              public ::testing::WithParamInterface<FrontCase> {};
+
+TEST_P(AnActionOnTheFrontApp, IsDroppedWithoutAnEntryARequestOrANewLastAction) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5),
+           AppRule("org.x.Other", "Other", Action::hide, 5)});
+    App front = launch(QStringLiteral("org.x.Viewer"));
+    App back = GetParam().withBackInstance ? launch(QStringLiteral("org.x.Viewer")) : nullptr;
+    App other = launch(QStringLiteral("org.x.Other"));
+    workspace.activate(front);
+    start_();
+    const QList<RunningApplicationPtr> regular = workspace.runningApplications();
+    // A line of an earlier action, so that "unchanged" is told apart from "never set".
+    monitor->perform(RizuAction::hide("org.x.Other"), regular);
+    ASSERT_EQ(monitor->lastAction(), QStringLiteral("Hid Other"));
+    const std::size_t checks = scheduler.waitingCount();
+
+    monitor->perform(RizuAction{GetParam().kind, "org.x.Viewer"}, regular);
+
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].bundleIdentifier, "org.x.Other");
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Hid Other"));
+    EXPECT_EQ(scheduler.waitingCount(), checks);
+    for (const App& app : {front, back}) {
+        if (app) {
+            EXPECT_EQ(app->hideRequests(), 0);
+            EXPECT_EQ(app->terminateRequests(), 0);
+            EXPECT_FALSE(app->isHidden());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AnActionOnTheFrontApp,
+    ::testing::Values(FrontCase{"hide", RizuAction::Kind::hide, false},
+                      FrontCase{"quit", RizuAction::Kind::quit, false},
+                      FrontCase{"preview", RizuAction::Kind::previewHide, false},
+                      FrontCase{"hideWithABackInstance", RizuAction::Kind::hide, true},
+                      FrontCase{"quitWithABackInstance", RizuAction::Kind::quit, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct Previous {
+    std::string bundleIdentifier;
+    Action action;
+    RizuOutcome outcome;
+    Duration secondsBefore;
+};
+
+struct RecordCase {
+    const char* what;
+    // Oldest first, as they were logged.
+    std::vector<Previous> previous;
+    Action action;
+    bool recorded;
+};
+
+class ShouldRecord : public AppMonitorTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(ShouldRecord, DecidesByTheNewestEntryOfTheSameApp) {
+    start_();
+    const Instant now = start + 1000;
+    std::uint8_t n = 0;
+    const auto entry = [&](const std::string& id, Action action, RizuOutcome outcome, Instant at) {
+        Uuid::Bytes bytes{};
+        bytes[15] = ++n;
+        return RizuLogEntry(Uuid(bytes), at, id, "App", action, 5, outcome, std::nullopt);
+    };
+    for (const Previous& previous : GetParam().previous) {
+        log->add(entry(previous.bundleIdentifier, previous.action, previous.outcome,
+                       now - previous.secondsBefore));
+    }
+    EXPECT_EQ(
+        monitor->shouldRecord(entry("org.x.App", GetParam().action, RizuOutcome::pending(), now)),
+        GetParam().recorded);
+}
+
+const RizuOutcome pending = RizuOutcome::pending();
+const RizuOutcome didNotHide = RizuOutcome::failed(RizuFailure::didNotHide);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ShouldRecord,
+    ::testing::Values(
+        RecordCase{"noPrevious", {}, Action::hide, true},
+        RecordCase{"onlyAnotherAppsPendingEntry",
+                   {{"org.x.Other", Action::hide, pending, 10}},
+                   Action::hide,
+                   true},
+        RecordCase{"previousOfAnotherAction",
+                   {{"org.x.App", Action::quit, pending, 10}},
+                   Action::hide,
+                   true},
+        RecordCase{"previousPending600SecondsApart",
+                   {{"org.x.App", Action::hide, pending, 600}},
+                   Action::hide,
+                   true},
+        RecordCase{"previousDidNotHide600SecondsApart",
+                   {{"org.x.App", Action::hide, didNotHide, 600}},
+                   Action::hide,
+                   true},
+        RecordCase{"previousPending599SecondsApart",
+                   {{"org.x.App", Action::hide, pending, 599}},
+                   Action::hide,
+                   false},
+        RecordCase{
+            "previousPending", {{"org.x.App", Action::quit, pending, 10}}, Action::quit, false},
+        RecordCase{"previousDidNotHide",
+                   {{"org.x.App", Action::hide, didNotHide, 10}},
+                   Action::hide,
+                   false},
+        RecordCase{"otherwiseHidden",
+                   {{"org.x.App", Action::hide, RizuOutcome::hidden(), 10}},
+                   Action::hide,
+                   true},
+        RecordCase{"otherwiseRefused",
+                   {{"org.x.App", Action::quit, RizuOutcome::failed(RizuFailure::refused), 10}},
+                   Action::quit,
+                   true},
+        RecordCase{"theNewestEntryDecides",
+                   {{"org.x.App", Action::hide, pending, 20},
+                    {"org.x.App", Action::hide, RizuOutcome::hidden(), 10}},
+                   Action::hide,
+                   true},
+        RecordCase{"theNewestEntryDecidesAgainst",
+                   {{"org.x.App", Action::hide, RizuOutcome::hidden(), 20},
+                    {"org.x.App", Action::hide, didNotHide, 10}},
+                   Action::hide,
+                   false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 class MemoryEstimateTest : public AppMonitorTest {
 protected:
     void SetUp() override {
