@@ -10,6 +10,7 @@
 #include <monitor/SystemClock.h>
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
+#include <monitor/workspace/DesktopEntryCatalogWatcher.h>
 #include <monitor/workspace/InMemoryWorkspace.h>
 #include <monitor/workspace/x11/X11Workspace.h>
 #include <ui/BuildInfo.h>
@@ -40,6 +41,8 @@ int main(int argc, char* argv[]) {
 
     QSettingsDefaultsStore defaults;
     DesktopEntryCatalog catalog;
+    // Apps installed or removed while the program runs keep their IDs, names and icons right.
+    DesktopEntryCatalogWatcher catalogWatcher(catalog);
     // Only an X11 session has apps to watch; elsewhere the workspace stays empty.
     std::unique_ptr<Workspace> workspace;
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
@@ -63,7 +66,9 @@ int main(int argc, char* argv[]) {
         scheduler,
         calendar,
         loginItems,
-        [&catalog] { return RunningApps::installedDefaults(catalog); },
+        [] {
+            return RunningApps::installedDefaults(DesktopEntryCatalog::applicationDirectories());
+        },
         [&] {
             AppcastUpdater::Environment environment;
             environment.defaults = &defaults;

@@ -62,6 +62,10 @@ std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog) {
     return rules;
 }
 
+std::vector<AppRule> installedDefaults(const QStringList& applicationFolders) {
+    return installedDefaults(DesktopEntryCatalog(applicationFolders));
+}
+
 bool isInstalled(const AppRule& rule, const Workspace& workspace) {
     return !rule.isWildcard() &&
            workspace.applicationLocation(QString::fromStdString(rule.bundleIdentifier)).has_value();

@@ -3,6 +3,7 @@
 #include "core/AppRule.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ std::vector<AppRule> runningAppCandidates(const Workspace& workspace);
 /// app in the order of the applications folders. The wildcard default itself never becomes
 /// a rule here.
 std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog);
+
+/// The same from the desktop files in `applicationFolders` as they are at the call: each call
+/// walks the folders again, so an app installed while the program runs is found.
+std::vector<AppRule> installedDefaults(const QStringList& applicationFolders);
 
 /// Whether the app the rule names has a desktop file; never for a wildcard rule.
 bool isInstalled(const AppRule& rule, const Workspace& workspace);

@@ -1,6 +1,8 @@
 #include "monitor/AppChooser.h"
 #include "monitor/AppPicker.h"
+#include "monitor/Preferences.h"
 #include "monitor/RunningApps.h"
+#include "monitor/defaults/InMemoryDefaultsStore.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
 
 #include <QDir>
@@ -92,6 +94,24 @@ TEST_F(DesktopFiles, InstalledDefaultsOnAComputerWithoutAnyListedAppAreEmpty) {
     EXPECT_TRUE(RunningApps::installedDefaults(DesktopEntryCatalog({system})).empty());
     EXPECT_TRUE(
         RunningApps::installedDefaults(DesktopEntryCatalog({root.filePath("none")})).empty());
+}
+
+TEST_F(DesktopFiles, AddDefaultsFindsAnAppInstalledAfterTheFirstStart) {
+    const QString user = folder("home/applications");
+    const QString system = folder("usr/applications");
+    write(system, "org.kde.konsole.desktop", "Konsole");
+    InMemoryDefaultsStore store;
+    Preferences preferences(store, [folders = QStringList{user, system}] {
+        return RunningApps::installedDefaults(folders);
+    });
+    ASSERT_EQ(identifiers(preferences.rules()), std::vector<std::string>{"org.kde.konsole"});
+
+    write(user, "org.gnome.Nautilus.desktop", "Files");
+    write(system, "com.jetbrains.tools/PyCharm.desktop", "PyCharm");
+    preferences.addDefaultRules();
+    EXPECT_EQ(identifiers(preferences.rules()),
+              (std::vector<std::string>{"org.gnome.Nautilus", "org.kde.konsole",
+                                        "com.jetbrains.tools-PyCharm"}));
 }
 
 TEST_F(DesktopFiles, PickedAppsBecomeHideRulesNamedWithoutTheFileEnding) {

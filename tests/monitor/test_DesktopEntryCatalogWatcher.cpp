@@ -1,0 +1,103 @@
+#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/DesktopEntryCatalogWatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace lullwick {
+namespace {
+
+// Generous for a loaded machine; a fault fails at the deadline, a pass returns at once.
+constexpr int deadlineMs = 5000;
+
+// The XDG folders of a user who has installed nothing yet: the data home does not even exist,
+// the system folder does.
+class CatalogWatcherTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_DesktopEntryCatalogWatcher";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            // Left for the process to end: Qt's globals are gone by static destruction time.
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir().mkpath(system));
+    }
+
+    static void install(const QString& folder, const QString& file, const QString& name) {
+        const QString path = QDir(folder).filePath(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n").arg(name).toUtf8());
+    }
+
+    bool waitUntilFound(const QString& id, bool found = true) {
+        return QTest::qWaitFor([&] { return catalog.find(id).has_value() == found; }, deadlineMs);
+    }
+
+    QTemporaryDir root;
+    QString user = root.filePath("home/.local/share/applications");
+    QString system = root.filePath("usr/share/applications");
+    DesktopEntryCatalog catalog{QStringList{user, system}};
+};
+
+TEST_F(CatalogWatcherTest, AnAppInstalledIntoAWatchedFolderIsFoundAndARemovedOneIsGone) {
+    DesktopEntryCatalogWatcher watcher(catalog);
+    install(system, "org.x.Editor.desktop", "Editor");
+    ASSERT_TRUE(waitUntilFound("org.x.Editor"));
+    EXPECT_EQ(catalog.find("org.x.Editor")->name, QStringLiteral("Editor"));
+
+    ASSERT_TRUE(QFile::remove(QDir(system).filePath("org.x.Editor.desktop")));
+    EXPECT_TRUE(waitUntilFound("org.x.Editor", false));
+}
+
+TEST_F(CatalogWatcherTest, AFolderCreatedLaterIsWatchedFromThenOn) {
+    DesktopEntryCatalogWatcher watcher(catalog);
+    // Three missing levels at once: the first one created is the change that is seen.
+    install(user, "org.x.First.desktop", "First");
+    ASSERT_TRUE(waitUntilFound("org.x.First"));
+
+    install(user, "org.x.Second.desktop", "Second");
+    EXPECT_TRUE(waitUntilFound("org.x.Second"));
+}
+
+TEST_F(CatalogWatcherTest, ASubfolderCreatedLaterIsWatchedToo) {
+    DesktopEntryCatalogWatcher watcher(catalog);
+    QSignalSpy reloaded(&watcher, &DesktopEntryCatalogWatcher::reloaded);
+    ASSERT_TRUE(QDir().mkpath(QDir(system).filePath("kde")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.count() > 0; }, deadlineMs));
+
+    install(system, "kde/konsole.desktop", "Konsole");
+    EXPECT_TRUE(waitUntilFound("kde-konsole"));
+}
+
+TEST_F(CatalogWatcherTest, ABurstOfChangesInSeveralFoldersIsReadOnce) {
+    ASSERT_TRUE(QDir().mkpath(user));
+    DesktopEntryCatalogWatcher watcher(catalog);
+    QSignalSpy reloaded(&watcher, &DesktopEntryCatalogWatcher::reloaded);
+    // Written before the event loop runs again, as a package install writes its files.
+    for (int i = 0; i < 10; ++i) {
+        install(user, QStringLiteral("org.x.User%1.desktop").arg(i), QStringLiteral("U"));
+        install(system, QStringLiteral("org.x.System%1.desktop").arg(i), QStringLiteral("S"));
+    }
+    ASSERT_TRUE(waitUntilFound("org.x.User9"));
+    ASSERT_TRUE(waitUntilFound("org.x.System9"));
+    EXPECT_EQ(catalog.entries().size(), 20);
+    EXPECT_EQ(reloaded.count(), 1);
+}
+
+} // namespace
+} // namespace lullwick
