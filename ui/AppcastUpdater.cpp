@@ -56,6 +56,13 @@ void AppcastUpdater::resetUpdateCycleAfterShortDelay() {
     }
 }
 
+void AppcastUpdater::discardWaitingUpdate() {
+    if (waitingUpdate_) {
+        waitingUpdate_.reset();
+        endSession();
+    }
+}
+
 std::optional<QDateTime> AppcastUpdater::lastUpdateCheckDate() const {
     const QVariant value = environment_.defaults->object(lastCheckKey);
     if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) {
@@ -108,12 +115,13 @@ void AppcastUpdater::begin(Kind kind) {
         return;
     }
     if (showing_) {
+        if (kind == Kind::userInitiated) {
+            environment_.dialogs->raiseOpen();
+        }
         return;
     }
-    if (waitingUpdate_) {
-        if (kind == Kind::userInitiated) {
-            showUpdate(*waitingUpdate_);
-        }
+    // A reminder stands until the user asks; their check reads the feed again.
+    if (waitingUpdate_ && kind == Kind::scheduled) {
         return;
     }
     kind_ = kind;
@@ -172,6 +180,8 @@ void AppcastUpdater::finishReply(QNetworkReply* reply) {
             if (const auto newest = AppcastFeed::newestAfter(*items, environment_.currentVersion)) {
                 found(*newest);
             } else if (kind_ == Kind::userInitiated) {
+                // The release the reminder named is no longer offered.
+                waitingUpdate_.reset();
                 showing_ = true;
                 QPointer<AppcastUpdater> self(this);
                 environment_.dialogs->showUpToDate(environment_.currentVersion, [self] {
@@ -204,11 +214,13 @@ void AppcastUpdater::found(const AppcastItem& item) {
 }
 
 void AppcastUpdater::showUpdate(const AppcastItem& item) {
+    // `item` may be the waiting update, which is cleared here.
+    const AppcastItem shown = item;
     waitingUpdate_.reset();
     showing_ = true;
     QPointer<AppcastUpdater> self(this);
-    const QUrl page = item.downloadPage;
-    environment_.dialogs->showUpdateFound(item, environment_.currentVersion,
+    const QUrl page = shown.downloadPage;
+    environment_.dialogs->showUpdateFound(shown, environment_.currentVersion,
                                           [self, page](bool openPage) {
                                               if (!self) {
                                                   return;
@@ -228,6 +240,11 @@ void AppcastUpdater::failed(const QString& message) {
     }
     if (kind_ != Kind::userInitiated) {
         endSession();
+        return;
+    }
+    // What the user asked about is known from an earlier check, even if the feed is out of reach.
+    if (waitingUpdate_) {
+        showUpdate(*waitingUpdate_);
         return;
     }
     showing_ = true;

@@ -52,8 +52,9 @@ public:
 
     /// Starts the daily schedule.
     void startUpdater();
-    /// A check the user asked for: its result is always shown. While an update found earlier
-    /// waits for the user, that update is shown without reading the feed again.
+    /// A check the user asked for: it reads the feed and its result is always shown. An update
+    /// found earlier that waits for the user is shown when the feed cannot be read. While a
+    /// window of the checker is open, that window comes to the front instead.
     void checkForUpdates();
     /// The check the schedule runs: an update is shown or left to the program as the delegate
     /// decides, failures and "nothing new" are silent.
@@ -64,6 +65,9 @@ public:
     void setAutomaticallyChecksForUpdates(bool on);
     /// The next scheduled check runs a few seconds from now (when checks are automatic).
     void resetUpdateCycleAfterShortDelay();
+    /// Forgets an update waiting for the user, ending its session; for when it no longer
+    /// applies, such as after a switch of the feed.
+    void discardWaitingUpdate();
 
     /// The end of the last check that read the feed; none before the first.
     std::optional<QDateTime> lastUpdateCheckDate() const;

@@ -46,9 +46,7 @@ void MessageBoxUpdateDialogs::showUpdateFound(const AppcastItem& item,
     box->setDefaultButton(open);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, open, done] { done(box->clickedButton() == open); });
-    box->open();
-    box->raise();
-    box->activateWindow();
+    present(box);
 }
 
 void MessageBoxUpdateDialogs::showUpToDate(const QString& currentVersion,
@@ -56,15 +54,25 @@ void MessageBoxUpdateDialogs::showUpToDate(const QString& currentVersion,
     QMessageBox* box = makeBox(QMessageBox::Information,
                                tr("Lullwick %1 is the newest version.").arg(currentVersion));
     QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
-    box->open();
-    box->raise();
-    box->activateWindow();
+    present(box);
 }
 
 void MessageBoxUpdateDialogs::showCheckFailed(const QString& message, std::function<void()> done) {
     QMessageBox* box = makeBox(QMessageBox::Warning, tr("Checking for updates failed."));
     setInformativePlainText(box, message);
     QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
+    present(box);
+}
+
+void MessageBoxUpdateDialogs::raiseOpen() {
+    if (open_) {
+        open_->raise();
+        open_->activateWindow();
+    }
+}
+
+void MessageBoxUpdateDialogs::present(QMessageBox* box) {
+    open_ = box;
     box->open();
     box->raise();
     box->activateWindow();

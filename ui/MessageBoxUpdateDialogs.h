@@ -2,6 +2,10 @@
 
 #include "UpdateDialogs.h"
 
+#include <QPointer>
+
+class QMessageBox;
+
 namespace lullwick {
 
 /// The update windows as message boxes that leave the event loop running.
@@ -11,6 +15,12 @@ public:
                          std::function<void(bool openPage)> done) override;
     void showUpToDate(const QString& currentVersion, std::function<void()> done) override;
     void showCheckFailed(const QString& message, std::function<void()> done) override;
+    void raiseOpen() override;
+
+private:
+    void present(QMessageBox* box);
+
+    QPointer<QMessageBox> open_;
 };
 
 } // namespace lullwick

@@ -24,6 +24,8 @@ void SoftwareUpdater::setAutomaticChecks(bool on) {
 }
 
 void SoftwareUpdater::restartUpdateCycleSoon() {
+    // An update found on the other channel is none the user asked for.
+    controller_.discardWaitingUpdate();
     controller_.resetUpdateCycleAfterShortDelay();
 }
 

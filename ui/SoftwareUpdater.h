@@ -32,7 +32,8 @@ public:
     void checkForUpdates();
     bool automaticChecks() const;
     void setAutomaticChecks(bool on);
-    /// Lets the next check come soon, so that it reads the feed of the channel just chosen.
+    /// The channel was switched: forgets an update found on the other channel and lets the next
+    /// check come soon, so that it reads the feed of the channel just chosen.
     void restartUpdateCycleSoon();
 
     AppcastUpdater& controller() { return controller_; }

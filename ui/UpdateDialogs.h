@@ -21,6 +21,8 @@ public:
                                  std::function<void(bool openPage)> done) = 0;
     virtual void showUpToDate(const QString& currentVersion, std::function<void()> done) = 0;
     virtual void showCheckFailed(const QString& message, std::function<void()> done) = 0;
+    /// Brings the window that is open to the front; nothing when none is.
+    virtual void raiseOpen() = 0;
 };
 
 } // namespace lullwick

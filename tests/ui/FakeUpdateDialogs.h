@@ -21,7 +21,10 @@ public:
         close = std::move(done);
     }
 
+    void raiseOpen() override { ++raised; }
+
     QStringList shown;
+    int raised = 0;
     QString failure;
     std::function<void(bool)> closeFound;
     std::function<void()> close;

@@ -123,14 +123,74 @@ private slots:
         QCOMPARE(pendingChanged.count(), 1);
         QVERIFY(dialogs_->shown.isEmpty());
         QVERIFY(updater_->controller().lastUpdateCheckDate().has_value());
+        // Another scheduled check leaves the reminder as it is.
+        updater_->controller().checkInBackground();
+        QVERIFY(!updater_->controller().isCheckRunning());
+        QVERIFY(updater_->isUpdatePending());
+    }
 
-        // The menu item shows the waiting update without asking the server again.
-        updater_->checkForUpdates();
-        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("found 1.1.0")});
+    // "Update Available…" asks the feed again: what it offers now is what the user sees.
+    void menuItemReadsTheFeedAgain_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("newer release since") << 200 << feedOffering("1.2.0") << "found 1.2.0";
+        QTest::newRow("same release") << 200 << feedOffering("1.1.0") << "found 1.1.0";
+        QTest::newRow("release withdrawn") << 200 << feedOffering("1.0.0") << "upToDate";
+        QTest::newRow("feed out of reach") << 500 << QByteArray() << "found 1.1.0";
+    }
+    void menuItemReadsTheFeedAgain() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        server_->answer(stablePath, {200, feedOffering("1.1.0"), {}});
+        check(false);
+        QVERIFY(updater_->isUpdatePending());
+
+        server_->answer(stablePath, {status, body, {}});
+        check(true);
+        QCOMPARE(server_->requests().size(), 2);
+        QCOMPARE(dialogs_->shown, QStringList{shown});
+        if (dialogs_->closeFound) {
+            dialogs_->closeFound(true);
+        } else {
+            dialogs_->close();
+        }
         QVERIFY(!updater_->isUpdatePending());
+        if (shown.startsWith(QStringLiteral("found"))) {
+            QCOMPARE(opened_.size(), 1);
+            QVERIFY2(opened_.first().path().endsWith(shown.mid(6)),
+                     qPrintable(opened_.first().toString()));
+        }
+        // The reminder is gone: the next check asks the feed again.
+        check(true);
+        QCOMPARE(server_->requests().size(), 3);
+    }
+
+    void askingWhileAWindowIsOpenRaisesIt() {
+        server_->answer(stablePath, {200, feedOffering("1.0.0"), {}});
+        check(true);
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("upToDate")});
+        updater_->checkForUpdates();
+        QCOMPARE(dialogs_->raised, 1);
+        QCOMPARE(dialogs_->shown.size(), 1);
         QCOMPARE(server_->requests().size(), 1);
-        dialogs_->closeFound(true);
-        QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://lullwick.app/releases/1.1.0"))});
+    }
+
+    // An update found on one channel is none the user asked for once they chose the other.
+    void switchingTheChannelEndsTheReminder() {
+        server_->answer(stablePath, {200, feedOffering("1.1.0-beta.1"), {}});
+        check(false);
+        QVERIFY(updater_->isUpdatePending());
+        defaults_->setBool(SoftwareUpdater::betaKey, true);
+        updater_->restartUpdateCycleSoon();
+        QVERIFY(!updater_->isUpdatePending());
+        server_->answer(betaPath, {200, feedOffering("1.0.0"), {}});
+        check(false);
+        QVERIFY(!updater_->isUpdatePending());
+        QCOMPARE(server_->requests().size(), 2);
+        QCOMPARE(server_->requests()[1].path(), betaPath);
+        QVERIFY(dialogs_->shown.isEmpty());
     }
 
     void scheduledUpdateInFocusIsShownAtOnce() {
@@ -242,7 +302,7 @@ private slots:
         const bool busy = !window.isEmpty() || updater_->isUpdatePending();
 
         // The next check comes due at once, while the window or the reminder is still there.
-        updater_->restartUpdateCycleSoon();
+        updater_->controller().resetUpdateCycleAfterShortDelay();
         QTRY_VERIFY_WITH_TIMEOUT(updater_->controller().msUntilNextCheck().value_or(0) > 1000,
                                  5000);
         QTRY_VERIFY_WITH_TIMEOUT(!updater_->controller().isCheckRunning(), 5000);
