@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@ namespace {
 
 const QByteArray showMessage = QByteArrayLiteral("show\n");
 constexpr int connectTimeoutMs = 300;
+constexpr int lockWaitMs = 100;
 
 // Only a process of the same user may talk to us, and we only talk to one.
 bool peerIsSameUser(const QLocalSocket& socket) {
@@ -40,18 +42,39 @@ QString SingleInstance::defaultSocketPath() {
            QStringLiteral("/app.lullwick.Lullwick.socket");
 }
 
+bool SingleInstance::askFirstToShowItself() const {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    // A socket on the local file system answers at once or not at all.
+    if (!socket.waitForConnected(connectTimeoutMs) || !peerIsSameUser(socket)) {
+        return false;
+    }
+    socket.write(showMessage);
+    socket.waitForBytesWritten(connectTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
 SingleInstance::Role SingleInstance::claim() {
-    {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        // A socket on the local file system answers at once or not at all.
-        if (socket.waitForConnected(connectTimeoutMs) && peerIsSameUser(socket)) {
-            socket.write(showMessage);
-            socket.waitForBytesWritten(connectTimeoutMs);
-            socket.disconnectFromServer();
+    auto lock = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
+    // Only a lock whose process has ended is stale; a long run keeps its lock however old.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(lockWaitMs)) {
+        if (lock->error() == QLockFile::LockFailedError) {
+            // The holder runs; it may not be listening yet, and then it is not told.
+            askFirstToShowItself();
             return Role::secondary;
         }
+        // No lock can be made here: the socket alone decides.
+        if (askFirstToShowItself()) {
+            return Role::secondary;
+        }
+        lock.reset();
+    } else if (askFirstToShowItself()) {
+        // A run from before this lock existed still listens.
+        return Role::secondary;
     }
+    lock_ = std::move(lock);
     // Nobody answered: what is left there is the socket of a run that ended.
     QLocalServer::removeServer(socketPath_);
     server_ = new QLocalServer(this);

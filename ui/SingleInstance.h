@@ -2,20 +2,24 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 
 namespace lullwick {
 
-/// Keeps one Lullwick per user: the first start listens on a socket in the user's runtime
-/// folder, a later start asks it to show its window and ends.
+/// Keeps one Lullwick per user: the start that holds a lock file beside the socket in the
+/// user's runtime folder listens on the socket; a later start asks it to show its window and
+/// ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
         /// This process is the one that runs; `activationRequested` reports later starts.
         primary,
-        /// Another Lullwick of this user runs and was asked to show itself.
+        /// Another Lullwick of this user runs and was asked to show itself (unless it was still
+        /// starting and could not be reached yet).
         secondary,
     };
 
@@ -36,9 +40,12 @@ signals:
 
 private:
     void acceptConnections();
+    bool askFirstToShowItself() const;
 
     QString socketPath_;
     QLocalServer* server_ = nullptr;
+    /// Held by the primary until it ends.
+    std::unique_ptr<QLockFile> lock_;
 };
 
 } // namespace lullwick
