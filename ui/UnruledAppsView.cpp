@@ -1,6 +1,7 @@
 #include "UnruledAppsView.h"
 
 #include "EmptyContentPlaceholder.h"
+#include "MinuteField.h"
 #include "RuleDrafts.h"
 #include "RunningText.h"
 #include "SecondaryStyle.h"
@@ -92,6 +93,13 @@ void UnruledAppsView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Minimising the window is not leaving the tab.
     if (!event->spontaneous() && !addedHere_.empty()) {
+        // The rows about to go would take typed minutes with them before the box reports them.
+        QWidget* focused = window()->focusWidget();
+        if (focused != nullptr && isAncestorOf(focused)) {
+            if (auto* field = qobject_cast<MinuteField*>(focused->parentWidget())) {
+                field->commit();
+            }
+        }
         addedHere_.clear();
         refresh();
     }

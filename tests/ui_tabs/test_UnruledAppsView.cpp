@@ -157,6 +157,24 @@ private slots:
         QCOMPARE(view->countLabel()->text(), "1 app without a rule");
     }
 
+    // Closing the window drops the rows of apps given a rule here; minutes typed into one and
+    // not yet committed must reach the rule first.
+    void minutesTypedThenWindowClosedReachTheRule() {
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        open();
+        QTest::mouseClick(rowOf("xterm")->ruleControl()->segment(0), Qt::LeftButton);
+        QLineEdit* minutes = rowOf("xterm")->minuteField()->edit();
+        minutes->setFocus();
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("42"));
+        QCOMPARE(fixture->storedRules()->front().minutes, 5);
+
+        tabs->hide();
+        QVERIFY(view->addedHere().empty());
+        QCOMPARE(fixture->storedRules(),
+                 (std::vector<AppRule>{rule("xterm", "XTerm", Action::hide, 42)}));
+    }
+
     void everyAppWithARuleShowsThePlaceholder() {
         fixture->seedRules({rule("com.jetbrains.*", "JetBrains apps", Action::never),
                             rule("xterm", "XTerm", Action::hide)});
