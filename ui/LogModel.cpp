@@ -5,6 +5,7 @@
 #include "monitor/RizuLogStore.h"
 #include "monitor/RunningApps.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <algorithm>
 #include <map>
@@ -17,6 +18,23 @@ LogModel::LogModel(const RizuLogStore& log, const Workspace& workspace, const Cl
       locale_(locale) {
     rows_ = shownRows();
     connect(&log_, &RizuLogStore::logChanged, this, &LogModel::follow);
+    dayChange_.setSingleShot(true);
+    dayChange_.setTimerType(Qt::PreciseTimer);
+    connect(&dayChange_, &QTimer::timeout, this, [this] {
+        refreshTimes();
+        armDayChange();
+    });
+    armDayChange();
+}
+
+void LogModel::armDayChange() {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(clock_.now().unixSeconds() * 1000.0), zone_);
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0), zone_);
+    // A moment past midnight, so that the texts are worked out on the new day.
+    constexpr qint64 slackMs = 1000;
+    const qint64 delayMs = std::clamp<qint64>(now.msecsTo(midnight), 0, 48LL * 3600 * 1000);
+    dayChange_.start(static_cast<int>(delayMs + slackMs));
 }
 
 void LogModel::setOnlyProblems(bool onlyProblems) {

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QTimeZone>
+#include <QTimer>
 // moc cannot parse the C++20 library headers the core pulls in, and needs none of them.
 #ifndef Q_MOC_RUN
 #include "LogText.h"
@@ -71,6 +72,8 @@ private:
     };
 
     void follow();
+    /// "Today" and "yesterday" move at local midnight, also while the window stays open.
+    void armDayChange();
     std::vector<Row> shownRows() const;
     Row makeRow(const RizuLogEntry& entry, Instant now) const;
 
@@ -78,6 +81,7 @@ private:
     const Workspace& workspace_;
     const Clock& clock_;
     QTimeZone zone_;
+    QTimer dayChange_;
     QLocale locale_;
     bool onlyProblems_ = false;
     std::vector<Row> rows_;

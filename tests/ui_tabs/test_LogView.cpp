@@ -152,6 +152,20 @@ private slots:
             row.data(Qt::AccessibleTextRole).toString().startsWith("App 1, · Quit after 30 min"));
     }
 
+    // The window may stay open over midnight: this morning's entry becomes yesterday's.
+    void timesMoveOnAtMidnight() {
+        const Instant morning{763291800}; // 2025-03-10 09:30 UTC
+        const Instant midnight{763344000};
+        fixture->clock.set(midnight - 0.5);
+        fixture->seedLog(RizuLog({entry(1, morning, Action::quit, RizuOutcome::quit(), 1024)}));
+        open();
+        const QString today = view->model()->index(0).data(LogModel::timeTextRole).toString();
+        QVERIFY2(!today.contains("Mar"), qPrintable(today));
+        fixture->clock.set(midnight + 60);
+        QTRY_COMPARE_WITH_TIMEOUT(view->model()->index(0).data(LogModel::timeTextRole).toString(),
+                                  QStringLiteral("Mar 10, 9:30\u202fAM"), 5000);
+    }
+
     void clearingAsksFirst() {
         std::vector<RizuLogEntry> entries = hides(37);
         const FreedMemory freed(5'000'000, 2, Instant{763291800});
