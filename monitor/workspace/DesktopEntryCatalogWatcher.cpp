@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QSet>
 
 namespace lullwick {
@@ -18,16 +17,12 @@ DesktopEntryCatalogWatcher::DesktopEntryCatalogWatcher(DesktopEntryCatalog& cata
 }
 
 void DesktopEntryCatalogWatcher::scheduleReload() {
-    // An install writes many files at once; one reading after the burst is enough.
-    if (reloadPending_) {
-        return;
-    }
-    reloadPending_ = true;
-    QMetaObject::invokeMethod(this, &DesktopEntryCatalogWatcher::reload, Qt::QueuedConnection);
+    // An install writes many files at once; one reading after the burst is enough. Starting
+    // the timer again while it waits changes nothing: it fires on the next turn of the loop.
+    reloadTimer_.start();
 }
 
 void DesktopEntryCatalogWatcher::reload() {
-    reloadPending_ = false;
     // Folders may have come or gone, so the watches follow before the reading.
     watchFolders();
     catalog_.reload();

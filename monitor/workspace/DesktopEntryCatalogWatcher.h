@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 
 namespace lullwick {
 
@@ -27,7 +28,7 @@ private:
 
     DesktopEntryCatalog& catalog_;
     QFileSystemWatcher watcher_;
-    bool reloadPending_ = false;
+    QTimer reloadTimer_;
 };
 
 } // namespace lullwick
