@@ -13,6 +13,9 @@ DesktopEntryCatalogWatcher::DesktopEntryCatalogWatcher(DesktopEntryCatalog& cata
                                                        QObject* parent)
     : QObject(parent), catalog_(catalog) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { scheduleReload(); });
+    reloadTimer_.setSingleShot(true);
+    reloadTimer_.setInterval(0);
+    connect(&reloadTimer_, &QTimer::timeout, this, [this] { reload(); });
     watchFolders();
 }
 
