@@ -56,9 +56,14 @@ struct Desktop {
     }
 };
 
+// Made by the first benchmark, ended by main: the desktop's clients must not outlive the run.
+std::unique_ptr<Desktop> running;
+
 Desktop& desktop() {
-    static Desktop* instance = new Desktop();
-    return *instance;
+    if (!running) {
+        running = std::make_unique<Desktop>();
+    }
+    return *running;
 }
 
 void BM_TickListRead(benchmark::State& state) {
@@ -124,3 +129,14 @@ void BM_FollowBurstOfWindowChanges(benchmark::State& state) {
 BENCHMARK(BM_FollowBurstOfWindowChanges)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    running.reset();
+    return 0;
+}
