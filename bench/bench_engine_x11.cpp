@@ -1,7 +1,7 @@
 // A tick of the engine over the X11 workspace on a private desktop: 50 apps of 4 windows each
 // and 200 rules. The tick must cost no round trip to the X server.
 
-#include "TestDesktop.h"
+#include "BenchDesktop.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
 #include "monitor/AppMonitor.h"
@@ -9,8 +9,6 @@
 #include "monitor/RizuLogStore.h"
 #include "monitor/VirtualScheduler.h"
 #include "monitor/defaults/InMemoryDefaultsStore.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/x11/X11Workspace.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,10 +32,8 @@ QByteArray data(const std::string& bytes) {
 
 // One desktop for the whole run: starting 50 clients is the slow part, not what is measured.
 struct Engine {
-    TestDesktop desktop;
-    DesktopEntryCatalog catalog{QStringList{}};
-    XcbConnection connection;
-    std::unique_ptr<X11Workspace> workspace;
+    BenchDesktop desktop{kApps, kWindowsPerApp};
+    X11Workspace* workspace = desktop.workspace.get();
     VirtualClock clock;
     VirtualScheduler scheduler{clock};
     InMemoryDefaultsStore store;
@@ -46,30 +42,6 @@ struct Engine {
     std::unique_ptr<AppMonitor> monitor;
 
     Engine() {
-        if (!desktop.isUp()) {
-            std::fprintf(stderr, "%s\n", desktop.isUp().message());
-            std::exit(1);
-        }
-        std::vector<ChildProcess*> programs;
-        for (int i = 0; i < kApps; ++i) {
-            programs.push_back(
-                &desktop.launchFixture({"--app-id", "org.bench.App" + std::to_string(i),
-                                        "--windows", std::to_string(kWindowsPerApp)}));
-        }
-        for (ChildProcess* program : programs) {
-            if (!desktop.waitForClients(*program, kWindowsPerApp, nullptr, 20s)) {
-                std::fprintf(stderr, "the fixtures' windows were not managed\n");
-                std::exit(1);
-            }
-        }
-        connection = desktop.connect();
-        workspace = std::make_unique<X11Workspace>(connection.get(), 0, catalog, std::nullopt);
-        if (!waitUntil([&] { return workspace->runningApplications().size() == kApps; },
-                       "the workspace to list every app", 20s)) {
-            std::fprintf(stderr, "the workspace did not list the apps\n");
-            std::exit(1);
-        }
-
         // Every app has a rule of its own, as do 150 absent ones, a quarter of all wildcards;
         // the limits are long, so the tick plans without acting and sends nothing on purpose.
         std::vector<AppRule> rules;

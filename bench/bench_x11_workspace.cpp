@@ -1,9 +1,7 @@
 // The X11 workspace on a private desktop of 200 windows from 50 apps: what a tick's reads cost,
 // and what following a burst of window changes costs.
 
-#include "TestDesktop.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/x11/X11Workspace.h"
+#include "BenchDesktop.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -19,41 +17,8 @@ using namespace lullwick::test;
 constexpr int kApps = 50;
 constexpr int kWindowsPerApp = 4;
 
-// One desktop for the whole run: starting 50 clients is the slow part, not what is measured.
-struct Desktop {
-    TestDesktop desktop;
-    DesktopEntryCatalog catalog{QStringList{}};
-    XcbConnection connection;
-    std::unique_ptr<X11Workspace> workspace;
-    std::vector<xcb_window_t> windows;
-
-    Desktop() {
-        if (!desktop.isUp()) {
-            std::fprintf(stderr, "%s\n", desktop.isUp().message());
-            std::exit(1);
-        }
-        std::vector<ChildProcess*> programs;
-        for (int i = 0; i < kApps; ++i) {
-            programs.push_back(
-                &desktop.launchFixture({"--app-id", "org.bench.App" + std::to_string(i),
-                                        "--windows", std::to_string(kWindowsPerApp)}));
-        }
-        for (ChildProcess* program : programs) {
-            std::vector<xcb_window_t> found;
-            if (!desktop.waitForClients(*program, kWindowsPerApp, &found, 20s)) {
-                std::fprintf(stderr, "the fixtures' windows were not managed\n");
-                std::exit(1);
-            }
-            windows.insert(windows.end(), found.begin(), found.end());
-        }
-        connection = desktop.connect();
-        workspace = std::make_unique<X11Workspace>(connection.get(), 0, catalog, std::nullopt);
-        if (!waitUntil([&] { return workspace->runningApplications().size() == kApps; },
-                       "the workspace to list every app", 20s)) {
-            std::fprintf(stderr, "the workspace did not list the apps\n");
-            std::exit(1);
-        }
-    }
+struct Desktop : BenchDesktop {
+    Desktop() : BenchDesktop(kApps, kWindowsPerApp) {}
 };
 
 // Made by the first benchmark, ended by main: the desktop's clients must not outlive the run.

@@ -9,7 +9,7 @@ set_target_properties(bench_engine PROPERTIES AUTOMOC OFF
 if(TARGET lullwick_x11_harness)
     add_executable(bench_engine_x11 ${CMAKE_CURRENT_LIST_DIR}/bench_engine_x11.cpp)
     target_link_libraries(bench_engine_x11
-        PRIVATE monitor lullwick_x11_harness benchmark::benchmark)
+        PRIVATE bench_desktop benchmark::benchmark)
     set_target_properties(bench_engine_x11 PROPERTIES AUTOMOC OFF
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endif()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TestDesktop.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/x11/X11Workspace.h"
+
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace lullwick::test {
+
+/// A private desktop with `apps` fixture apps ("org.bench.App0" …) of `windowsPerApp` windows
+/// each, and an X11 workspace that lists them all. Starting the clients is the slow part of a
+/// benchmark run, not what it measures. Ends the run with a message when the desktop cannot
+/// be set up.
+struct BenchDesktop {
+    BenchDesktop(int apps, int windowsPerApp);
+
+    TestDesktop desktop;
+    DesktopEntryCatalog catalog{QStringList{}};
+    XcbConnection connection;
+    std::unique_ptr<X11Workspace> workspace;
+    std::vector<xcb_window_t> windows;
+};
+
+} // namespace lullwick::test
