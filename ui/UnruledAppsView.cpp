@@ -64,7 +64,6 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
     connect(&preferences_, &Preferences::otherAppsChanged, this, &UnruledAppsView::refresh);
     connect(&preferences_, &Preferences::isEnabledChanged, this, &UnruledAppsView::refreshRows);
     connect(&preferences_, &Preferences::pausedUntilChanged, this, &UnruledAppsView::refreshRows);
-    connect(&monitor_, &AppMonitor::nowChanged, this, &UnruledAppsView::refreshRows);
     connect(&monitor_, &AppMonitor::ticked, this, &UnruledAppsView::refreshRows);
     refresh();
 }
