@@ -78,6 +78,11 @@ void LullwickApp::updateTrayItem() {
     const MenuBarImage image = MenuBarImages::choose(
         updater().isUpdatePending(), preferences_->isEnabled(), preferences_->hasUnreadableRules(),
         preferences_->pausedUntil(), monitor_->now());
+    // Every tick asks; setting the icon again reloads the picture and resends it to the tray.
+    if (image == shownImage_) {
+        return;
+    }
+    shownImage_ = image;
     tray_->setIcon(MenuBarImages::icon(image));
     tray_->setToolTip(MenuBarImages::accessibilityLabel(updater().isUpdatePending()));
 }

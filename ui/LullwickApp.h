@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MenuBarImage.h"
 #include "SettingsTab.h"
 #include "SettingsWindow.h"
 
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<SettingsWindow> window_;
     bool trayAvailable_ = true;
+    std::optional<MenuBarImage> shownImage_;
 };
 
 } // namespace lullwick
