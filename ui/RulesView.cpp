@@ -161,7 +161,12 @@ void RulesView::refreshPlaceholder() {
 }
 
 void RulesView::refreshAddRunning() {
-    addRunningMenu_->clear();
+    // Choosing one of these actions adds a rule, which refreshes this menu: the action must
+    // outlive its own trigger, so it leaves the menu now and is deleted on the next turn.
+    for (QAction* shown : addRunningMenu_->actions()) {
+        addRunningMenu_->removeAction(shown);
+        shown->deleteLater();
+    }
     const std::vector<AppRule> drafts =
         RuleDrafts::runningAppsWithoutRule(running_->apps(), preferences_.rules());
     for (const AppRule& draft : drafts) {
