@@ -1,5 +1,6 @@
 #include "BenchDesktop.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,17 @@ BenchDesktop::BenchDesktop(int apps, int windowsPerApp) {
                    "the workspace to list every app", 20s)) {
         giveUp("the workspace did not list the apps");
     }
+}
+
+int runBenchmarksThen(int argc, char** argv, const std::function<void()>& end) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    end();
+    return 0;
 }
 
 } // namespace lullwick::test

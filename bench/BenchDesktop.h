@@ -4,6 +4,7 @@
 #include "monitor/workspace/DesktopEntryCatalog.h"
 #include "monitor/workspace/x11/X11Workspace.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -23,5 +24,9 @@ struct BenchDesktop {
     std::unique_ptr<X11Workspace> workspace;
     std::vector<xcb_window_t> windows;
 };
+
+/// Runs the benchmarks named on the command line, then `end`, which stops the desktop: its
+/// clients must not outlive the run. The exit status for main.
+int runBenchmarksThen(int argc, char** argv, const std::function<void()>& end);
 
 } // namespace lullwick::test

@@ -94,12 +94,5 @@ BENCHMARK(BM_EngineTickOverX11)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    running.reset();
-    return 0;
+    return lullwick::test::runBenchmarksThen(argc, argv, [] { running.reset(); });
 }
