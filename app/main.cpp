@@ -13,13 +13,13 @@
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
 #include <monitor/workspace/InMemoryWorkspace.h>
 #include <monitor/workspace/x11/X11Workspace.h>
-#include <ui/BuildInfo.h>
-#include <ui/LullwickApp.h>
-#include <ui/MessageBoxUpdateDialogs.h>
-#include <ui/Resources.h>
-#include <ui/SingleInstance.h>
-#include <ui/SoftwareUpdater.h>
-#include <ui/XdgLoginItemService.h>
+#include <ui/app/BuildInfo.h>
+#include <ui/app/LullwickApp.h>
+#include <ui/app/Resources.h>
+#include <ui/system/SingleInstance.h>
+#include <ui/system/XdgLoginItemService.h>
+#include <ui/updater/MessageBoxUpdateDialogs.h>
+#include <ui/updater/SoftwareUpdater.h>
 
 using namespace lullwick;
 

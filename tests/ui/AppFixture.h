@@ -12,10 +12,10 @@
 #include <monitor/defaults/InMemoryDefaultsStore.h>
 #include <monitor/defaults/StoredValue.h>
 #include <monitor/workspace/InMemoryWorkspace.h>
-#include <ui/BuildInfo.h>
-#include <ui/InMemoryLoginItemService.h>
-#include <ui/LullwickApp.h>
-#include <ui/SoftwareUpdater.h>
+#include <ui/app/BuildInfo.h>
+#include <ui/app/LullwickApp.h>
+#include <ui/system/InMemoryLoginItemService.h>
+#include <ui/updater/SoftwareUpdater.h>
 
 // The whole program on in-memory stores, an empty desktop and virtual time. The defaults store
 // outlives `restart()`, as the settings file outlives a run.

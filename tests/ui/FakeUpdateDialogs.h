@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QStringList>
-#include <ui/UpdateDialogs.h>
+#include <ui/updater/UpdateDialogs.h>
 
 // Records which update window would have opened and lets the test close it.
 class FakeUpdateDialogs : public lullwick::UpdateDialogs {

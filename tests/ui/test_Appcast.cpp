@@ -1,6 +1,6 @@
 #include <QTest>
-#include <ui/AppcastFeed.h>
-#include <ui/VersionComparison.h>
+#include <ui/updater/AppcastFeed.h>
+#include <ui/updater/VersionComparison.h>
 
 using namespace lullwick;
 

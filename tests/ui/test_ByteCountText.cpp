@@ -1,7 +1,7 @@
 #include <QLocale>
 #include <QTest>
 #include <limits>
-#include <ui/ByteCountText.h>
+#include <ui/widgets/ByteCountText.h>
 
 using lullwick::byteCountText;
 

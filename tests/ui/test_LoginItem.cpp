@@ -4,9 +4,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ui/DesktopExec.h>
-#include <ui/GeneralView.h>
-#include <ui/XdgLoginItemService.h>
+#include <ui/general/GeneralView.h>
+#include <ui/system/DesktopExec.h>
+#include <ui/system/XdgLoginItemService.h>
 #include <unistd.h>
 
 using namespace lullwick;

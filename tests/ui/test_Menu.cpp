@@ -7,10 +7,10 @@
 #include <core/OtherAppsRuleStoredForm.h>
 #include <monitor/AppMonitor.h>
 #include <monitor/Preferences.h>
-#include <ui/MenuBarImage.h>
-#include <ui/MenuContent.h>
-#include <ui/SettingsView.h>
-#include <ui/SettingsWindow.h>
+#include <ui/menu/MenuBarImage.h>
+#include <ui/menu/MenuContent.h>
+#include <ui/settings/SettingsView.h>
+#include <ui/settings/SettingsWindow.h>
 
 using namespace lullwick;
 

@@ -6,11 +6,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <ui/AboutView.h>
-#include <ui/GeneralView.h>
-#include <ui/SettingsView.h>
-#include <ui/SettingsWindow.h>
-#include <ui/WarningPlaceholder.h>
+#include <ui/about/AboutView.h>
+#include <ui/general/GeneralView.h>
+#include <ui/settings/SettingsView.h>
+#include <ui/settings/SettingsWindow.h>
+#include <ui/widgets/WarningPlaceholder.h>
 
 using namespace lullwick;
 

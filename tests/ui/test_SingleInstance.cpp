@@ -5,7 +5,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ui/SingleInstance.h>
+#include <ui/system/SingleInstance.h>
 
 using lullwick::SingleInstance;
 

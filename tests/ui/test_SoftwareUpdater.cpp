@@ -6,7 +6,7 @@
 #include <QTest>
 #include <memory>
 #include <monitor/defaults/InMemoryDefaultsStore.h>
-#include <ui/SoftwareUpdater.h>
+#include <ui/updater/SoftwareUpdater.h>
 
 using namespace lullwick;
 

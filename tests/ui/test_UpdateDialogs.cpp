@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
-#include <ui/MessageBoxUpdateDialogs.h>
+#include <ui/updater/MessageBoxUpdateDialogs.h>
 
 using namespace lullwick;
 

@@ -1,4 +1,4 @@
-#include "ui/LogText.h"
+#include "ui/log/LogText.h"
 
 #include <QTest>
 

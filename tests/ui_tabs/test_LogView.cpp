@@ -5,12 +5,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <ui/EmptyContentPlaceholder.h>
-#include <ui/FreedMemoryBanner.h>
-#include <ui/LogModel.h>
-#include <ui/LogRow.h>
-#include <ui/LogView.h>
-#include <ui/SegmentedControl.h>
+#include <ui/log/FreedMemoryBanner.h>
+#include <ui/log/LogModel.h>
+#include <ui/log/LogRow.h>
+#include <ui/log/LogView.h>
+#include <ui/widgets/EmptyContentPlaceholder.h>
+#include <ui/widgets/SegmentedControl.h>
 
 using namespace lullwick;
 using Action = AppRule::Action;

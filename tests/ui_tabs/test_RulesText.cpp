@@ -1,5 +1,5 @@
-#include "ui/RuleDrafts.h"
-#include "ui/RulesText.h"
+#include "ui/apps/RuleDrafts.h"
+#include "ui/apps/RulesText.h"
 
 #include <QTest>
 

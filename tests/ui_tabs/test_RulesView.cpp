@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <monitor/AppChooser.h>
-#include <ui/EmptyContentPlaceholder.h>
-#include <ui/MinuteField.h>
-#include <ui/OtherAppsRow.h>
-#include <ui/RuleRow.h>
-#include <ui/RulesView.h>
-#include <ui/SegmentedControl.h>
+#include <ui/apps/OtherAppsRow.h>
+#include <ui/apps/RuleRow.h>
+#include <ui/apps/RulesView.h>
+#include <ui/widgets/EmptyContentPlaceholder.h>
+#include <ui/widgets/MinuteField.h>
+#include <ui/widgets/SegmentedControl.h>
 
 using namespace lullwick;
 using Action = AppRule::Action;

@@ -1,4 +1,4 @@
-#include "ui/RunningText.h"
+#include "ui/running/RunningText.h"
 
 #include <QTest>
 

@@ -7,11 +7,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <ui/EmptyContentPlaceholder.h>
-#include <ui/MinuteField.h>
-#include <ui/SegmentedControl.h>
-#include <ui/UnruledAppRow.h>
-#include <ui/UnruledAppsView.h>
+#include <ui/running/UnruledAppRow.h>
+#include <ui/running/UnruledAppsView.h>
+#include <ui/widgets/EmptyContentPlaceholder.h>
+#include <ui/widgets/MinuteField.h>
+#include <ui/widgets/SegmentedControl.h>
 
 using namespace lullwick;
 using Action = AppRule::Action;

@@ -1,0 +1,5 @@
+# The About tab.
+target_sources(ui PRIVATE
+    about/AboutView.cpp
+    about/AboutView.h
+)

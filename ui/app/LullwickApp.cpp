@@ -1,0 +1,110 @@
+#include "ui/app/LullwickApp.h"
+
+#include "ui/app/Resources.h"
+#include "ui/menu/MenuBarImage.h"
+#include "ui/menu/MenuContent.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/updater/SoftwareUpdater.h"
+
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <monitor/AppMonitor.h>
+#include <monitor/RizuLogStore.h>
+#include <monitor/defaults/DefaultsStore.h>
+
+namespace lullwick {
+
+LullwickApp::LullwickApp(Platform platform, QObject* parent)
+    : QObject(parent), platform_(std::move(platform)) {
+    loadResources();
+    // The updater is only made when first read (`updater()`); the order of the rest matters:
+    // the monitor's first tick reads both stores.
+    preferences_ = std::make_unique<Preferences>(platform_.defaults, platform_.installedDefaults);
+    log_ = std::make_unique<RizuLogStore>(platform_.defaults, platform_.clock);
+    monitor_ = std::make_unique<AppMonitor>(*preferences_, *log_, platform_.workspace,
+                                            platform_.clock, platform_.scheduler);
+
+    menu_ = std::make_unique<MenuContent>(
+        *preferences_, *monitor_, *log_, updater(), platform_.clock, platform_.calendar,
+        MenuContent::Actions{[this](std::optional<SettingsTab> tab) { showSettings(tab); },
+                             [this] {
+                                 if (platform_.quit) {
+                                     platform_.quit();
+                                 }
+                             }});
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    tray_->setContextMenu(menu_.get());
+    // A left click opens the menu too, as a tray item with only a menu should.
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    menu_->popup(QCursor::pos());
+                }
+            });
+    updateTrayItem();
+    connect(preferences_.get(), &Preferences::isEnabledChanged, this, &LullwickApp::updateTrayItem);
+    connect(preferences_.get(), &Preferences::pausedUntilChanged, this,
+            &LullwickApp::updateTrayItem);
+    connect(monitor_.get(), &AppMonitor::nowChanged, this, &LullwickApp::updateTrayItem);
+    connect(updater_.get(), &SoftwareUpdater::isUpdatePendingChanged, this,
+            &LullwickApp::updateTrayItem);
+}
+
+LullwickApp::~LullwickApp() {
+    // The window refers to the stores; it goes first.
+    delete window_.data();
+    tray_.reset();
+    menu_.reset();
+}
+
+SoftwareUpdater& LullwickApp::updater() {
+    if (!updater_) {
+        updater_ = platform_.makeUpdater();
+    }
+    return *updater_;
+}
+
+void LullwickApp::start(bool trayAvailable) {
+    trayAvailable_ = trayAvailable;
+    // Shown even without a tray: the icon turns up once a tray host starts.
+    tray_->show();
+    if (!trayAvailable) {
+        showSettings();
+    }
+}
+
+void LullwickApp::updateTrayItem() {
+    const MenuBarImage image = MenuBarImages::choose(
+        updater().isUpdatePending(), preferences_->isEnabled(), preferences_->hasUnreadableRules(),
+        preferences_->pausedUntil(), monitor_->now());
+    // Every tick asks; setting the icon again reloads the picture and resends it to the tray.
+    if (image == shownImage_) {
+        return;
+    }
+    shownImage_ = image;
+    tray_->setIcon(MenuBarImages::icon(image));
+    tray_->setToolTip(MenuBarImages::accessibilityLabel(updater().isUpdatePending()));
+}
+
+void LullwickApp::openSettings() {
+    if (!window_) {
+        window_ =
+            new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_, *log_,
+                                               updater(), platform_.loginItems, platform_.workspace,
+                                               platform_.info, platform_.openUrl},
+                               platform_.quit);
+        window_->view().setTrayUnavailable(!trayAvailable_);
+    }
+    window_->show();
+}
+
+void LullwickApp::showSettings(std::optional<SettingsTab> tab) {
+    if (tab) {
+        platform_.defaults.setObject(SettingsTabs::storageKey, SettingsTabs::rawValue(*tab));
+    }
+    openSettings();
+    QTimer::singleShot(0, this, [] { SettingsWindow::bringSettingsToFront(); });
+}
+
+} // namespace lullwick

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/menu/MenuBarImage.h"
+#include "ui/settings/SettingsTab.h"
+#include "ui/settings/SettingsWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <monitor/Preferences.h>
+#include <optional>
+
+class QSystemTrayIcon;
+
+namespace lullwick {
+
+class AppMonitor;
+class Calendar;
+class Clock;
+class DefaultsStore;
+class LoginItemService;
+class MenuContent;
+class RizuLogStore;
+class Scheduler;
+class SoftwareUpdater;
+class Workspace;
+
+/// The program: creates the long-lived objects once, in order, and shows the tray item with
+/// its menu and, on request, the settings window.
+class LullwickApp : public QObject {
+    Q_OBJECT
+public:
+    /// What the program runs on; every reference outlives the app.
+    struct Platform {
+        DefaultsStore& defaults;
+        Workspace& workspace;
+        const Clock& clock;
+        Scheduler& scheduler;
+        const Calendar& calendar;
+        LoginItemService& loginItems;
+        Preferences::InstalledDefaults installedDefaults;
+        /// Makes the updater; called once, the first time something reads it.
+        std::function<std::unique_ptr<SoftwareUpdater>()> makeUpdater;
+        std::function<void(const QUrl&)> openUrl;
+        /// Ends the program.
+        std::function<void()> quit;
+        /// The information values of the About tab.
+        QVariantMap info;
+    };
+
+    explicit LullwickApp(Platform platform, QObject* parent = nullptr);
+    ~LullwickApp() override;
+
+    /// Shows the tray item, and the settings window with an explanation when the desktop has
+    /// no tray.
+    void start(bool trayAvailable);
+
+    Preferences& preferences() const { return *preferences_; }
+    RizuLogStore& log() const { return *log_; }
+    AppMonitor& monitor() const { return *monitor_; }
+    /// Created the first time it is asked for, then kept.
+    SoftwareUpdater& updater();
+    QSystemTrayIcon& trayIcon() const { return *tray_; }
+    MenuContent& menu() const { return *menu_; }
+    /// None until the window was first opened.
+    SettingsWindow* settingsWindow() const { return window_; }
+
+    /// Opens the settings window, on `tab` when given (written under "settingsTab" so that the
+    /// window follows), and brings it to the front on the next turn of the event loop.
+    void showSettings(std::optional<SettingsTab> tab = std::nullopt);
+
+private:
+    void updateTrayItem();
+    void openSettings();
+
+    Platform platform_;
+    std::unique_ptr<SoftwareUpdater> updater_;
+    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<RizuLogStore> log_;
+    std::unique_ptr<AppMonitor> monitor_;
+    std::unique_ptr<MenuContent> menu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    QPointer<SettingsWindow> window_;
+    bool trayAvailable_ = true;
+    std::optional<MenuBarImage> shownImage_;
+};
+
+} // namespace lullwick

@@ -1,0 +1,20 @@
+#include "ui/app/Resources.h"
+
+#include <QtGlobal>
+
+// Outside any namespace, as the resource compiler names its initialiser.
+static void initLullwickResources() {
+    Q_INIT_RESOURCE(lullwick);
+}
+
+namespace lullwick {
+
+void loadResources() {
+    static const bool loaded = [] {
+        initLullwickResources();
+        return true;
+    }();
+    (void)loaded;
+}
+
+} // namespace lullwick

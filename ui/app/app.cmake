@@ -1,0 +1,10 @@
+# The program object that holds the menu, the settings window and the engine together.
+target_sources(ui PRIVATE
+    ${CMAKE_CURRENT_BINARY_DIR}/BuildInfo.cpp
+    app/BuildInfo.h
+    app/LullwickApp.cpp
+    app/LullwickApp.h
+    app/Resources.cpp
+    app/Resources.h
+    app/SettingsContext.h
+)

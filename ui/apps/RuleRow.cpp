@@ -1,0 +1,123 @@
+#include "ui/apps/RuleRow.h"
+
+#include "core/RuleEffect.h"
+#include "monitor/Preferences.h"
+#include "monitor/RunningApps.h"
+#include "ui/apps/RulesText.h"
+#include "ui/settings/TabSymbols.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/MinuteField.h"
+#include "ui/widgets/SecondaryStyle.h"
+#include "ui/widgets/SegmentedControl.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace lullwick {
+
+namespace {
+
+int actionIndex(AppRule::Action action) {
+    for (std::size_t i = 0; i < AppRule::allActions.size(); ++i) {
+        if (AppRule::allActions[i] == action) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size_t index,
+                 const AppRule& rule, const OtherAppsRule& otherApps, QWidget* parent)
+    : QWidget(parent), preferences_(preferences), index_(index), rule_(rule),
+      labels_(new QWidget(this)), labelsOpacity_(new QGraphicsOpacityEffect(this)),
+      name_(new QLabel(labels_)), caption_(new ElidedLabel(labels_)),
+      action_(new SegmentedControl({tr("Hide"), tr("Quit"), tr("Never")}, this)),
+      minutes_(new MinuteField(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+
+    auto* labelsLayout = new QHBoxLayout(labels_);
+    labelsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(labels_);
+    icon->setFixedSize(24, 24);
+    icon->setPixmap(TabSymbols::appIcon(RunningApps::appIcon(rule.bundleIdentifier, workspace))
+                        .pixmap(QSize(24, 24), devicePixelRatioF()));
+    icon->setScaledContents(true);
+    labelsLayout->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    name_->setTextFormat(Qt::PlainText);
+    texts->addWidget(name_);
+    SecondaryStyle::applyCallout(caption_);
+    QFont captionFont = caption_->font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 0.92);
+    caption_->setFont(captionFont);
+    texts->addWidget(caption_);
+    labelsLayout->addLayout(texts, 1);
+    labels_->setGraphicsEffect(labelsOpacity_);
+    layout->addWidget(labels_, 1);
+
+    layout->addWidget(action_);
+    layout->addWidget(minutes_);
+
+    connect(action_, &SegmentedControl::chosen, this, [this](int index) {
+        edit(AppRule::allActions[static_cast<std::size_t>(index)], rule_.minutes);
+    });
+    connect(minutes_, &MinuteField::committed, this,
+            [this](std::int64_t value) { edit(rule_.action, value); });
+    display(rule, otherApps);
+}
+
+void RuleRow::display(const AppRule& rule, const OtherAppsRule& otherApps) {
+    rule_ = rule;
+    const QString name = QString::fromStdString(rule.name);
+    name_->setText(name);
+    const QString caption = RulesText::ruleCaption(rule, otherApps);
+    caption_->setFullText(caption);
+    caption_->setVisible(!caption.isEmpty());
+    const bool noEffect = RuleEffect(rule, otherApps) == RuleEffect::none;
+    labelsOpacity_->setOpacity(noEffect ? noEffectOpacity : 1.0);
+    labelsOpacity_->setEnabled(noEffect);
+
+    action_->setSelected(actionIndex(rule.action));
+    action_->setAccessibleName(tr("Action for %1").arg(name));
+    minutes_->setMinutes(rule.minutes);
+    minutes_->setAccessibleLabel(tr("Minutes before %1 is tidied").arg(name));
+    minutes_->setInapplicable(rule.action == AppRule::Action::never);
+}
+
+QString RuleRow::caption() const {
+    return caption_->fullText();
+}
+
+qreal RuleRow::labelOpacity() const {
+    return labelsOpacity_->isEnabled() ? labelsOpacity_->opacity() : 1.0;
+}
+
+void RuleRow::edit(AppRule::Action action, std::int64_t minutes) {
+    std::vector<AppRule> rules = preferences_.rules();
+    // The row stands for the rule at its index; should the list have moved under it, the
+    // first rule of the same app is the one it shows.
+    std::size_t at = index_;
+    if (at >= rules.size() || rules[at].bundleIdentifier != rule_.bundleIdentifier) {
+        at = rules.size();
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (rules[i].bundleIdentifier == rule_.bundleIdentifier) {
+                at = i;
+                break;
+            }
+        }
+        if (at == rules.size()) {
+            return;
+        }
+    }
+    rules[at].action = action;
+    rules[at].minutes = minutes;
+    preferences_.setRules(std::move(rules));
+}
+
+} // namespace lullwick

@@ -1,0 +1,123 @@
+#include "ui/general/GeneralView.h"
+
+#include "ui/updater/SoftwareUpdater.h"
+#include "ui/widgets/SecondaryStyle.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <monitor/defaults/DefaultsStore.h>
+
+namespace lullwick {
+
+GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
+                         DefaultsStore& defaults, QWidget* parent)
+    : QWidget(parent), updater_(updater), loginItems_(loginItems), defaults_(defaults),
+      status_(loginItems.status()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+
+    auto* settings = new QGroupBox(this);
+    auto* form = new QVBoxLayout(settings);
+    form->setSpacing(8);
+
+    openAtLogin_ = new QCheckBox(tr("Open at Login"), settings);
+    openAtLogin_->setObjectName(QStringLiteral("openAtLogin"));
+    connect(openAtLogin_, &QCheckBox::clicked, this, &GeneralView::setOpenAtLogin);
+    form->addWidget(openAtLogin_);
+
+    approvalHint_ =
+        new QLabel(tr("Allow Lullwick in System Settings → General → Login Items."), settings);
+    approvalHint_->setObjectName(QStringLiteral("approvalHint"));
+    approvalHint_->setWordWrap(true);
+    SecondaryStyle::apply(approvalHint_);
+    form->addWidget(approvalHint_);
+    openLoginItems_ = new QPushButton(tr("Open Login Items"), settings);
+    openLoginItems_->setObjectName(QStringLiteral("openLoginItems"));
+    connect(openLoginItems_, &QPushButton::clicked, this,
+            [this] { loginItems_.openSystemSettingsLoginItems(); });
+    form->addWidget(openLoginItems_, 0, Qt::AlignLeft);
+
+    checksAutomatically_ = new QCheckBox(tr("Check for Updates Automatically"), settings);
+    checksAutomatically_->setObjectName(QStringLiteral("checksAutomatically"));
+    connect(checksAutomatically_, &QCheckBox::toggled, this,
+            [this](bool on) { updater_.setAutomaticChecks(on); });
+    form->addWidget(checksAutomatically_);
+
+    betaUpdates_ = new QCheckBox(tr("Also receive beta versions"), settings);
+    betaUpdates_->setObjectName(QStringLiteral("betaUpdates"));
+    connect(betaUpdates_, &QCheckBox::toggled, this, [this](bool on) {
+        defaults_.setBool(SoftwareUpdater::betaKey, on);
+        updater_.restartUpdateCycleSoon();
+    });
+    form->addWidget(betaUpdates_);
+
+    auto* betaNote = new QLabel(tr("Beta versions can be less stable. Turning this off keeps an "
+                                   "installed beta until a newer stable version is available."),
+                                settings);
+    betaNote->setWordWrap(true);
+    SecondaryStyle::applyCallout(betaNote);
+    form->addWidget(betaNote);
+
+    errorLine_ = new QLabel(settings);
+    errorLine_->setObjectName(QStringLiteral("errorLine"));
+    errorLine_->setWordWrap(true);
+    errorLine_->setStyleSheet(QStringLiteral("color: #d0312d;"));
+    form->addWidget(errorLine_);
+    layout->addWidget(settings);
+
+    auto* privacy = new QGroupBox(this);
+    auto* privacyLayout = new QVBoxLayout(privacy);
+    auto* note = new QLabel(tr("Lullwick observes running apps and which is in front, and "
+                               "estimates memory before a quit. It does not read windows, "
+                               "documents or keystrokes. Update checks send no system profile."),
+                            privacy);
+    note->setObjectName(QStringLiteral("privacyNote"));
+    note->setWordWrap(true);
+    SecondaryStyle::apply(note);
+    privacyLayout->addWidget(note);
+    layout->addWidget(privacy);
+    layout->addStretch();
+
+    refresh();
+}
+
+void GeneralView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void GeneralView::refresh() {
+    status_ = loginItems_.status();
+    // Mirroring the stored values must not write them back.
+    const QSignalBlocker blockAutomatic(checksAutomatically_);
+    const QSignalBlocker blockBeta(betaUpdates_);
+    checksAutomatically_->setChecked(updater_.automaticChecks());
+    betaUpdates_->setChecked(defaults_.boolValue(SoftwareUpdater::betaKey));
+    render();
+}
+
+void GeneralView::setOpenAtLogin(bool on) {
+    const std::optional<QString> failure =
+        on ? loginItems_.registerItem() : loginItems_.unregisterItem();
+    if (failure) {
+        error_ = tr("Could not change Open at Login: ") + *failure;
+    } else {
+        error_.reset();
+    }
+    status_ = loginItems_.status();
+    render();
+}
+
+void GeneralView::render() {
+    openAtLogin_->setChecked(status_ == LoginItemService::Status::enabled);
+    const bool needsApproval = status_ == LoginItemService::Status::requiresApproval;
+    approvalHint_->setVisible(needsApproval);
+    openLoginItems_->setVisible(needsApproval);
+    errorLine_->setText(error_.value_or(QString()));
+    errorLine_->setVisible(error_.has_value());
+}
+
+} // namespace lullwick

@@ -1,0 +1,5 @@
+# The General tab.
+target_sources(ui PRIVATE
+    general/GeneralView.cpp
+    general/GeneralView.h
+)

@@ -1,0 +1,7 @@
+# The tray item and its menu.
+target_sources(ui PRIVATE
+    menu/MenuBarImage.cpp
+    menu/MenuBarImage.h
+    menu/MenuContent.cpp
+    menu/MenuContent.h
+)

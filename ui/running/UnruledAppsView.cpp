@@ -1,0 +1,145 @@
+#include "ui/running/UnruledAppsView.h"
+
+#include "monitor/AppMonitor.h"
+#include "monitor/Preferences.h"
+#include "monitor/RunningAppsList.h"
+#include "monitor/defaults/DefaultsStore.h"
+#include "ui/apps/RuleDrafts.h"
+#include "ui/running/RunningText.h"
+#include "ui/running/UnruledAppRow.h"
+#include "ui/settings/SettingsTab.h"
+#include "ui/widgets/EmptyContentPlaceholder.h"
+#include "ui/widgets/MinuteField.h"
+#include "ui/widgets/SecondaryStyle.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lullwick {
+
+UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& monitor,
+                                 const Workspace& workspace, Scheduler& scheduler,
+                                 DefaultsStore& defaults, QWidget* parent)
+    : QWidget(parent), preferences_(preferences), monitor_(monitor), workspace_(workspace),
+      defaults_(defaults), running_(new RunningAppsList(workspace, scheduler, this)),
+      explanation_(new QLabel(this)), list_(new QListWidget(this)),
+      placeholder_(new EmptyContentPlaceholder(this)), count_(new QLabel(this)),
+      changeRule_(new QPushButton(tr("Change Rule for Other Apps…"), this)) {
+    setObjectName(QStringLiteral("unruledAppsView"));
+    auto* layout = new QVBoxLayout(this);
+
+    explanation_->setWordWrap(true);
+    explanation_->setTextFormat(Qt::PlainText);
+    SecondaryStyle::apply(explanation_);
+    layout->addWidget(explanation_);
+
+    auto* listArea = new QGridLayout;
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setAccessibleName(tr("Running apps without a rule"));
+    listArea->addWidget(list_, 0, 0);
+    placeholder_->setContent(QStringLiteral("checkmark.circle"), tr("Every Running App Has a Rule"),
+                             tr("Apps you open without a rule of their own show up here."));
+    listArea->addWidget(placeholder_, 0, 0);
+    layout->addLayout(listArea, 1);
+
+    auto* bottom = new QHBoxLayout;
+    SecondaryStyle::apply(count_);
+    bottom->addWidget(count_);
+    bottom->addStretch();
+    changeRule_->setToolTip(tr("Open the Apps tab, where the rule for all other apps is set."));
+    bottom->addWidget(changeRule_);
+    layout->addLayout(bottom);
+
+    connect(changeRule_, &QPushButton::clicked, this, [this] {
+        defaults_.setObject(SettingsTabs::storageKey, SettingsTabs::rawValue(SettingsTab::apps));
+    });
+    connect(running_, &RunningAppsList::appsChanged, this, &UnruledAppsView::refresh);
+    connect(&preferences_, &Preferences::rulesChanged, this, &UnruledAppsView::refresh);
+    connect(&preferences_, &Preferences::otherAppsChanged, this, &UnruledAppsView::refresh);
+    connect(&preferences_, &Preferences::isEnabledChanged, this, &UnruledAppsView::refreshRows);
+    connect(&preferences_, &Preferences::pausedUntilChanged, this, &UnruledAppsView::refreshRows);
+    connect(&monitor_, &AppMonitor::ticked, this, &UnruledAppsView::refreshRows);
+    refresh();
+}
+
+std::int64_t UnruledAppsView::unruledCount() const {
+    return RuleDrafts::unruledCount(
+        RuleDrafts::listedApps(running_->apps(), preferences_.rules(), addedHere_), addedHere_);
+}
+
+UnruledAppRow* UnruledAppsView::row(int index) const {
+    QListWidgetItem* item = list_->item(index);
+    return item != nullptr ? qobject_cast<UnruledAppRow*>(list_->itemWidget(item)) : nullptr;
+}
+
+UnruledAppRow* UnruledAppsView::row(const std::string& bundleIdentifier) const {
+    for (int i = 0; i < list_->count(); ++i) {
+        UnruledAppRow* shown = row(i);
+        if (shown != nullptr && shown->app().bundleIdentifier == bundleIdentifier) {
+            return shown;
+        }
+    }
+    return nullptr;
+}
+
+void UnruledAppsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Minimising the window is not leaving the tab.
+    if (!event->spontaneous() && !addedHere_.empty()) {
+        // The rows about to go would take typed minutes with them before the box reports them.
+        QWidget* focused = window()->focusWidget();
+        if (focused != nullptr && isAncestorOf(focused)) {
+            if (auto* field = qobject_cast<MinuteField*>(focused->parentWidget())) {
+                field->commit();
+            }
+        }
+        addedHere_.clear();
+        refresh();
+    }
+}
+
+void UnruledAppsView::refresh() {
+    explanation_->setText(RunningText::runningExplanation(preferences_.otherApps()));
+    const std::vector<AppRule> listed =
+        RuleDrafts::listedApps(running_->apps(), preferences_.rules(), addedHere_);
+    std::vector<std::string> identifiers;
+    for (const AppRule& app : listed) {
+        identifiers.push_back(app.bundleIdentifier);
+    }
+    if (identifiers != shownIdentifiers_) {
+        // A row never changes the listed apps from inside its own signals (it records the app
+        // as added here first), so clearing here deletes no row that is still at work.
+        list_->clear();
+        for (const AppRule& app : listed) {
+            auto* item = new QListWidgetItem(list_);
+            auto* shown =
+                new UnruledAppRow(app, preferences_, monitor_, workspace_,
+                                  [this, id = app.bundleIdentifier] { addedHere_.insert(id); });
+            item->setSizeHint(shown->sizeHint());
+            list_->setItemWidget(item, shown);
+        }
+        shownIdentifiers_ = identifiers;
+    } else {
+        refreshRows();
+    }
+    placeholder_->setVisible(listed.empty());
+    const std::int64_t count = RuleDrafts::unruledCount(listed, addedHere_);
+    count_->setText(count == 1 ? tr("1 app without a rule")
+                               : tr("%1 apps without a rule").arg(count));
+}
+
+void UnruledAppsView::refreshRows() {
+    for (int i = 0; i < list_->count(); ++i) {
+        if (UnruledAppRow* shown = row(i)) {
+            shown->refresh();
+        }
+    }
+}
+
+} // namespace lullwick

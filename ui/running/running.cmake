@@ -1,0 +1,9 @@
+# The Running tab: running apps without a rule.
+target_sources(ui PRIVATE
+    running/RunningText.cpp
+    running/RunningText.h
+    running/UnruledAppRow.cpp
+    running/UnruledAppRow.h
+    running/UnruledAppsView.cpp
+    running/UnruledAppsView.h
+)

@@ -1,0 +1,143 @@
+#include "ui/settings/SettingsView.h"
+
+#include "ui/about/AboutView.h"
+#include "ui/general/GeneralView.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/settings/TabPages.h"
+#include "ui/widgets/WarningPlaceholder.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <monitor/Preferences.h>
+#include <monitor/defaults/DefaultsStore.h>
+
+namespace lullwick {
+
+namespace {
+
+QStackedWidget* guarded(QWidget* editor, WarningPlaceholder* warning, QWidget* parent) {
+    auto* stack = new QStackedWidget(parent);
+    stack->addWidget(editor);
+    stack->addWidget(warning);
+    return stack;
+}
+
+} // namespace
+
+SettingsView::SettingsView(SettingsContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+    setFixedSize(contentWidth, contentHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+
+    trayNotice_ = new QLabel(
+        tr("This desktop shows no tray icons, so Lullwick has no icon there and opens this "
+           "window instead. Lullwick keeps working while the window is closed; start it again to "
+           "reopen the window."),
+        this);
+    trayNotice_->setObjectName(QStringLiteral("trayNotice"));
+    trayNotice_->setWordWrap(true);
+    trayNotice_->setFrameShape(QFrame::StyledPanel);
+    trayNotice_->setMargin(6);
+    trayNotice_->hide();
+    layout->addWidget(trayNotice_);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setDocumentMode(true);
+    layout->addWidget(tabs_);
+
+    appsPage_ = guarded(
+        makeRulesView(context_, this),
+        new WarningPlaceholder(tr("Saved Rules Could Not Be Read"),
+                               tr("Tidying is paused and your saved settings have been kept. "
+                                  "Restore the settings from a backup or contact support."),
+                               this),
+        this);
+    runningPage_ =
+        guarded(makeUnruledAppsView(context_, this),
+                new WarningPlaceholder(
+                    tr("Tidying Is Paused"),
+                    tr("Saved rules could not be read. See the Apps tab for details."), this),
+                this);
+    for (const SettingsTab tab : SettingsTabs::allCases) {
+        QWidget* page = nullptr;
+        switch (tab) {
+        case SettingsTab::apps:
+            page = appsPage_;
+            break;
+        case SettingsTab::running:
+            page = runningPage_;
+            break;
+        case SettingsTab::log:
+            page = makeLogView(context_, this);
+            break;
+        case SettingsTab::general:
+            page = new GeneralView(context_.updater, context_.loginItems, context_.defaults, this);
+            break;
+        case SettingsTab::about:
+            page = new AboutView(context_.info, context_.openUrl, this);
+            break;
+        }
+        tabs_->addTab(page, SettingsTabs::icon(tab), SettingsTabs::label(tab));
+    }
+    showWarningsIfNeeded();
+    followStoredTab();
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!following_ && index >= 0 && index < static_cast<int>(SettingsTabs::allCases.size())) {
+            context_.defaults.setObject(SettingsTabs::storageKey,
+                                        SettingsTabs::rawValue(SettingsTabs::allCases[index]));
+        }
+    });
+    connect(&context_.defaults, &DefaultsStore::valueChanged, this, [this](const QString& key) {
+        if (key == SettingsTabs::storageKey) {
+            followStoredTab();
+        }
+    });
+    // The flag is fixed once the rules are loaded; rereading it on every rules change keeps the
+    // warnings right should that ever change.
+    connect(&context_.preferences, &Preferences::rulesChanged, this,
+            &SettingsView::showWarningsIfNeeded);
+    connect(&context_.preferences, &Preferences::otherAppsChanged, this,
+            &SettingsView::showWarningsIfNeeded);
+}
+
+SettingsTab SettingsView::tab() const {
+    const QVariant stored = context_.defaults.object(SettingsTabs::storageKey);
+    if (stored.typeId() != QMetaType::QString) {
+        return SettingsTab::apps;
+    }
+    return SettingsTabs::fromRawValue(stored.toString()).value_or(SettingsTab::apps);
+}
+
+SettingsTab SettingsView::selectedTab() const {
+    const int index = tabs_->currentIndex();
+    return index >= 0 ? SettingsTabs::allCases[static_cast<std::size_t>(index)] : SettingsTab::apps;
+}
+
+void SettingsView::followStoredTab() {
+    // Following the store must not write to it: an unknown value stays until the user picks.
+    following_ = true;
+    tabs_->setCurrentIndex(static_cast<int>(tab()));
+    following_ = false;
+}
+
+void SettingsView::showWarningsIfNeeded() {
+    const int page = context_.preferences.hasUnreadableRules() ? 1 : 0;
+    appsPage_->setCurrentIndex(page);
+    runningPage_->setCurrentIndex(page);
+}
+
+void SettingsView::setTrayUnavailable(bool unavailable) {
+    trayNotice_->setVisible(unavailable);
+}
+
+void SettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [] { SettingsWindow::bringSettingsToFront(); });
+}
+
+} // namespace lullwick

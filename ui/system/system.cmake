@@ -1,0 +1,14 @@
+# Desktop services: single instance, login item, window activation.
+target_sources(ui PRIVATE
+    system/DesktopExec.cpp
+    system/DesktopExec.h
+    system/InMemoryLoginItemService.cpp
+    system/InMemoryLoginItemService.h
+    system/LoginItemService.h
+    system/SingleInstance.cpp
+    system/SingleInstance.h
+    system/WindowActivation.cpp
+    system/WindowActivation.h
+    system/XdgLoginItemService.cpp
+    system/XdgLoginItemService.h
+)

@@ -1,0 +1,16 @@
+# The appcast updater and its dialogs.
+target_sources(ui PRIVATE
+    updater/AppcastFeed.cpp
+    updater/AppcastFeed.h
+    updater/AppcastItem.h
+    updater/AppcastUpdater.cpp
+    updater/AppcastUpdater.h
+    updater/MessageBoxUpdateDialogs.cpp
+    updater/MessageBoxUpdateDialogs.h
+    updater/SoftwareUpdater.cpp
+    updater/SoftwareUpdater.h
+    updater/UpdateDialogs.h
+    updater/UpdaterDelegate.h
+    updater/VersionComparison.cpp
+    updater/VersionComparison.h
+)

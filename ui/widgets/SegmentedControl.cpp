@@ -1,0 +1,54 @@
+#include "ui/widgets/SegmentedControl.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace lullwick {
+
+SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
+    : QWidget(parent), group_(new QButtonGroup(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    group_->setExclusive(true);
+    for (int index = 0; index < titles.size(); ++index) {
+        auto* button = new QToolButton(this);
+        button->setText(titles[index]);
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFocusPolicy(Qt::StrongFocus);
+        group_->addButton(button, index);
+        layout->addWidget(button);
+    }
+    connect(group_, &QButtonGroup::idClicked, this, &SegmentedControl::chosen);
+}
+
+std::optional<int> SegmentedControl::selected() const {
+    const int id = group_->checkedId();
+    return id >= 0 ? std::optional<int>(id) : std::nullopt;
+}
+
+void SegmentedControl::setSelected(std::optional<int> index) {
+    if (index && group_->button(*index) != nullptr) {
+        group_->button(*index)->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; clearing needs it off for a moment.
+    group_->setExclusive(false);
+    for (QAbstractButton* button : group_->buttons()) {
+        button->setChecked(false);
+    }
+    group_->setExclusive(true);
+}
+
+QAbstractButton* SegmentedControl::segment(int index) const {
+    return group_->button(index);
+}
+
+int SegmentedControl::count() const {
+    return static_cast<int>(group_->buttons().size());
+}
+
+} // namespace lullwick

@@ -1,0 +1,17 @@
+# Small widgets and text helpers shared by the tabs.
+target_sources(ui PRIVATE
+    widgets/ByteCountText.cpp
+    widgets/ByteCountText.h
+    widgets/ElidedLabel.cpp
+    widgets/ElidedLabel.h
+    widgets/EmptyContentPlaceholder.cpp
+    widgets/EmptyContentPlaceholder.h
+    widgets/MinuteField.cpp
+    widgets/MinuteField.h
+    widgets/SecondaryStyle.cpp
+    widgets/SecondaryStyle.h
+    widgets/SegmentedControl.cpp
+    widgets/SegmentedControl.h
+    widgets/WarningPlaceholder.cpp
+    widgets/WarningPlaceholder.h
+)
