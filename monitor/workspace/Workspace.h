@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunningApplication.h"
+#include "WorkspaceSight.h"
 
 #include <QList>
 #include <QObject>
@@ -34,6 +35,12 @@ public:
     virtual std::optional<quint64> memoryFootprint(qint32 processIdentifier) const = 0;
     /// The direct children of a process; empty when it has none or they cannot be read.
     virtual QList<qint32> childProcessIdentifiers(qint32 processIdentifier) const = 0;
+    /// How much of the session's apps this workspace sees; `complete` unless a backend knows
+    /// better.
+    virtual WorkspaceSight sight() const { return WorkspaceSight::complete; }
+    /// Does what the program itself can do about the current sight (switching on Lullwick's
+    /// shell extension where it is installed but off); nothing where nothing can be done.
+    virtual void fixSight() {}
 
 signals:
     /// An app left the front.
@@ -44,6 +51,8 @@ signals:
     void applicationLaunched(const lullwick::RunningApplicationPtr& app);
     /// The list changed in any way; carries no details.
     void runningApplicationsChanged();
+    /// `sight()` changed.
+    void sightChanged();
 };
 
 } // namespace lullwick

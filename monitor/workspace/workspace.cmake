@@ -11,3 +11,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.h
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.cpp
 )
+target_sources(monitor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/WorkspaceSight.h
+    ${CMAKE_CURRENT_LIST_DIR}/toplevel/ToplevelWindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/toplevel/ToplevelSource.h
+)
