@@ -3,15 +3,22 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test bench fuzz run install clean
+.PHONY: all deps test-deps configure build test bench fuzz run install clean
 
 all: build
 
+# `make run` installs only what running needs; the tests also need their desktops.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
 
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+test-deps:
+	@scripts/install-deps test
+
+# TESTS=OFF builds the program alone, with only what running needs installed.
+TESTS ?= ON
+configure: $(if $(filter ON,$(TESTS)),test-deps,deps)
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DLULLWICK_BUILD_TESTS=$(TESTS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -19,7 +26,7 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+bench: test-deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DLULLWICK_BUILD_TESTS=OFF -DLULLWICK_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
@@ -33,7 +40,8 @@ fuzz: deps
 	@scripts/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # Starts Lullwick on this desktop, or on a private headless one when there is no display.
-run: build
+run:
+	@$(MAKE) --no-print-directory build TESTS=OFF
 	@if [ -n "$${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then \
 		QT_QPA_PLATFORM=xcb $(BUILD)/app/lullwick; \
 	else \
@@ -42,7 +50,8 @@ run: build
 
 # PREFIX=/usr/local by default; DESTDIR stages the files for a package.
 PREFIX ?= /usr/local
-install: build
+install:
+	@$(MAKE) --no-print-directory build TESTS=OFF
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
