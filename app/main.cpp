@@ -66,9 +66,8 @@ int main(int argc, char* argv[]) {
         scheduler,
         calendar,
         loginItems,
-        [] {
-            return RunningApps::installedDefaults(DesktopEntryCatalog::applicationDirectories());
-        },
+        // The watched catalog is current, so reading the folders again would only repeat it.
+        [&catalog] { return RunningApps::installedDefaults(catalog); },
         [&] {
             AppcastUpdater::Environment environment;
             environment.defaults = &defaults;

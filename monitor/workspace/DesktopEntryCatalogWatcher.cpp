@@ -5,53 +5,91 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSet>
 
 namespace lullwick {
+
+namespace {
+
+// Enough for any real folder depth; a tree that keeps growing while we look is followed on its
+// next change instead.
+constexpr int kMaxSettleRounds = 32;
+
+QString nearestExistingParent(const QString& folder) {
+    QString parent = QFileInfo(folder).absolutePath();
+    while (!QFileInfo(parent).isDir() && parent != QDir::rootPath()) {
+        parent = QFileInfo(parent).absolutePath();
+    }
+    return parent;
+}
+
+} // namespace
 
 DesktopEntryCatalogWatcher::DesktopEntryCatalogWatcher(DesktopEntryCatalog& catalog,
                                                        QObject* parent)
     : QObject(parent), catalog_(catalog) {
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { scheduleReload(); });
-    reloadTimer_.setSingleShot(true);
-    reloadTimer_.setInterval(0);
-    connect(&reloadTimer_, &QTimer::timeout, this, [this] { reload(); });
-    watchFolders();
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+            &DesktopEntryCatalogWatcher::onDirectoryChanged);
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(0);
+    connect(&settleTimer_, &QTimer::timeout, this, &DesktopEntryCatalogWatcher::settle);
+    existing_ = watchFolders();
 }
 
-void DesktopEntryCatalogWatcher::scheduleReload() {
-    // An install writes many files at once; one reading after the burst is enough. Starting
-    // the timer again while it waits changes nothing: it fires on the next turn of the loop.
-    reloadTimer_.start();
+void DesktopEntryCatalogWatcher::onDirectoryChanged(const QString& path) {
+    // A parent only tells that something next to the way to a folder may have changed; whether
+    // that was the folder coming into being is decided once the burst is over.
+    if (contentFolders_.contains(path)) {
+        contentChanged_ = true;
+    }
+    // An install writes many files at once; one look after the burst is enough. Starting the
+    // timer again while it waits changes nothing: it fires on the next turn of the loop.
+    settleTimer_.start();
 }
 
-void DesktopEntryCatalogWatcher::reload() {
-    // Folders may have come or gone, so the watches follow before the reading.
-    watchFolders();
+void DesktopEntryCatalogWatcher::settle() {
+    // Folders may have come or gone, so the watches follow before the reading. A parent may
+    // have been created between looking and watching: look until nothing moves.
+    QSet<QString> existing;
+    for (int round = 0; round < kMaxSettleRounds; ++round) {
+        const QStringList before = watcher_.directories();
+        existing = watchFolders();
+        const QStringList after = watcher_.directories();
+        if (QSet<QString>(after.begin(), after.end()) ==
+            QSet<QString>(before.begin(), before.end())) {
+            break;
+        }
+    }
+    const bool appeared = existing != existing_;
+    existing_ = existing;
+    if (!contentChanged_ && !appeared) {
+        return;
+    }
+    contentChanged_ = false;
     catalog_.reload();
     emit reloaded();
 }
 
-void DesktopEntryCatalogWatcher::watchFolders() {
+QSet<QString> DesktopEntryCatalogWatcher::watchFolders() {
     QSet<QString> wanted;
+    QSet<QString> content;
+    QSet<QString> existing;
     for (const QString& folder : catalog_.folders()) {
         if (QFileInfo(folder).isDir()) {
-            wanted.insert(folder);
+            existing.insert(folder);
+            content.insert(folder);
             // The catalog reads subfolders too, and a change inside one is not the folder's.
             QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot,
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
-                wanted.insert(it.next());
+                content.insert(it.next());
             }
             continue;
         }
         // Creating the folder, or any parent on the way to it, changes this one.
-        QString parent = QFileInfo(folder).absolutePath();
-        while (!QFileInfo(parent).isDir() && parent != QDir::rootPath()) {
-            parent = QFileInfo(parent).absolutePath();
-        }
-        wanted.insert(parent);
+        wanted.insert(nearestExistingParent(folder));
     }
+    wanted.unite(content);
+    contentFolders_ = content;
     const QStringList watched = watcher_.directories();
     QStringList gone;
     for (const QString& path : watched) {
@@ -72,6 +110,7 @@ void DesktopEntryCatalogWatcher::watchFolders() {
         // A folder that cannot be watched is only not followed; the catalog still reads it.
         watcher_.addPaths(added);
     }
+    return existing;
 }
 
 } // namespace lullwick

@@ -2,6 +2,8 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QTimer>
 
 namespace lullwick {
@@ -9,8 +11,9 @@ namespace lullwick {
 class DesktopEntryCatalog;
 
 /// Keeps a catalog current while the program runs: watches its applications folders (with
-/// their subfolders) and, for a folder that does not exist yet, its nearest existing parent, and
-/// reads the catalog again on the next turn of the event loop after any change there.
+/// their subfolders) and reads the catalog again on the next turn of the event loop after any
+/// change there. For a folder that does not exist yet it watches the nearest existing parent,
+/// but only to see the folder come into being: other changes there read nothing.
 class DesktopEntryCatalogWatcher : public QObject {
     Q_OBJECT
 public:
@@ -22,13 +25,19 @@ signals:
     void reloaded();
 
 private:
-    void scheduleReload();
-    void reload();
-    void watchFolders();
+    void onDirectoryChanged(const QString& path);
+    void settle();
+    QSet<QString> watchFolders();
 
     DesktopEntryCatalog& catalog_;
     QFileSystemWatcher watcher_;
-    QTimer reloadTimer_;
+    QTimer settleTimer_;
+    /// Folders whose changes are changes of the catalog: the existing applications folders and
+    /// their subfolders.
+    QSet<QString> contentFolders_;
+    /// The applications folders that existed at the last look.
+    QSet<QString> existing_;
+    bool contentChanged_ = false;
 };
 
 } // namespace lullwick

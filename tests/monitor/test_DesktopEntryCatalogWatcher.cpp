@@ -1,3 +1,6 @@
+#include "monitor/Preferences.h"
+#include "monitor/RunningApps.h"
+#include "monitor/defaults/InMemoryDefaultsStore.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
 #include "monitor/workspace/DesktopEntryCatalogWatcher.h"
 
@@ -5,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +101,75 @@ TEST_F(CatalogWatcherTest, ABurstOfChangesInSeveralFoldersIsReadOnce) {
     ASSERT_TRUE(waitUntilFound("org.x.System9"));
     EXPECT_EQ(catalog.entries().size(), 20);
     EXPECT_EQ(reloaded.count(), 1);
+}
+
+// A user's data folder without an applications folder: files come and go there all day (the
+// recent-files list, caches), and none of that is a change of the installed apps.
+TEST_F(CatalogWatcherTest, ChangesNextToAMissingApplicationsFolderReadNothing) {
+    const QString share = QFileInfo(user).absolutePath();
+    const QString home = root.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(share));
+    DesktopEntryCatalogWatcher watcher(catalog);
+    QSignalSpy reloaded(&watcher, &DesktopEntryCatalogWatcher::reloaded);
+
+    // A watch of our own on the same folders tells when the changes have been reported; the
+    // watcher under test hears them in the same turn of the loop and looks at them on the next.
+    QFileSystemWatcher seen({share, home});
+    QSignalSpy changes(&seen, &QFileSystemWatcher::directoryChanged);
+    for (const QString& file :
+         {QDir(share).filePath("recently-used.xbel"), QDir(home).filePath(".bash_history"),
+          QDir(share).filePath("applications.txt")}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("x");
+    }
+    ASSERT_TRUE(QDir(share).mkdir("icons"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() >= 2; }, deadlineMs));
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(reloaded.count(), 0);
+
+    // Creating the applications folder itself does count, and so does what is put into it.
+    install(user, "org.x.Editor.desktop", "Editor");
+    ASSERT_TRUE(waitUntilFound("org.x.Editor"));
+    EXPECT_GE(reloaded.count(), 1);
+    const qsizetype afterCreation = reloaded.count();
+    install(user, "org.x.Viewer.desktop", "Viewer");
+    ASSERT_TRUE(waitUntilFound("org.x.Viewer"));
+    EXPECT_GT(reloaded.count(), afterCreation);
+}
+
+// The watched folder itself goes away: the entries go with it, and a new one is followed again.
+TEST_F(CatalogWatcherTest, ARemovedApplicationsFolderIsFollowedWhenItComesBack) {
+    install(user, "org.x.Editor.desktop", "Editor");
+    catalog.reload();
+    DesktopEntryCatalogWatcher watcher(catalog);
+    ASSERT_TRUE(QDir(user).removeRecursively());
+    ASSERT_TRUE(waitUntilFound("org.x.Editor", false));
+
+    install(user, "org.x.Viewer.desktop", "Viewer");
+    EXPECT_TRUE(waitUntilFound("org.x.Viewer"));
+}
+
+// The program reads the installed apps once and shares that reading: the default rules asked
+// for later come from the watched catalog, and still see an app installed since the start.
+TEST_F(CatalogWatcherTest, DefaultRulesFromTheSharedCatalogSeeAnAppInstalledSinceTheStart) {
+    install(system, "org.kde.konsole.desktop", "Konsole");
+    catalog.reload();
+    DesktopEntryCatalogWatcher watcher(catalog);
+    InMemoryDefaultsStore store;
+    Preferences preferences(store, [this] { return RunningApps::installedDefaults(catalog); });
+    ASSERT_EQ(preferences.rules().size(), 1U);
+
+    install(user, "org.gnome.Nautilus.desktop", "Files");
+    ASSERT_TRUE(waitUntilFound("org.gnome.Nautilus"));
+    preferences.addDefaultRules();
+    std::vector<std::string> identifiers;
+    for (const AppRule& rule : preferences.rules()) {
+        identifiers.push_back(rule.bundleIdentifier);
+    }
+    EXPECT_EQ(identifiers, (std::vector<std::string>{"org.gnome.Nautilus", "org.kde.konsole"}));
 }
 
 } // namespace
