@@ -6,6 +6,7 @@
 #include "workspace/Workspace.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <unordered_set>
 
 namespace lullwick::RunningApps {
@@ -63,7 +64,16 @@ std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog) {
 }
 
 std::vector<AppRule> installedDefaults(const QStringList& applicationFolders) {
-    return installedDefaults(DesktopEntryCatalog(applicationFolders));
+    QSet<QString> listed;
+    for (const auto* list : {&ProtectedApps::defaultRules(), &ProtectedApps::linuxDefaultRules()}) {
+        for (const AppRule& rule : *list) {
+            listed.insert(QString::fromStdString(rule.bundleIdentifier));
+        }
+    }
+    const QString suite = QString::fromStdString(jetBrainsPrefix);
+    return installedDefaults(DesktopEntryCatalog(applicationFolders, [&](const QString& id) {
+        return listed.contains(id) || id.startsWith(suite);
+    }));
 }
 
 bool isInstalled(const AppRule& rule, const Workspace& workspace) {

@@ -27,7 +27,8 @@ std::vector<AppRule> runningAppCandidates(const Workspace& workspace);
 std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog);
 
 /// The same from the desktop files in `applicationFolders` as they are at the call: each call
-/// walks the folders again, so an app installed while the program runs is found.
+/// walks the folders again, so an app installed while the program runs is found. Only the
+/// files of listed and suite apps are opened.
 std::vector<AppRule> installedDefaults(const QStringList& applicationFolders);
 
 /// Whether the app the rule names has a desktop file; never for a wildcard rule.

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace lullwick {
 
@@ -117,19 +119,15 @@ QString localised(const QHash<QString, QString>& keys, const QString& key) {
     return unescaped(keys.value(key));
 }
 
-std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const auto keys = mainGroup(file.readAll());
+std::optional<DesktopEntry> parse(const QByteArray& bytes, const QString& path, const QString& id) {
+    const auto keys = mainGroup(bytes);
     if (!keys || keys->value(QStringLiteral("Type")) != u"Application" ||
         keys->value(QStringLiteral("Hidden")) == u"true") {
         return std::nullopt;
     }
     DesktopEntry entry;
     entry.id = id;
-    entry.path = QFileInfo(path).absoluteFilePath();
+    entry.path = path;
     entry.name = localised(*keys, QStringLiteral("Name"));
     if (entry.name.trimmed().isEmpty()) {
         return std::nullopt;
@@ -137,6 +135,52 @@ std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
     entry.icon = unescaped(keys->value(QStringLiteral("Icon")));
     entry.startupWMClass = unescaped(keys->value(QStringLiteral("StartupWMClass")));
     return entry;
+}
+
+std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return parse(file.readAll(), QFileInfo(path).absoluteFilePath(), id);
+}
+
+/// The desktop files under `folder`, relative to it, hidden ones and their folders left out,
+/// in no order. Reads the folder listings only: the file type comes with the name, and only a
+/// link or a file system that does not tell it costs a look at the file.
+void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, QStringList& out,
+                      int depth = 0) {
+    // Deeper than any real tree; a loop of bind mounts must not hold the program.
+    if (depth > 16) {
+        return;
+    }
+    DIR* dir = opendir(folder.constData());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const char* name = item->d_name;
+        if (name[0] == '.') {
+            continue;
+        }
+        const QByteArray path = folder + '/' + name;
+        bool isFile = item->d_type == DT_REG;
+        bool isDir = item->d_type == DT_DIR;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            struct stat target {};
+            if (stat(path.constData(), &target) == 0) {
+                isFile = S_ISREG(target.st_mode);
+                // A link to a folder is not followed, as a folder walk does not follow it.
+                isDir = item->d_type == DT_UNKNOWN && S_ISDIR(target.st_mode);
+            }
+        }
+        if (isDir) {
+            listDesktopFiles(path, prefix + name + '/', out, depth + 1);
+        } else if (isFile && QByteArrayView(name).endsWith(".desktop")) {
+            out.append(QFile::decodeName(prefix + name));
+        }
+    }
+    closedir(dir);
 }
 
 QString idFromRelativePath(QString relative) {
@@ -148,8 +192,15 @@ QString idFromRelativePath(QString relative) {
 
 DesktopEntryCatalog::DesktopEntryCatalog() : DesktopEntryCatalog(applicationDirectories()) {}
 
-DesktopEntryCatalog::DesktopEntryCatalog(QStringList applicationFolders)
+DesktopEntryCatalog::DesktopEntryCatalog(QStringList applicationFolders, Reading reading)
     : folders_(std::move(applicationFolders)) {
+    if (reading == Reading::now) {
+        reload();
+    }
+}
+
+DesktopEntryCatalog::DesktopEntryCatalog(QStringList applicationFolders, IdFilter wanted)
+    : folders_(std::move(applicationFolders)), wanted_(std::move(wanted)) {
     reload();
 }
 
@@ -186,27 +237,34 @@ std::optional<DesktopEntry> DesktopEntryCatalog::read(const QString& path) {
 }
 
 void DesktopEntryCatalog::reload() {
+    read_ = true;
     entries_.clear();
     byId_.clear();
     // An ID decides at its first file, even when that file hides the entry or cannot be read:
     // a user's Hidden=true copy masks the system one.
+    // A file that cannot be opened decides nothing, as if it were not there.
     QSet<QString> decided;
     for (const QString& folder : folders_) {
-        const QDir root(folder);
+        const QString root = QFileInfo(folder).absoluteFilePath();
         QStringList relativePaths;
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            relativePaths.append(root.relativeFilePath(it.next()));
-        }
+        listDesktopFiles(QFile::encodeName(root), QByteArray(), relativePaths);
         std::sort(relativePaths.begin(), relativePaths.end());
         for (const QString& relative : std::as_const(relativePaths)) {
             const QString id = idFromRelativePath(relative);
             if (decided.contains(id)) {
                 continue;
             }
+            if (wanted_ && !wanted_(id)) {
+                decided.insert(id);
+                continue;
+            }
+            const QString path = root + u'/' + relative;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
             decided.insert(id);
-            if (auto entry = parse(root.filePath(relative), id)) {
+            if (auto entry = parse(file.readAll(), path, id)) {
                 byId_.insert(id, entries_.size());
                 entries_.append(std::move(*entry));
             }

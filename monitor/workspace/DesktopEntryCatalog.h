@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lullwick {
@@ -15,10 +16,18 @@ namespace lullwick {
 /// malformed are skipped without noise. The first folder that holds an ID wins.
 class DesktopEntryCatalog {
 public:
+    /// When the folders are read: at creation, or at the first `reload` (empty until then).
+    enum class Reading { now, later };
+    /// Whether an entry of that ID is wanted at all.
+    using IdFilter = std::function<bool(const QString& id)>;
+
     /// Reads the folders of `applicationDirectories()`.
     DesktopEntryCatalog();
     /// Reads the given folders, highest priority first.
-    explicit DesktopEntryCatalog(QStringList applicationFolders);
+    explicit DesktopEntryCatalog(QStringList applicationFolders, Reading reading = Reading::now);
+    /// Reads only the files of the wanted IDs: for a question about a few apps, the other
+    /// files are left unopened. Which file decides an ID is the same as in a full reading.
+    DesktopEntryCatalog(QStringList applicationFolders, IdFilter wanted);
 
     /// `$XDG_DATA_HOME/applications`, then each `$XDG_DATA_DIRS` entry's `applications`, with
     /// the XDG defaults when the variables are unset or empty.
@@ -31,6 +40,8 @@ public:
 
     /// Reads the folders again.
     void reload();
+    /// False until the folders were first read.
+    bool isRead() const { return read_; }
 
     std::optional<DesktopEntry> find(const QString& id) const;
     /// The entry whose `StartupWMClass` equals the class or the instance, else the one whose ID
@@ -43,6 +54,8 @@ public:
 
 private:
     QStringList folders_;
+    IdFilter wanted_;
+    bool read_ = false;
     QList<DesktopEntry> entries_;
     QHash<QString, qsizetype> byId_;
 };

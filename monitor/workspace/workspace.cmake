@@ -10,6 +10,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.h
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LateWorkspace.h
+    ${CMAKE_CURRENT_LIST_DIR}/LateWorkspace.cpp
 )
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WorkspaceSight.h

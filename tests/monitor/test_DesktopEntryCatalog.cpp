@@ -227,3 +227,54 @@ TEST_F(DesktopEntryCatalogTest, ReadOneFileNamesItByItsApplicationsFolder) {
 }
 
 } // namespace
+
+// A question about a few apps opens only their files, and still gets the file a full reading
+// would take: the user's copy of an ID over the system's, a hidden copy masking the other.
+TEST_F(DesktopEntryCatalogTest, AFilteredReadingDecidesEachIdAsAFullOne) {
+    write("home", "org.x.Mine.desktop", entryText("Mine (user)"));
+    write("sys", "org.x.Mine.desktop", entryText("Mine (system)"));
+    write("home", "org.x.Masked.desktop", entryText("Masked", "Hidden=true\n"));
+    write("sys", "org.x.Masked.desktop", entryText("Masked (system)"));
+    write("sys", "suite/org.x.Tool.desktop", entryText("Tool"));
+    write("sys", "org.x.Other.desktop", entryText("Other"));
+
+    const DesktopEntryCatalog full = catalog();
+    const DesktopEntryCatalog filtered({folder("home"), folder("sys")}, [](const QString& id) {
+        return id != QStringLiteral("org.x.Other");
+    });
+    for (const char* id : {"org.x.Mine", "org.x.Masked", "suite-org.x.Tool"}) {
+        EXPECT_EQ(filtered.find(id), full.find(id)) << id;
+    }
+    EXPECT_EQ(filtered.find("org.x.Mine")->name, QStringLiteral("Mine (user)"));
+    EXPECT_FALSE(filtered.find("org.x.Masked"));
+    EXPECT_FALSE(filtered.find("org.x.Other"));
+    EXPECT_TRUE(full.find("org.x.Other"));
+    EXPECT_EQ(filtered.entries().size(), 2);
+}
+
+TEST_F(DesktopEntryCatalogTest, AReadingLeftForLaterIsEmptyUntilTheFirstReload) {
+    write("sys", "org.x.Editor.desktop", entryText("Editor"));
+    DesktopEntryCatalog later({folder("home"), folder("sys")}, DesktopEntryCatalog::Reading::later);
+    EXPECT_FALSE(later.isRead());
+    EXPECT_TRUE(later.entries().isEmpty());
+    later.reload();
+    EXPECT_TRUE(later.isRead());
+    EXPECT_TRUE(later.find("org.x.Editor"));
+}
+
+// Hidden files and folders are not apps, and a link to a folder is not followed.
+TEST_F(DesktopEntryCatalogTest, HiddenFilesHiddenFoldersAndFolderLinksAreLeftOut) {
+    write("sys", ".org.x.Hidden.desktop", entryText("Hidden"));
+    write("sys", ".cache/org.x.Cached.desktop", entryText("Cached"));
+    write("sys", "real/org.x.Linked.desktop", entryText("Linked"));
+    ASSERT_TRUE(QFile::link(folder("sys") + "/real", folder("sys") + "/link"));
+    ASSERT_TRUE(QFile::link(folder("sys") + "/real/org.x.Linked.desktop",
+                            folder("sys") + "/org.x.FileLink.desktop"));
+    const auto c = catalog();
+    EXPECT_FALSE(c.find(".org.x.Hidden"));
+    EXPECT_FALSE(c.find("org.x.Hidden"));
+    EXPECT_FALSE(c.find(".cache-org.x.Cached"));
+    EXPECT_TRUE(c.find("real-org.x.Linked"));
+    EXPECT_FALSE(c.find("link-org.x.Linked"));
+    EXPECT_TRUE(c.find("org.x.FileLink"));
+}
