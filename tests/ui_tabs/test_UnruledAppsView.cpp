@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <ui/running/UnruledAppRow.h>
+#include <ui/running/UnruledAppsModel.h>
 #include <ui/running/UnruledAppsView.h>
 #include <ui/widgets/EmptyContentPlaceholder.h>
 #include <ui/widgets/MinuteField.h>
@@ -202,6 +204,65 @@ private slots:
         fixture->workspace.end(app);
         fixture->scheduler.runPosted();
         QTRY_COMPARE(view->list()->count(), 0);
+    }
+
+    // A tick tells the list only about the rows whose text changed; the others are not drawn
+    // again.
+    void aTickReportsOnlyTheRowsThatChanged() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        for (int i = 0; i < 5; ++i) {
+            fixture->workspace.launch(QStringLiteral("org.x.App%1").arg(i),
+                                      QStringLiteral("App %1").arg(i), 200 + i);
+        }
+        open();
+        QSignalSpy changed(&view->model(), &QAbstractItemModel::dataChanged);
+        fixture->monitor->tick();
+        QCOMPARE(changed.count(), 0);
+
+        const int third = view->model().indexOf("org.x.App2");
+        fixture->workspace.activate(fixture->workspace.applications().at(2));
+        fixture->monitor->tick();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), third);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), third);
+        QCOMPARE(rowOf("org.x.App2")->caption(), "In front · Hidden after 10 min unused");
+    }
+
+    // A thousand running apps get controls only for the rows in sight; minutes typed into a
+    // row stay with it when it scrolls away and back.
+    void onlyTheRowsInSightHaveControls() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        for (int i = 0; i < 1000; ++i) {
+            fixture->workspace.launch(QStringLiteral("org.x.App%1").arg(i, 4, 10, QChar(u'0')),
+                                      QStringLiteral("App %1").arg(i, 4, 10, QChar(u'0')),
+                                      1000 + i);
+        }
+        open();
+        QCOMPARE(view->list()->count(), 1000);
+        const auto controls = [this] {
+            return view->list()->findChildren<UnruledAppRow*>().size();
+        };
+        QTRY_VERIFY2(controls() > 0, "the rows in sight have their controls");
+        QVERIFY2(controls() < 50, qPrintable(QString::number(controls())));
+
+        QLineEdit* minutes = rowOf("org.x.App0000")->minuteField()->edit();
+        minutes->setFocus();
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("7"));
+        QTest::keyClick(minutes, Qt::Key_Return);
+        view->list()->setFocus();
+
+        view->list()->scrollToBottom();
+        QTRY_VERIFY(view->list()->findChildren<UnruledAppRow*>().size() < 50);
+        for (UnruledAppRow* shown : view->list()->findChildren<UnruledAppRow*>()) {
+            QVERIFY2(shown->app().bundleIdentifier != "org.x.App0000" || shown->isHidden(),
+                     "the first row keeps no controls out of sight");
+        }
+        view->list()->scrollToTop();
+        QCOMPARE(rowOf("org.x.App0000")->minuteField()->edit()->text(), "7");
+        QTest::mouseClick(rowOf("org.x.App0000")->ruleControl()->segment(1), Qt::LeftButton);
+        QCOMPARE(fixture->storedRules(),
+                 (std::vector<AppRule>{rule("org.x.App0000", "App 0000", Action::quit, 7)}));
     }
 
     void buttonOpensTheAppsTab() {

@@ -1,11 +1,6 @@
 #include "ui/running/UnruledAppRow.h"
 
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RunningApps.h"
-#include "monitor/workspace/Workspace.h"
-#include "ui/apps/RuleDrafts.h"
-#include "ui/running/RunningText.h"
+#include "ui/running/UnruledAppsModel.h"
 #include "ui/settings/TabSymbols.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/MinuteField.h"
@@ -16,28 +11,26 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace lullwick {
 
-UnruledAppRow::UnruledAppRow(const AppRule& app, Preferences& preferences,
-                             const AppMonitor& monitor, const Workspace& workspace,
-                             std::function<void()> onAdd, QWidget* parent)
-    : QWidget(parent), app_(app), preferences_(preferences), monitor_(monitor),
-      workspace_(workspace), onAdd_(std::move(onAdd)), caption_(new ElidedLabel(this)),
+UnruledAppRow::UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const QIcon& icon,
+                             QWidget* parent)
+    : QWidget(parent), model_(model), app_(app), caption_(new ElidedLabel(this)),
       undo_(new QToolButton(this)),
       rule_(new SegmentedControl({tr("Hide"), tr("Quit"), tr("Never")}, this)),
       minutes_(new MinuteField(this)) {
+    // It lies over the row the list draws, and hides it.
+    setAutoFillBackground(true);
     const QString name = QString::fromStdString(app.name);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
 
-    auto* icon = new QLabel(this);
-    icon->setFixedSize(24, 24);
-    icon->setScaledContents(true);
-    icon->setPixmap(TabSymbols::appIcon(RunningApps::appIcon(app.bundleIdentifier, workspace))
-                        .pixmap(QSize(24, 24), devicePixelRatioF()));
-    layout->addWidget(icon);
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setFixedSize(24, 24);
+    iconLabel->setScaledContents(true);
+    iconLabel->setPixmap(icon.pixmap(QSize(24, 24), devicePixelRatioF()));
+    layout->addWidget(iconLabel);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -63,20 +56,27 @@ UnruledAppRow::UnruledAppRow(const AppRule& app, Preferences& preferences,
     minutes_->setAccessibleLabel(tr("Minutes before %1 is tidied").arg(name));
     layout->addWidget(minutes_);
 
-    connect(undo_, &QToolButton::clicked, this,
-            [this] { preferences_.removeRules({app_.bundleIdentifier}); });
-    connect(rule_, &SegmentedControl::chosen, this,
-            [this](int index) { choose(AppRule::allActions[static_cast<std::size_t>(index)]); });
-    connect(minutes_, &MinuteField::committed, this, &UnruledAppRow::commitMinutes);
+    connect(undo_, &QToolButton::clicked, this, [this] { model_.undo(app_.bundleIdentifier); });
+    connect(rule_, &SegmentedControl::chosen, this, [this](int index) {
+        model_.choose(app_.bundleIdentifier, AppRule::allActions[static_cast<std::size_t>(index)]);
+    });
+    connect(minutes_, &MinuteField::committed, this,
+            [this](std::int64_t value) { model_.commitMinutes(app_.bundleIdentifier, value); });
     refresh();
 }
 
 std::optional<AppRule> UnruledAppRow::ownRule() const {
-    return RuleDrafts::ownRule(app_.bundleIdentifier, preferences_.rules());
+    const int index = model_.indexOf(app_.bundleIdentifier);
+    if (index < 0 || !model_.row(index).ownAction) {
+        return std::nullopt;
+    }
+    const UnruledAppsModel::Row& shown = model_.row(index);
+    return AppRule(app_.bundleIdentifier, app_.name, *shown.ownAction, shown.shownMinutes);
 }
 
 std::int64_t UnruledAppRow::shownMinutes() const {
-    return RuleDrafts::shownMinutes(app_, ownRule(), draftMinutes_, preferences_.otherApps());
+    const int index = model_.indexOf(app_.bundleIdentifier);
+    return index < 0 ? app_.minutes : model_.row(index).shownMinutes;
 }
 
 QString UnruledAppRow::caption() const {
@@ -84,66 +84,42 @@ QString UnruledAppRow::caption() const {
 }
 
 void UnruledAppRow::refresh() {
-    const std::optional<AppRule> own = ownRule();
-    QPalette palette = caption_->palette();
-    if (own) {
-        caption_->setFullText(RunningText::ownRuleCaption(own->action));
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
-        caption_->setPalette(palette);
-    } else {
-        const QString identifier = QString::fromStdString(app_.bundleIdentifier);
-        bool front = false;
-        bool hidden = false;
-        for (const RunningApplicationPtr& running : workspace_.runningApplications()) {
-            if (running->bundleIdentifier() == identifier) {
-                front = running->isActive();
-                hidden = running->isHidden();
-                break;
-            }
-        }
-        const Instant now = monitor_.now();
-        const Duration unused = now - monitor_.clock().idleSince(app_.bundleIdentifier, now);
-        const RunningText::TidyingState state{preferences_.otherApps(), preferences_.isEnabled(),
-                                              preferences_.isTidyingActive(now)};
-        caption_->setFullText(RunningText::appStatus(state, front, hidden, unused));
-        caption_->setPalette(QPalette());
-        SecondaryStyle::apply(caption_);
+    const int index = model_.indexOf(app_.bundleIdentifier);
+    if (index < 0) {
+        return;
     }
-    undo_->setVisible(own.has_value());
+    const UnruledAppsModel::Row& shown = model_.row(index);
+    const bool own = shown.ownAction.has_value();
+    caption_->setFullText(shown.caption);
+    // Colours change only with the kind of caption; setting them on every tick would restyle
+    // the row each time.
+    if (shownOwn_ != own) {
+        shownOwn_ = own;
+        if (own) {
+            QPalette palette = caption_->palette();
+            palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+            caption_->setPalette(palette);
+        } else {
+            caption_->setPalette(QPalette());
+            SecondaryStyle::apply(caption_);
+        }
+    }
+    undo_->setVisible(own);
     if (undo_->icon().isNull() && own) {
         undo_->setIcon(TabSymbols::icon(QStringLiteral("arrow.uturn.backward"),
-                                        palette.color(QPalette::ButtonText)));
+                                        palette().color(QPalette::ButtonText)));
     }
     std::optional<int> selected;
     if (own) {
         for (std::size_t i = 0; i < AppRule::allActions.size(); ++i) {
-            if (AppRule::allActions[i] == own->action) {
+            if (AppRule::allActions[i] == *shown.ownAction) {
                 selected = static_cast<int>(i);
             }
         }
     }
     rule_->setSelected(selected);
-    minutes_->setMinutes(shownMinutes());
-    minutes_->setInapplicable(own && own->action == AppRule::Action::never);
-}
-
-void UnruledAppRow::choose(AppRule::Action action) {
-    // Recorded first, so the view that follows the store keeps this row listed rather than
-    // rebuilding around it.
-    if (onAdd_) {
-        onAdd_();
-    }
-    preferences_.setRule(app_, action, shownMinutes());
-    refresh();
-}
-
-void UnruledAppRow::commitMinutes(std::int64_t value) {
-    if (const std::optional<AppRule> own = ownRule()) {
-        preferences_.setRule(app_, own->action, value);
-    } else {
-        draftMinutes_ = AppRule::clampMinutes(value);
-    }
-    refresh();
+    minutes_->setMinutes(shown.shownMinutes);
+    minutes_->setInapplicable(own && *shown.ownAction == AppRule::Action::never);
 }
 
 } // namespace lullwick

@@ -7,32 +7,30 @@
 #endif
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
+class QLabel;
 class QToolButton;
 
 namespace lullwick {
 
-class AppMonitor;
 class ElidedLabel;
 class MinuteField;
-class Preferences;
 class SegmentedControl;
-class Workspace;
+class UnruledAppsModel;
 
-/// One running app on the Running tab: how long it has been unused and what happens to it
-/// next, or the rule it was given here, with the controls to give or undo one.
+/// The controls of one running app on the Running tab: how long it has been unused and what
+/// happens to it next, or the rule it was given here, with the controls to give or undo one.
+/// Made for the rows in sight only; what it shows comes from the model's row.
 class UnruledAppRow : public QWidget {
     Q_OBJECT
 public:
-    /// `onAdd` runs when the row gives the app a rule. All references must outlive the row.
-    UnruledAppRow(const AppRule& app, Preferences& preferences, const AppMonitor& monitor,
-                  const Workspace& workspace, std::function<void()> onAdd,
+    /// The model must outlive the row.
+    UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const QIcon& icon,
                   QWidget* parent = nullptr);
 
     const AppRule& app() const { return app_; }
-    /// Reads the store, the monitor and the workspace again.
+    /// Shows the model's row of the app again.
     void refresh();
 
     /// The caption: the own rule, or the status.
@@ -45,19 +43,13 @@ public:
     QToolButton* undoButton() const { return undo_; }
 
 private:
-    void choose(AppRule::Action action);
-    void commitMinutes(std::int64_t value);
-
+    UnruledAppsModel& model_;
     AppRule app_;
-    Preferences& preferences_;
-    const AppMonitor& monitor_;
-    const Workspace& workspace_;
-    std::function<void()> onAdd_;
-    std::optional<std::int64_t> draftMinutes_;
     ElidedLabel* caption_;
     QToolButton* undo_;
     SegmentedControl* rule_;
     MinuteField* minutes_;
+    std::optional<bool> shownOwn_;
 };
 
 } // namespace lullwick

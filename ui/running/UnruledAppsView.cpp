@@ -7,6 +7,8 @@
 #include "ui/apps/RuleDrafts.h"
 #include "ui/running/RunningText.h"
 #include "ui/running/UnruledAppRow.h"
+#include "ui/running/UnruledAppsList.h"
+#include "ui/running/UnruledAppsModel.h"
 #include "ui/settings/SettingsTab.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
 #include "ui/widgets/MinuteField.h"
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,7 +28,10 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
                                  DefaultsStore& defaults, QWidget* parent)
     : QWidget(parent), preferences_(preferences), monitor_(monitor), workspace_(workspace),
       defaults_(defaults), running_(new RunningAppsList(workspace, scheduler, this)),
-      explanation_(new QLabel(this)), list_(new QListWidget(this)),
+      model_(new UnruledAppsModel(
+          preferences, monitor, workspace,
+          [this](const std::string& identifier) { addedHere_.insert(identifier); }, this)),
+      explanation_(new QLabel(this)), list_(new UnruledAppsList(*model_, this)),
       placeholder_(new EmptyContentPlaceholder(this)), count_(new QLabel(this)),
       changeRule_(new QPushButton(tr("Change Rule for Other Apps…"), this)) {
     setObjectName(QStringLiteral("unruledAppsView"));
@@ -62,9 +66,11 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
     connect(running_, &RunningAppsList::appsChanged, this, &UnruledAppsView::refresh);
     connect(&preferences_, &Preferences::rulesChanged, this, &UnruledAppsView::refresh);
     connect(&preferences_, &Preferences::otherAppsChanged, this, &UnruledAppsView::refresh);
-    connect(&preferences_, &Preferences::isEnabledChanged, this, &UnruledAppsView::refreshRows);
-    connect(&preferences_, &Preferences::pausedUntilChanged, this, &UnruledAppsView::refreshRows);
-    connect(&monitor_, &AppMonitor::ticked, this, &UnruledAppsView::refreshRows);
+    // These change what the rows say, never which rows there are.
+    for (const auto changed : {&Preferences::isEnabledChanged, &Preferences::pausedUntilChanged}) {
+        connect(&preferences_, changed, model_, &UnruledAppsModel::refresh);
+    }
+    connect(&monitor_, &AppMonitor::ticked, model_, &UnruledAppsModel::refresh);
     refresh();
 }
 
@@ -74,18 +80,11 @@ std::int64_t UnruledAppsView::unruledCount() const {
 }
 
 UnruledAppRow* UnruledAppsView::row(int index) const {
-    QListWidgetItem* item = list_->item(index);
-    return item != nullptr ? qobject_cast<UnruledAppRow*>(list_->itemWidget(item)) : nullptr;
+    return list_->row(index);
 }
 
 UnruledAppRow* UnruledAppsView::row(const std::string& bundleIdentifier) const {
-    for (int i = 0; i < list_->count(); ++i) {
-        UnruledAppRow* shown = row(i);
-        if (shown != nullptr && shown->app().bundleIdentifier == bundleIdentifier) {
-            return shown;
-        }
-    }
-    return nullptr;
+    return list_->row(bundleIdentifier);
 }
 
 void UnruledAppsView::hideEvent(QHideEvent* event) {
@@ -108,38 +107,13 @@ void UnruledAppsView::refresh() {
     explanation_->setText(RunningText::runningExplanation(preferences_.otherApps()));
     const std::vector<AppRule> listed =
         RuleDrafts::listedApps(running_->apps(), preferences_.rules(), addedHere_);
-    std::vector<std::string> identifiers;
-    for (const AppRule& app : listed) {
-        identifiers.push_back(app.bundleIdentifier);
-    }
-    if (identifiers != shownIdentifiers_) {
-        // A row never changes the listed apps from inside its own signals (it records the app
-        // as added here first), so clearing here deletes no row that is still at work.
-        list_->clear();
-        for (const AppRule& app : listed) {
-            auto* item = new QListWidgetItem(list_);
-            auto* shown =
-                new UnruledAppRow(app, preferences_, monitor_, workspace_,
-                                  [this, id = app.bundleIdentifier] { addedHere_.insert(id); });
-            item->setSizeHint(shown->sizeHint());
-            list_->setItemWidget(item, shown);
-        }
-        shownIdentifiers_ = identifiers;
-    } else {
-        refreshRows();
-    }
+    // A row never changes the listed apps from inside its own signals (it records the app as
+    // added here first), so new rows never replace one that is still at work.
+    model_->setApps(listed);
     placeholder_->setVisible(listed.empty());
     const std::int64_t count = RuleDrafts::unruledCount(listed, addedHere_);
     count_->setText(count == 1 ? tr("1 app without a rule")
                                : tr("%1 apps without a rule").arg(count));
-}
-
-void UnruledAppsView::refreshRows() {
-    for (int i = 0; i < list_->count(); ++i) {
-        if (UnruledAppRow* shown = row(i)) {
-            shown->refresh();
-        }
-    }
 }
 
 } // namespace lullwick

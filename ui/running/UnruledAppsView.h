@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ui/running/UnruledAppsList.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <set>
 #include <string>
-#include <vector>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace lullwick {
@@ -19,6 +19,7 @@ class Preferences;
 class RunningAppsList;
 class Scheduler;
 class UnruledAppRow;
+class UnruledAppsModel;
 class Workspace;
 
 /// The Running tab: the running apps that the rule for other apps decides about, what will
@@ -34,7 +35,9 @@ public:
     const std::set<std::string>& addedHere() const { return addedHere_; }
     std::int64_t unruledCount() const;
 
-    QListWidget* list() const { return list_; }
+    UnruledAppsList* list() const { return list_; }
+    UnruledAppsModel& model() const { return *model_; }
+    /// The controls of the row, made now when it had none (rows out of sight have none).
     UnruledAppRow* row(int index) const;
     /// The row of the app, or none when it is not listed.
     UnruledAppRow* row(const std::string& bundleIdentifier) const;
@@ -49,7 +52,6 @@ protected:
 
 private:
     void refresh();
-    void refreshRows();
 
     Preferences& preferences_;
     const AppMonitor& monitor_;
@@ -57,12 +59,12 @@ private:
     DefaultsStore& defaults_;
     RunningAppsList* running_;
     std::set<std::string> addedHere_;
+    UnruledAppsModel* model_;
     QLabel* explanation_;
-    QListWidget* list_;
+    UnruledAppsList* list_;
     EmptyContentPlaceholder* placeholder_;
     QLabel* count_;
     QPushButton* changeRule_;
-    std::vector<std::string> shownIdentifiers_;
 };
 
 } // namespace lullwick

@@ -4,6 +4,10 @@ target_sources(ui PRIVATE
     running/RunningText.h
     running/UnruledAppRow.cpp
     running/UnruledAppRow.h
+    running/UnruledAppsList.cpp
+    running/UnruledAppsList.h
+    running/UnruledAppsModel.cpp
+    running/UnruledAppsModel.h
     running/UnruledAppsView.cpp
     running/UnruledAppsView.h
 )

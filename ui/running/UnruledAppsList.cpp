@@ -1,0 +1,156 @@
+#include "ui/running/UnruledAppsList.h"
+
+#include "ui/running/UnruledAppRow.h"
+#include "ui/running/UnruledAppsModel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace lullwick {
+
+UnruledAppDelegate::UnruledAppDelegate(UnruledAppsModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
+
+QWidget* UnruledAppDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                          const QModelIndex& index) const {
+    return new UnruledAppRow(model_, model_.row(index.row()).app, model_.icon(index.row()), parent);
+}
+
+void UnruledAppDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
+    if (auto* shown = qobject_cast<UnruledAppRow*>(editor)) {
+        shown->refresh();
+    }
+}
+
+void UnruledAppDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+void UnruledAppDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    // What a row shows without its controls: icon, name and caption.
+    const QRect area = option.rect.adjusted(6, 4, -6, -4);
+    const QIcon icon = model_.icon(index.row());
+    const QRect iconRect(area.left(), area.center().y() - 12, 24, 24);
+    icon.paint(painter, iconRect);
+    const QRect text = area.adjusted(30, 0, 0, 0);
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Text));
+    const QFontMetrics metrics(option.font);
+    painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
+                      metrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+    QFont small = option.font;
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter->setFont(small);
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(
+        text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+        QFontMetrics(small).elidedText(index.data(UnruledAppsModel::captionRole).toString(),
+                                       Qt::ElideRight, text.width()));
+    painter->restore();
+}
+
+QSize UnruledAppDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    // Every row has the same controls, so one measured row tells the height of all.
+    if (!rowSize_.isValid()) {
+        UnruledAppRow probe(model_, model_.row(index.row()).app, QIcon());
+        rowSize_ = probe.sizeHint();
+    }
+    return rowSize_;
+}
+
+UnruledAppsList::UnruledAppsList(UnruledAppsModel& model, QWidget* parent)
+    : QListView(parent), model_(model), delegate_(new UnruledAppDelegate(model, this)) {
+    setModel(&model);
+    setItemDelegate(delegate_);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+        firstShown_ = 0;
+        lastShown_ = -1;
+        followSight();
+    });
+}
+
+int UnruledAppsList::count() const {
+    return model_.rowCount();
+}
+
+UnruledAppRow* UnruledAppsList::row(int index) {
+    if (index < 0 || index >= model_.rowCount()) {
+        return nullptr;
+    }
+    const QModelIndex at = model_.index(index);
+    if (!isPersistentEditorOpen(at)) {
+        openPersistentEditor(at);
+    }
+    return qobject_cast<UnruledAppRow*>(indexWidget(at));
+}
+
+UnruledAppRow* UnruledAppsList::row(const std::string& bundleIdentifier) {
+    return row(model_.indexOf(bundleIdentifier));
+}
+
+void UnruledAppsList::updateGeometries() {
+    QListView::updateGeometries();
+    followSight();
+}
+
+void UnruledAppsList::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    followSight();
+}
+
+void UnruledAppsList::followSight() {
+    // Opening controls lays the list out, which comes back here; and a list out of sight (also
+    // one being taken down) needs none.
+    if (following_ || !isVisible()) {
+        return;
+    }
+    following_ = true;
+    const int rows = model_.rowCount();
+    int first = 0;
+    int last = -1;
+    if (rows > 0) {
+        // From the scroll offset, not from the laid-out items: right after new rows come, the
+        // list has not placed them yet.
+        const int height =
+            std::max(1, delegate_->sizeHint(QStyleOptionViewItem(), model_.index(0)).height());
+        const int offset = std::max(0, verticalScrollBar()->value());
+        first = std::min(rows - 1, offset / height);
+        last = std::min(rows - 1, (offset + viewport()->height()) / height);
+    }
+    // The rows that left the sight give up their controls, unless the user is typing in one.
+    QWidget* focused = QApplication::focusWidget();
+    for (int i = firstShown_; i <= lastShown_ && i < rows; ++i) {
+        if (i >= first && i <= last) {
+            continue;
+        }
+        const QModelIndex at = model_.index(i);
+        QWidget* controls = indexWidget(at);
+        if (controls != nullptr && focused != nullptr && controls->isAncestorOf(focused)) {
+            continue;
+        }
+        closePersistentEditor(at);
+    }
+    for (int i = first; i <= last; ++i) {
+        const QModelIndex at = model_.index(i);
+        if (!isPersistentEditorOpen(at)) {
+            openPersistentEditor(at);
+        }
+    }
+    firstShown_ = first;
+    lastShown_ = last;
+    following_ = false;
+}
+
+void UnruledAppsList::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    followSight();
+}
+
+} // namespace lullwick
