@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 namespace lullwick {
 
 class AppMonitor;
+class AudioActivity;
 class Calendar;
 class Clock;
 class DefaultsStore;
@@ -49,6 +50,8 @@ public:
         std::function<void()> quit;
         /// The information values of the About tab.
         QVariantMap info;
+        /// The sound server's streams; none: sound keeps no app in use.
+        AudioActivity* audio = nullptr;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);
