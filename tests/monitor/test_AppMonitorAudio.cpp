@@ -50,13 +50,13 @@ protected:
                                      {AppRule("org.x.Player", "Player", Action::hide, 5)})));
         store.setObject("otherApps", QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(
                                          OtherAppsRule(Mode::leaveAlone, 5))));
-        player = workspace.launch(QStringLiteral("org.x.Player"), QStringLiteral("Player"),
-                                  playerPid);
+        player =
+            workspace.launch(QStringLiteral("org.x.Player"), QStringLiteral("Player"), playerPid);
         audio.setParent(playerChild, playerPid);
         preferences = std::make_unique<Preferences>(store, [] { return std::vector<AppRule>{}; });
         log = std::make_unique<RizuLogStore>(store, clock);
-        monitor = std::make_unique<AppMonitor>(*preferences, *log, workspace, clock, scheduler,
-                                               &audio);
+        monitor =
+            std::make_unique<AppMonitor>(*preferences, *log, workspace, clock, scheduler, &audio);
     }
 
     void at(Duration seconds) { scheduler.advanceTo(start + seconds); }

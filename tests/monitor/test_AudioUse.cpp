@@ -16,10 +16,8 @@ std::optional<qint32> parentOf(qint32 pid) {
     return found != parents.end() ? std::optional<qint32>(found->second) : std::nullopt;
 }
 
-const QList<AudioInstance> instances = {{"org.x.Browser", 100},
-                                        {"org.x.Editor", 200},
-                                        {"org.x.Sandboxed", 400},
-                                        {"org.x.Remote", -1}};
+const QList<AudioInstance> instances = {
+    {"org.x.Browser", 100}, {"org.x.Editor", 200}, {"org.x.Sandboxed", 400}, {"org.x.Remote", -1}};
 
 AudioStream playing(qint32 pid, QString appId = {}) {
     return AudioStream{1, false, false, pid, std::move(appId)};
@@ -42,9 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, AudioUseTest,
     ::testing::Values(
         Case{"the app's own process plays", {playing(200)}, {{"org.x.Editor", {true, false}}}},
-        Case{"a grandchild of the app plays",
-             {playing(151)},
-             {{"org.x.Browser", {true, false}}}},
+        Case{"a grandchild of the app plays", {playing(151)}, {{"org.x.Browser", {true, false}}}},
         Case{"a corked stream keeps nothing in use", {AudioStream{1, false, true, 200, {}}}, {}},
         Case{"a capture stream counts, corked or not",
              {AudioStream{2, true, true, 200, {}}},
