@@ -92,7 +92,8 @@ void LullwickApp::openSettings() {
         window_ =
             new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_, *log_,
                                                updater(), platform_.loginItems, platform_.workspace,
-                                               platform_.info, platform_.openUrl},
+                                               platform_.info, platform_.openUrl,
+                                               platform_.launcher},
                                platform_.quit);
         window_->view().setTrayUnavailable(!trayAvailable_);
     }

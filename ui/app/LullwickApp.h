@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 
 namespace lullwick {
 
+class AppLauncher;
 class AppMonitor;
 class AudioActivity;
 class Calendar;
@@ -52,6 +53,8 @@ public:
         QVariantMap info;
         /// The sound server's streams; none: sound keeps no app in use.
         AudioActivity* audio = nullptr;
+        /// Starts quit apps again from the Log; none: the Log offers no reopening.
+        AppLauncher* launcher = nullptr;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);
