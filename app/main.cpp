@@ -11,6 +11,7 @@
 #include <monitor/RunningApps.h>
 #include <monitor/SystemCalendar.h>
 #include <monitor/SystemClock.h>
+#include <monitor/audio/PulseAudioActivity.h>
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
@@ -21,6 +22,7 @@
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Resources.h>
+#include <ui/system/DesktopAppLauncher.h>
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
@@ -51,6 +53,8 @@ int main(int argc, char* argv[]) {
                                 DesktopEntryCatalog::Reading::later);
     std::unique_ptr<DesktopEntryCatalogWatcher> catalogWatcher;
     LateWorkspace workspace(BuildInfo::bundleIdentifier());
+    PulseAudioActivity audio;
+    DesktopAppLauncher launcher;
     SystemClock clock;
     QtScheduler scheduler;
     SystemCalendar calendar;
@@ -87,6 +91,8 @@ int main(int argc, char* argv[]) {
         openUrl,
         [] { QApplication::quit(); },
         BuildInfo::values(),
+        &audio,
+        &launcher,
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
