@@ -23,6 +23,9 @@ namespace {
 constexpr int kMaxPassesPerUpdate = 4;
 // A transient chain longer than this is a loop or a client gone wrong.
 constexpr int kMaxTransientDepth = 16;
+// A window's coming or going reaches us as several bursts of events a few milliseconds apart;
+// reading the socket once they are over costs one turn of the loop instead of one a burst.
+constexpr int kSettleMilliseconds = 25;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -214,6 +217,16 @@ void X11Workspace::start() {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11Workspace::onSocketReadable);
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (lost_) {
+            return;
+        }
+        notifier_->setEnabled(true);
+        drainEvents(true);
+        update();
+    });
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         aboutToBlock_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                                 &X11Workspace::onAboutToBlock);
@@ -260,8 +273,9 @@ QList<qint32> X11Workspace::childProcessIdentifiers(qint32 processIdentifier) co
 }
 
 void X11Workspace::onSocketReadable() {
-    drainEvents(true);
-    update();
+    // The socket rests while the burst lasts; what came meanwhile is read when it is over.
+    notifier_->setEnabled(false);
+    settle_.start();
 }
 
 void X11Workspace::onAboutToBlock() {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 #include <unordered_map>
 #include <xcb/xcb.h>
@@ -123,6 +124,7 @@ private:
     QSet<quint32> endedClients_;
 
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer settle_;
     QMetaObject::Connection aboutToBlock_;
     quint64 requestCount_ = 0;
     bool lost_ = false;

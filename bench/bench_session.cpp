@@ -1,0 +1,197 @@
+// Lullwick and the floor (a Qt 6 tray program that does nothing else) side by side on one
+// private desktop with a tray: the first minute beside 2,000 open windows, one window opening
+// and closing, and the settings window left open on the Running tab beside 3,000 windows.
+// CPU time and wake-ups (times a thread waited and was woken) are read from /proc; "ratio"
+// columns are Lullwick's figure over the floor's.
+//
+// LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set).
+
+#include "BenchDesktop.h"
+#include "TrayDesktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace lullwick::test;
+using namespace std::chrono_literals;
+
+constexpr int kEntries = 3000;
+
+std::unique_ptr<TrayDesktop> running;
+
+TrayDesktop& desktop() {
+    if (!running) {
+        running = std::make_unique<TrayDesktop>(kEntries);
+    }
+    return *running;
+}
+
+[[noreturn]] void giveUp(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+std::size_t clientCount() {
+    return desktop().desktop().clientList().size();
+}
+
+// Waits until the window manager manages `count` windows.
+void waitForClients(std::size_t count, std::chrono::seconds deadline) {
+    if (!waitUntil([&] { return clientCount() == count; }, "the window count", deadline)) {
+        giveUp("the windows were not managed in time");
+    }
+}
+
+// A client with `windows` windows of distinct apps, managed before it is handed over.
+std::unique_ptr<ChildProcess> crowd(int windows, const std::string& prefix) {
+    const std::size_t before = clientCount();
+    auto client = std::make_unique<ChildProcess>(
+        std::vector<std::string>{LULLWICK_BENCH_CROWD, "--windows", std::to_string(windows),
+                                 "--prefix", prefix},
+        std::vector<std::string>{"DISPLAY=" + desktop().desktop().display()});
+    waitForClients(before + static_cast<std::size_t>(windows), 120s);
+    return client;
+}
+
+void endCrowd(std::unique_ptr<ChildProcess>& client, std::size_t windows) {
+    const std::size_t before = clientCount();
+    client->stop();
+    waitForClients(before - windows, 60s);
+}
+
+std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std::string& home) {
+    std::unique_ptr<ChildProcess> started;
+    if (!desktop().launchUntilDocked({program}, home, started)) {
+        giveUp("a program showed no tray icon");
+    }
+    return started;
+}
+
+void report(benchmark::State& state, const char* name, const ProcessUse& lullwick,
+            const ProcessUse& floor, double per) {
+    state.counters[std::string(name) + "_cpu_ms"] = lullwick.cpu * 1000 / per;
+    state.counters["floor_cpu_ms"] = floor.cpu * 1000 / per;
+    state.counters["cpu_ratio"] = floor.cpu > 0 ? lullwick.cpu / floor.cpu : 0;
+    state.counters[std::string(name) + "_wakeups"] = static_cast<double>(lullwick.wakeups) / per;
+    state.counters["floor_wakeups"] = static_cast<double>(floor.wakeups) / per;
+    state.counters["wakeup_ratio"] =
+        floor.wakeups > 0 ? static_cast<double>(lullwick.wakeups) / floor.wakeups : 0;
+}
+
+// From exec until a minute later, with 2,000 windows of distinct apps open; both programs
+// start at once on a first run.
+void BM_FirstMinuteBeside2000Windows(benchmark::State& state) {
+    const char* configured = std::getenv("LULLWICK_BENCH_MINUTE");
+    const int seconds = configured != nullptr ? std::max(1, std::atoi(configured)) : 60;
+    auto windows = crowd(2000, "org.bench.Minute");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto floor = desktop().launch({LULLWICK_TRAY_FLOOR}, desktop().freshHome());
+        auto lullwick = desktop().launch({LULLWICK_BINARY}, desktop().freshHome());
+        std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
+        const ProcessUse l = ProcessUse::of(lullwick->pid());
+        const ProcessUse f = ProcessUse::of(floor->pid());
+        state.SetIterationTime(l.cpu);
+        report(state, "lullwick", l, f, 1);
+        state.counters["lullwick_wakeups_per_s"] = static_cast<double>(l.wakeups) / seconds;
+        state.counters["floor_wakeups_per_s"] = static_cast<double>(f.wakeups) / seconds;
+        lullwick->stop();
+        floor->stop();
+    }
+    endCrowd(windows, 2000);
+}
+BENCHMARK(BM_FirstMinuteBeside2000Windows)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One window of a new app mapped and destroyed again, on an ordinary desktop; per cycle.
+void BM_WindowOpenAndClose(benchmark::State& state) {
+    constexpr int kCycles = 40;
+    auto windows = crowd(20, "org.bench.Desk");
+    auto cycler = crowd(0, "org.bench.Cycle");
+    auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
+    auto lullwick = startDocked(LULLWICK_BINARY, desktop().freshHome());
+    const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
+    TrayDesktop::waitUntilIdle(both, 1000ms, 20s);
+    const std::size_t base = clientCount();
+    for (auto _ : state) {
+        const ProcessUse l0 = ProcessUse::of(lullwick->pid());
+        const ProcessUse f0 = ProcessUse::of(floor->pid());
+        for (int i = 0; i < kCycles; ++i) {
+            cycler->send("open");
+            waitForClients(base + 1, 10s);
+            // Each program has seen the window before it goes.
+            TrayDesktop::waitUntilIdle(both, 100ms, 5s);
+            cycler->send("close");
+            waitForClients(base, 10s);
+            TrayDesktop::waitUntilIdle(both, 100ms, 5s);
+        }
+        const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
+        const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
+        state.SetIterationTime(l.cpu / kCycles);
+        report(state, "lullwick", l, f, kCycles);
+    }
+    lullwick->stop();
+    floor->stop();
+    endCrowd(cycler, 0);
+    endCrowd(windows, 20);
+}
+BENCHMARK(BM_WindowOpenAndClose)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+// The settings window open on the Running tab beside 3,000 windows of distinct apps, left
+// alone for 30 s after it settled: the CPU share of that time.
+void BM_SettingsWindowIdleBeside3000Windows(benchmark::State& state) {
+    constexpr int kSeconds = 30;
+    auto windows = crowd(3000, "org.bench.Idle");
+    const std::string home = desktop().freshHome();
+    QDir().mkpath(QString::fromStdString(home + "/.config/Lullwick"));
+    QFile settings(QString::fromStdString(home + "/.config/Lullwick/Lullwick.conf"));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write("[General]\nsettingsTab=running\n") < 0) {
+        giveUp("cannot write the settings");
+    }
+    settings.close();
+    auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
+    auto lullwick = startDocked(LULLWICK_BINARY, home);
+    const std::size_t before = clientCount();
+    // A second start asks the running one to show its window.
+    auto second = desktop().launch({LULLWICK_BINARY}, home);
+    waitForClients(before + 1, 30s);
+    TrayDesktop::waitUntilIdle({lullwick->pid()}, 2000ms, 60s);
+    for (auto _ : state) {
+        const ProcessUse l0 = ProcessUse::of(lullwick->pid());
+        const ProcessUse f0 = ProcessUse::of(floor->pid());
+        std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+        const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
+        const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
+        state.SetIterationTime(l.cpu);
+        state.counters["lullwick_cpu_percent"] = l.cpu * 100 / kSeconds;
+        state.counters["floor_cpu_percent"] = f.cpu * 100 / kSeconds;
+        state.counters["lullwick_wakeups_per_s"] = static_cast<double>(l.wakeups) / kSeconds;
+        state.counters["floor_wakeups_per_s"] = static_cast<double>(f.wakeups) / kSeconds;
+    }
+    lullwick->stop();
+    floor->stop();
+    endCrowd(windows, 3000);
+}
+BENCHMARK(BM_SettingsWindowIdleBeside3000Windows)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmarksThen(argc, argv, [] { running.reset(); });
+}
