@@ -13,7 +13,7 @@ namespace lullwick::test {
 
 namespace {
 
-constexpr const char* kPanelConfig = R"(panel_items = TS
+constexpr const char* kPanelConfig = R"(panel_items = S
 panel_position = bottom center horizontal
 panel_size = 100% 30
 systray_padding = 4 2 4
@@ -113,7 +113,7 @@ bool TrayDesktop::waitForTray() {
     resourceMask_ = xcb_get_setup(c)->resource_id_mask;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // Windows that leave the root for the panel's tray: the icons being docked.
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_atom_t selection = desktop_.atom("_NET_SYSTEM_TRAY_S0");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -184,6 +184,28 @@ std::optional<double> TrayDesktop::launchUntilDocked(const std::vector<std::stri
         poll(&entry, 1, 50);
     }
     return std::nullopt;
+}
+
+void TrayDesktop::waitUntilDesktopQuiet(std::chrono::milliseconds quiet,
+                                        std::chrono::milliseconds deadline) {
+    xcb_connection_t* c = watch_.get();
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    auto lastChange = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            changed = changed || (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            std::free(event);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (changed) {
+            lastChange = now;
+        } else if (now - lastChange >= quiet) {
+            return;
+        }
+        pollfd entry{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&entry, 1, 50);
+    }
 }
 
 void TrayDesktop::waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::milliseconds quiet,

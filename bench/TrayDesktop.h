@@ -44,6 +44,9 @@ public:
     /// Starts the program with `home` without waiting.
     std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& argv,
                                          const std::string& home);
+    /// Waits until the window manager has set no property of the root window for `quiet`:
+    /// it is done with the windows it was given. At most `deadline`.
+    void waitUntilDesktopQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline);
     /// Waits until neither process has woken for `quiet`, at most `deadline`.
     static void waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::milliseconds quiet,
                               std::chrono::milliseconds deadline);

@@ -59,8 +59,23 @@ std::unique_ptr<ChildProcess> crowd(int windows, const std::string& prefix) {
         std::vector<std::string>{LULLWICK_BENCH_CROWD, "--windows", std::to_string(windows),
                                  "--prefix", prefix},
         std::vector<std::string>{"DISPLAY=" + desktop().desktop().display()});
-    waitForClients(before + static_cast<std::size_t>(windows), 120s);
+    // openbox takes minutes for thousands of windows; a deadline for a broken desktop only.
+    waitForClients(before + static_cast<std::size_t>(windows), 900s);
+    desktop().waitUntilDesktopQuiet(2000ms, 120s);
     return client;
+}
+
+// The windows of the large desktops, made once and grown as a benchmark needs more: managing
+// them is the slow part of the run.
+std::vector<std::unique_ptr<ChildProcess>> crowds;
+int crowdSize = 0;
+
+void growCrowdTo(int windows) {
+    if (crowdSize < windows) {
+        crowds.push_back(
+            crowd(windows - crowdSize, "org.bench.Crowd" + std::to_string(crowds.size()) + "."));
+        crowdSize = windows;
+    }
 }
 
 void endCrowd(std::unique_ptr<ChildProcess>& client, std::size_t windows) {
@@ -87,33 +102,6 @@ void report(benchmark::State& state, const char* name, const ProcessUse& lullwic
     state.counters["wakeup_ratio"] =
         floor.wakeups > 0 ? static_cast<double>(lullwick.wakeups) / floor.wakeups : 0;
 }
-
-// From exec until a minute later, with 2,000 windows of distinct apps open; both programs
-// start at once on a first run.
-void BM_FirstMinuteBeside2000Windows(benchmark::State& state) {
-    const char* configured = std::getenv("LULLWICK_BENCH_MINUTE");
-    const int seconds = configured != nullptr ? std::max(1, std::atoi(configured)) : 60;
-    auto windows = crowd(2000, "org.bench.Minute");
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto floor = desktop().launch({LULLWICK_TRAY_FLOOR}, desktop().freshHome());
-        auto lullwick = desktop().launch({LULLWICK_BINARY}, desktop().freshHome());
-        std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
-        const ProcessUse l = ProcessUse::of(lullwick->pid());
-        const ProcessUse f = ProcessUse::of(floor->pid());
-        state.SetIterationTime(l.cpu);
-        report(state, "lullwick", l, f, 1);
-        state.counters["lullwick_wakeups_per_s"] = static_cast<double>(l.wakeups) / seconds;
-        state.counters["floor_wakeups_per_s"] = static_cast<double>(f.wakeups) / seconds;
-        lullwick->stop();
-        floor->stop();
-    }
-    endCrowd(windows, 2000);
-}
-BENCHMARK(BM_FirstMinuteBeside2000Windows)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
 
 // One window of a new app mapped and destroyed again, on an ordinary desktop; per cycle.
 void BM_WindowOpenAndClose(benchmark::State& state) {
@@ -149,11 +137,37 @@ void BM_WindowOpenAndClose(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowOpenAndClose)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
+// From exec until a minute later, with 2,000 windows of distinct apps open; both programs
+// start at once on a first run.
+void BM_FirstMinuteBeside2000Windows(benchmark::State& state) {
+    const char* configured = std::getenv("LULLWICK_BENCH_MINUTE");
+    const int seconds = configured != nullptr ? std::max(1, std::atoi(configured)) : 60;
+    growCrowdTo(2000);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto floor = desktop().launch({LULLWICK_TRAY_FLOOR}, desktop().freshHome());
+        auto lullwick = desktop().launch({LULLWICK_BINARY}, desktop().freshHome());
+        std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
+        const ProcessUse l = ProcessUse::of(lullwick->pid());
+        const ProcessUse f = ProcessUse::of(floor->pid());
+        state.SetIterationTime(l.cpu);
+        report(state, "lullwick", l, f, 1);
+        state.counters["lullwick_wakeups_per_s"] = static_cast<double>(l.wakeups) / seconds;
+        state.counters["floor_wakeups_per_s"] = static_cast<double>(f.wakeups) / seconds;
+        lullwick->stop();
+        floor->stop();
+    }
+}
+BENCHMARK(BM_FirstMinuteBeside2000Windows)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The settings window open on the Running tab beside 3,000 windows of distinct apps, left
 // alone for 30 s after it settled: the CPU share of that time.
 void BM_SettingsWindowIdleBeside3000Windows(benchmark::State& state) {
     constexpr int kSeconds = 30;
-    auto windows = crowd(3000, "org.bench.Idle");
+    growCrowdTo(3000);
     const std::string home = desktop().freshHome();
     QDir().mkpath(QString::fromStdString(home + "/.config/Lullwick"));
     QFile settings(QString::fromStdString(home + "/.config/Lullwick/Lullwick.conf"));
@@ -183,7 +197,6 @@ void BM_SettingsWindowIdleBeside3000Windows(benchmark::State& state) {
     }
     lullwick->stop();
     floor->stop();
-    endCrowd(windows, 3000);
 }
 BENCHMARK(BM_SettingsWindowIdleBeside3000Windows)
     ->UseManualTime()
@@ -193,5 +206,8 @@ BENCHMARK(BM_SettingsWindowIdleBeside3000Windows)
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarksThen(argc, argv, [] { running.reset(); });
+    return runBenchmarksThen(argc, argv, [] {
+        crowds.clear();
+        running.reset();
+    });
 }

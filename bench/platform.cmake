@@ -1,3 +1,8 @@
 # Benchmarks of the process reader.
 add_executable(bench_process_memory ${CMAKE_CURRENT_LIST_DIR}/bench_process_memory.cpp)
 target_link_libraries(bench_process_memory PRIVATE monitor benchmark::benchmark_main)
+# Benchmarks of reading the installed apps.
+add_executable(bench_catalog ${CMAKE_CURRENT_LIST_DIR}/bench_catalog.cpp)
+target_link_libraries(bench_catalog PRIVATE monitor benchmark::benchmark)
+set_target_properties(bench_catalog PROPERTIES AUTOMOC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -62,6 +62,14 @@ struct Client {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1,
                             &deleteWindow);
+        // A position of the user's own: the window manager places thousands of windows without
+        // searching the screen for room each time.
+        uint32_t hints[18] = {};
+        hints[0] = 1; // USPosition
+        hints[1] = static_cast<uint32_t>((index * 7) % 1100);
+        hints[2] = static_cast<uint32_t>((index * 13) % 900);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
         xcb_map_window(c, w);
         return w;
     }

@@ -8,8 +8,11 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lullwick {
 
@@ -66,13 +69,45 @@ QString unescaped(QStringView raw) {
     return out;
 }
 
-/// The keys of the [Desktop Entry] group, raw; none when the file has no such group.
-std::optional<QHash<QString, QString>> mainGroup(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes);
-    QHash<QString, QString> keys;
+/// The keys of a name in the user's language: "Name[ll_CC]" and "Name[ll]".
+struct LocaleKeys {
+    QString full;
+    QString language;
+
+    static LocaleKeys current() {
+        const QString locale = QLocale().name(); // "ll_CC", or "C"
+        return {QStringLiteral("Name[%1]").arg(locale),
+                QStringLiteral("Name[%1]").arg(locale.section(u'_', 0, 0))};
+    }
+};
+
+/// The keys of the [Desktop Entry] group that are read, raw, as views of the file's text. A
+/// key that is there but empty is not a missing one: a later duplicate does not count.
+struct MainGroup {
+    std::optional<QStringView> type;
+    std::optional<QStringView> hidden;
+    std::optional<QStringView> name;
+    std::optional<QStringView> nameInLocale;
+    std::optional<QStringView> nameInLanguage;
+    std::optional<QStringView> icon;
+    std::optional<QStringView> startupWMClass;
+    std::optional<QStringView> exec;
+    std::optional<QStringView> dbusActivatable;
+};
+
+/// Only the keys that are read are looked at, the many translations of other keys are passed
+/// over; none when the file has no such group.
+std::optional<MainGroup> mainGroup(QStringView text, const LocaleKeys& locale) {
+    MainGroup keys;
     bool inMain = false;
     bool sawMain = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    const auto take = [](std::optional<QStringView>& slot, QStringView value) {
+        // Duplicate keys are invalid; keeping the first matches common readers.
+        if (!slot) {
+            slot = value;
+        }
+    };
+    for (QStringView line : text.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) {
             continue;
@@ -93,10 +128,26 @@ std::optional<QHash<QString, QString>> mainGroup(const QByteArray& bytes) {
         if (equals <= 0) {
             continue;
         }
-        const QString key = line.first(equals).trimmed().toString();
-        // Duplicate keys are invalid; keeping the first matches common readers.
-        if (!keys.contains(key)) {
-            keys.insert(key, line.sliced(equals + 1).trimmed().toString());
+        const QStringView key = line.first(equals).trimmed();
+        const QStringView value = line.sliced(equals + 1).trimmed();
+        if (key == u"Type") {
+            take(keys.type, value);
+        } else if (key == u"Hidden") {
+            take(keys.hidden, value);
+        } else if (key == u"Name") {
+            take(keys.name, value);
+        } else if (key == locale.full) {
+            take(keys.nameInLocale, value);
+        } else if (key == locale.language) {
+            take(keys.nameInLanguage, value);
+        } else if (key == u"Icon") {
+            take(keys.icon, value);
+        } else if (key == u"StartupWMClass") {
+            take(keys.startupWMClass, value);
+        } else if (key == u"Exec") {
+            take(keys.exec, value);
+        } else if (key == u"DBusActivatable") {
+            take(keys.dbusActivatable, value);
         }
     }
     if (!sawMain) {
@@ -105,38 +156,69 @@ std::optional<QHash<QString, QString>> mainGroup(const QByteArray& bytes) {
     return keys;
 }
 
-/// `key` in the user's language: key[ll_CC], then key[ll], then key.
-QString localised(const QHash<QString, QString>& keys, const QString& key) {
-    const QString locale = QLocale().name(); // "ll_CC", or "C"
-    const QString language = locale.section(u'_', 0, 0);
-    for (const QString& candidate :
-         {QStringLiteral("%1[%2]").arg(key, locale), QStringLiteral("%1[%2]").arg(key, language)}) {
-        const auto found = keys.constFind(candidate);
-        if (found != keys.constEnd() && !found->isEmpty()) {
-            return unescaped(*found);
-        }
-    }
-    return unescaped(keys.value(key));
+QStringView valueOf(const std::optional<QStringView>& key) {
+    return key.value_or(QStringView());
 }
 
-std::optional<DesktopEntry> parse(const QByteArray& bytes, const QString& path, const QString& id) {
-    const auto keys = mainGroup(bytes);
-    if (!keys || keys->value(QStringLiteral("Type")) != u"Application" ||
-        keys->value(QStringLiteral("Hidden")) == u"true") {
+/// The name in the user's language: Name[ll_CC], then Name[ll], then Name.
+QString localisedName(const MainGroup& keys) {
+    for (const auto& candidate : {keys.nameInLocale, keys.nameInLanguage}) {
+        if (candidate && !candidate->isEmpty()) {
+            return unescaped(*candidate);
+        }
+    }
+    return unescaped(valueOf(keys.name));
+}
+
+std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, const QString& id,
+                                  const LocaleKeys& locale) {
+    const QString text = QString::fromUtf8(bytes);
+    const auto keys = mainGroup(text, locale);
+    if (!keys || valueOf(keys->type) != u"Application" || valueOf(keys->hidden) == u"true") {
         return std::nullopt;
     }
     DesktopEntry entry;
     entry.id = id;
     entry.path = path;
-    entry.name = localised(*keys, QStringLiteral("Name"));
+    entry.name = localisedName(*keys);
     if (entry.name.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    entry.icon = unescaped(keys->value(QStringLiteral("Icon")));
-    entry.startupWMClass = unescaped(keys->value(QStringLiteral("StartupWMClass")));
-    entry.exec = keys->value(QStringLiteral("Exec"));
-    entry.dbusActivatable = keys->value(QStringLiteral("DBusActivatable")) == u"true";
+    entry.icon = unescaped(valueOf(keys->icon));
+    entry.startupWMClass = unescaped(valueOf(keys->startupWMClass));
+    entry.exec = valueOf(keys->exec).toString();
+    entry.dbusActivatable = valueOf(keys->dbusActivatable) == u"true";
     return entry;
+}
+
+/// The whole file, read with a handful of calls; none when it cannot be opened or read.
+std::optional<QByteArrayView> readFile(int folder, const QByteArray& relative, QByteArray& buffer) {
+    const int fd = ::openat(folder, relative.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    qsizetype size = 0;
+    bool failed = false;
+    while (true) {
+        if (buffer.size() - size < 4096) {
+            buffer.resize(std::max<qsizetype>(buffer.size() * 2, 16384));
+        }
+        const ssize_t n =
+            ::read(fd, buffer.data() + size, static_cast<size_t>(buffer.size() - size));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        size += n;
+    }
+    ::close(fd);
+    if (failed) {
+        return std::nullopt;
+    }
+    return QByteArrayView(buffer.constData(), size);
 }
 
 std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
@@ -144,7 +226,7 @@ std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return parse(file.readAll(), QFileInfo(path).absoluteFilePath(), id);
+    return parse(file.readAll(), QFileInfo(path).absoluteFilePath(), id, LocaleKeys::current());
 }
 
 /// The desktop files under `folder`, relative to it, hidden ones and their folders left out,
@@ -242,14 +324,22 @@ void DesktopEntryCatalog::reload() {
     read_ = true;
     entries_.clear();
     byId_.clear();
-    // An ID decides at its first file, even when that file hides the entry or cannot be read:
-    // a user's Hidden=true copy masks the system one.
-    // A file that cannot be opened decides nothing, as if it were not there.
+    // An ID decides at its first file, even when that file hides the entry or is no valid
+    // entry: a user's Hidden=true copy masks the system one. A file that cannot be opened
+    // decides nothing, as if it were not there.
     QSet<QString> decided;
+    const LocaleKeys locale = LocaleKeys::current();
+    QByteArray buffer;
     for (const QString& folder : folders_) {
         const QString root = QFileInfo(folder).absoluteFilePath();
+        const QByteArray encodedRoot = QFile::encodeName(root);
         QStringList relativePaths;
-        listDesktopFiles(QFile::encodeName(root), QByteArray(), relativePaths);
+        listDesktopFiles(encodedRoot, QByteArray(), relativePaths);
+        // The files are opened relative to their folder, which the system looks up once.
+        const int folderFd = ::open(encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd < 0) {
+            continue;
+        }
         std::sort(relativePaths.begin(), relativePaths.end());
         for (const QString& relative : std::as_const(relativePaths)) {
             const QString id = idFromRelativePath(relative);
@@ -260,17 +350,18 @@ void DesktopEntryCatalog::reload() {
                 decided.insert(id);
                 continue;
             }
-            const QString path = root + u'/' + relative;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
+            const std::optional<QByteArrayView> bytes =
+                readFile(folderFd, QFile::encodeName(relative), buffer);
+            if (!bytes) {
                 continue;
             }
             decided.insert(id);
-            if (auto entry = parse(file.readAll(), path, id)) {
+            if (auto entry = parse(*bytes, root + u'/' + relative, id, locale)) {
                 byId_.insert(id, entries_.size());
                 entries_.append(std::move(*entry));
             }
         }
+        ::close(folderFd);
     }
 }
 

@@ -1,0 +1,74 @@
+// Reading the installed apps: 3,000 desktop files as distributions ship them (a name and a
+// comment in 16 languages, an action), all read, or only the few the default rules ask about.
+
+#include "monitor/RunningApps.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace lullwick;
+
+constexpr int kEntries = 3000;
+
+QByteArray desktopFile(int index) {
+    const QByteArray n = QByteArray::number(index);
+    QByteArray text = "[Desktop Entry]\nType=Application\nName=Bench App " + n + "\n";
+    for (const char* language : {"de", "fr", "es", "it", "ja", "pt_BR", "ru", "zh_CN", "nl", "pl",
+                                 "sv", "tr", "uk", "cs", "fi", "ko"}) {
+        text += QByteArray("Name[") + language + "]=Bench App " + n + " " + language + "\n";
+        text += QByteArray("Comment[") + language + "]=Does bench things, number " + n + "\n";
+    }
+    text += "Comment=Does bench things\nExec=bench-app-" + n +
+            " %U\nIcon=bench-app\nTerminal=false\nCategories=Utility;\nStartupWMClass=BenchApp" +
+            n + "\nActions=new-window;\n\n[Desktop Action new-window]\nName=New Window\n" +
+            "Exec=bench-app-" + n + " --new-window\n";
+    return text;
+}
+
+const QString& folder() {
+    static QTemporaryDir root;
+    static const QString applications = [] {
+        const QString path = root.filePath(QStringLiteral("applications"));
+        QDir().mkpath(path);
+        for (int i = 0; i < kEntries; ++i) {
+            QFile out(QStringLiteral("%1/org.bench.App%2.desktop").arg(path).arg(i));
+            if (!out.open(QIODevice::WriteOnly) || out.write(desktopFile(i)) < 0) {
+                std::fprintf(stderr, "cannot write the desktop files\n");
+                std::exit(1);
+            }
+        }
+        return path;
+    }();
+    return applications;
+}
+
+void BM_ReadEveryEntry(benchmark::State& state) {
+    DesktopEntryCatalog catalog({folder()}, DesktopEntryCatalog::Reading::later);
+    for (auto _ : state) {
+        catalog.reload();
+        benchmark::DoNotOptimize(catalog.entries().size());
+    }
+    state.counters["entries"] = static_cast<double>(catalog.entries().size());
+    state.counters["us_per_entry"] = benchmark::Counter(
+        kEntries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadEveryEntry)->Unit(benchmark::kMillisecond);
+
+void BM_DefaultRulesOnAFirstRun(benchmark::State& state) {
+    const QStringList folders{folder()};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RunningApps::installedDefaults(folders));
+    }
+}
+BENCHMARK(BM_DefaultRulesOnAFirstRun)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
