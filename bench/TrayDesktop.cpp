@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 #include <fstream>
 #include <poll.h>
@@ -71,10 +72,24 @@ ProcessUse ProcessUse::of(pid_t pid) {
     while (tasks.hasNext()) {
         const QString task = tasks.next();
         const std::string sched = fileText(task + QStringLiteral("/sched"));
-        use.cpu += secondsOf(sched, "se.sum_exec_runtime");
-        use.wakeups += fieldOf(sched, "nr_voluntary_switches");
+        const Thread thread{secondsOf(sched, "se.sum_exec_runtime"),
+                            fieldOf(sched, "nr_voluntary_switches")};
+        use.threads[static_cast<pid_t>(QFileInfo(task).fileName().toInt())] = thread;
+        use.cpu += thread.cpu;
+        use.wakeups += thread.wakeups;
     }
     return use;
+}
+
+ProcessUse ProcessUse::operator-(const ProcessUse& before) const {
+    ProcessUse since;
+    for (const auto& [tid, now] : threads) {
+        const auto earlier = before.threads.find(tid);
+        const Thread start = earlier != before.threads.end() ? earlier->second : Thread{};
+        since.cpu += now.cpu - start.cpu;
+        since.wakeups += now.wakeups - start.wakeups;
+    }
+    return since;
 }
 
 TrayDesktop::TrayDesktop(int entries) {
@@ -82,13 +97,17 @@ TrayDesktop::TrayDesktop(int entries) {
         std::fprintf(stderr, "the desktop did not start: %s\n", desktop_.isUp().message());
         std::exit(1);
     }
-    const QString applications = folder_.filePath(QStringLiteral("share/applications"));
-    QDir().mkpath(applications);
-    for (int i = 0; i < entries; ++i) {
-        QFile out(QStringLiteral("%1/org.bench.App%2.desktop").arg(applications).arg(i));
-        if (!out.open(QIODevice::WriteOnly) || out.write(desktopFile(i)) < 0) {
-            std::fprintf(stderr, "cannot write the desktop files\n");
-            std::exit(1);
+    for (const auto& [share, count] :
+         {std::pair{QStringLiteral("share"), entries},
+          std::pair{QStringLiteral("share-typical"), std::min(entries, typicalEntries)}}) {
+        const QString applications = folder_.filePath(share + QStringLiteral("/applications"));
+        QDir().mkpath(applications);
+        for (int i = 0; i < count; ++i) {
+            QFile out(QStringLiteral("%1/org.bench.App%2.desktop").arg(applications).arg(i));
+            if (!out.open(QIODevice::WriteOnly) || out.write(desktopFile(i)) < 0) {
+                std::fprintf(stderr, "cannot write the desktop files\n");
+                std::exit(1);
+            }
         }
     }
     QFile config(folder_.filePath(QStringLiteral("tint2rc")));
@@ -146,7 +165,10 @@ std::vector<std::string> TrayDesktop::environment(const std::string& home) const
             "XDG_DATA_HOME=" + home + "/.local/share",
             "XDG_CACHE_HOME=" + home + "/.cache",
             "XDG_RUNTIME_DIR=" + home,
-            "XDG_DATA_DIRS=" + folder_.filePath(QStringLiteral("share")).toStdString(),
+            "XDG_DATA_DIRS=" + folder_
+                                   .filePath(typicalApps_ ? QStringLiteral("share-typical")
+                                                          : QStringLiteral("share"))
+                                   .toStdString(),
             "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
             "QT_QPA_PLATFORM=xcb",
             "XAUTHORITY=/nonexistent"};

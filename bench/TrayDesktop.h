@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,23 +15,34 @@ namespace lullwick::test {
 
 /// What a process has used so far, over all its live threads.
 struct ProcessUse {
+    struct Thread {
+        double cpu = 0;
+        long wakeups = 0;
+    };
     /// CPU time in seconds.
     double cpu = 0;
     /// Times a thread gave up the CPU to wait: each is one wake-up later.
     long wakeups = 0;
+    std::map<pid_t, Thread> threads;
 
-    ProcessUse operator-(const ProcessUse& other) const {
-        return {cpu - other.cpu, wakeups - other.wakeups};
-    }
+    /// What was used since `before`: a thread that started since counts whole, one that
+    /// ended since is left out (its last figures died with it).
+    ProcessUse operator-(const ProcessUse& before) const;
     static ProcessUse of(pid_t pid);
 };
 
 /// A private desktop with a tray: Xvfb, openbox and tint2, and a folder of `entries` desktop
-/// files that the programs started here see as the system's installed apps. Each program gets
+/// files that the programs started here see as the system's installed apps (or, with
+/// `typicalApps`, the first 200 of them, as many as an ordinary desktop has). Each program gets
 /// a home of its own (`freshHome` for a first run), no session bus, and this display.
 class TrayDesktop {
 public:
+    static constexpr int typicalEntries = 200;
+
     explicit TrayDesktop(int entries);
+
+    /// Programs started from now on see only `typicalEntries` installed apps, or all again.
+    void setTypicalApps(bool typical) { typicalApps_ = typical; }
 
     TestDesktop& desktop() { return desktop_; }
 
@@ -62,6 +74,7 @@ private:
     quint32 resourceMask_ = 0;
     quint32 panelClient_ = 0;
     int homes_ = 0;
+    bool typicalApps_ = false;
 };
 
 } // namespace lullwick::test

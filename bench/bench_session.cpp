@@ -2,7 +2,7 @@
 // private desktop with a tray: the first minute beside 2,000 open windows, one window opening
 // and closing, and the settings window left open on the Running tab beside 3,000 windows.
 // CPU time and wake-ups (times a thread waited and was woken) are read from /proc; "ratio"
-// columns are Lullwick's figure over the floor's.
+// columns are Lullwick's figure over the floor's. Both see 200 installed apps.
 //
 // LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set).
 
@@ -25,13 +25,16 @@ namespace {
 using namespace lullwick::test;
 using namespace std::chrono_literals;
 
-constexpr int kEntries = 3000;
+constexpr int kEntries = TrayDesktop::typicalEntries;
 
 std::unique_ptr<TrayDesktop> running;
 
+// The programs see as many installed apps as an ordinary desktop has: the cost of thousands of
+// them is the start-up benchmark's.
 TrayDesktop& desktop() {
     if (!running) {
         running = std::make_unique<TrayDesktop>(kEntries);
+        running->setTypicalApps(true);
     }
     return *running;
 }
