@@ -4,6 +4,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogWatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogWatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.h
+    ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.h
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.h
