@@ -1,3 +1,7 @@
+# Session-bus name owners speak D-Bus.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+target_link_libraries(monitor PUBLIC Qt6::DBus)
+
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.h
@@ -6,6 +10,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogWatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.h
     ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BusNameOwners.h
+    ${CMAKE_CURRENT_LIST_DIR}/BusNameOwners.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.h
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.h
