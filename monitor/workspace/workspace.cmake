@@ -12,6 +12,16 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AppIdentity.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BusNameOwners.h
     ${CMAKE_CURRENT_LIST_DIR}/BusNameOwners.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessExitWatch.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessExitWatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SandboxIdentity.h
+    ${CMAKE_CURRENT_LIST_DIR}/SandboxIdentity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowActions.h
+    ${CMAKE_CURRENT_LIST_DIR}/InstanceWindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorkspaceInstance.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorkspaceInstance.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InstanceModel.h
+    ${CMAKE_CURRENT_LIST_DIR}/InstanceModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.h
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.h

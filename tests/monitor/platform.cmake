@@ -14,3 +14,7 @@ add_unit_test(test_BusNameOwners SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BusNameO
 target_compile_definitions(test_BusNameOwners
     PRIVATE LULLWICK_BUS_NAME_OWNER="$<TARGET_FILE:lullwick-bus-name-owner>")
 add_dependencies(test_BusNameOwners lullwick-bus-name-owner)
+
+# The instance model, fed window records by the test; real processes for the pidfd end watch.
+add_unit_test(test_InstanceModel SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_InstanceModel.cpp
+              LIBS monitor lullwick_x11_harness)

@@ -1,11 +1,11 @@
 #include "X11Workspace.h"
 
-#include "ProcessExitWatch.h"
-#include "SandboxIdentity.h"
 #include "X11RunningApplication.h"
 #include "XcbReply.h"
 #include "monitor/workspace/AppIdentity.h"
+#include "monitor/workspace/ProcessExitWatch.h"
 #include "monitor/workspace/ProcessReader.h"
+#include "monitor/workspace/SandboxIdentity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
