@@ -33,4 +33,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WorkspaceSight.h
     ${CMAKE_CURRENT_LIST_DIR}/toplevel/ToplevelWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/toplevel/ToplevelSource.h
+    ${CMAKE_CURRENT_LIST_DIR}/toplevel/ToplevelWorkspace.h
+    ${CMAKE_CURRENT_LIST_DIR}/toplevel/ToplevelWorkspace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/toplevel/InMemoryToplevelSource.h
+    ${CMAKE_CURRENT_LIST_DIR}/toplevel/InMemoryToplevelSource.cpp
 )

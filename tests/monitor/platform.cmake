@@ -18,3 +18,10 @@ add_dependencies(test_BusNameOwners lullwick-bus-name-owner)
 # The instance model, fed window records by the test; real processes for the pidfd end watch.
 add_unit_test(test_InstanceModel SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_InstanceModel.cpp
               LIBS monitor lullwick_x11_harness)
+
+# The workspace over an in-memory window list; one case on a private session bus.
+add_unit_test(test_ToplevelWorkspace SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ToplevelWorkspace.cpp
+              LIBS monitor lullwick_x11_harness Qt6::DBus TIMEOUT 60)
+target_compile_definitions(test_ToplevelWorkspace
+    PRIVATE LULLWICK_BUS_NAME_OWNER="$<TARGET_FILE:lullwick-bus-name-owner>")
+add_dependencies(test_ToplevelWorkspace lullwick-bus-name-owner)

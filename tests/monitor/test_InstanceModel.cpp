@@ -223,6 +223,7 @@ TEST_F(InstanceModelTest, AProcessEndsWhenItsPidfdSaysSo) {
     model_.update({window(1, "a", pid, 7), window(2, "b", pid, 7)}, 1);
     const auto a = only("a");
     const auto b = only("b");
+    ASSERT_TRUE(a && b);
     EXPECT_EQ(a->processIdentifier(), pid);
 
     // Windows stay when their process has no windows left: it may open more.
@@ -238,6 +239,7 @@ TEST_F(InstanceModelTest, AProcessEndsWhenItsPidfdSaysSo) {
     EXPECT_EQ(terminated_[a.get()], 1);
     EXPECT_EQ(deactivated_[a.get()], 1);
     const auto left = only("a");
+    ASSERT_TRUE(left);
     EXPECT_NE(left, a);
     EXPECT_EQ(left->processIdentifier(), -1) << "the id of an ended process is nobody's";
     EXPECT_EQ(launched_[left.get()], 1);
