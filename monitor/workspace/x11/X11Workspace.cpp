@@ -1,11 +1,8 @@
 #include "X11Workspace.h"
 
-#include "X11RunningApplication.h"
 #include "XcbReply.h"
 #include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/ProcessExitWatch.h"
 #include "monitor/workspace/ProcessReader.h"
-#include "monitor/workspace/SandboxIdentity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
@@ -22,8 +19,6 @@ namespace {
 // Several passes may be needed when a pass learns of new windows; past this, the rest waits
 // for the next turn of the loop so a flood of events cannot hold the main thread.
 constexpr int kMaxPassesPerUpdate = 4;
-// A transient chain longer than this is a loop or a client gone wrong.
-constexpr int kMaxTransientDepth = 16;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -78,13 +73,6 @@ QString fromLatin1Buffer(const char* data, int length) {
 
 } // namespace
 
-struct X11Workspace::Reports {
-    QList<RunningApplicationPtr> launched;
-    QList<RunningApplicationPtr> deactivated;
-    QList<RunningApplicationPtr> terminated;
-    bool listChanged = false;
-};
-
 // The requests for one window sent in a pass, answered after the whole batch went out.
 struct X11Workspace::WindowRead {
     xcb_window_t window = XCB_NONE;
@@ -106,16 +94,21 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
                            std::optional<QString> ownBundleIdentifier, QObject* parent)
     : Workspace(parent), connection_(connection), screenNumber_(screenNumber), catalog_(catalog),
       ownBundleIdentifier_(std::move(ownBundleIdentifier)), ownProcess_(getpid()),
-      hostName_(hostNameOfThisMachine()) {
+      hostName_(hostNameOfThisMachine()), model_(*this, ownProcess_) {
+    connect(&model_, &InstanceModel::processEnded, this, &X11Workspace::onProcessEnded);
+    connect(&model_, &InstanceModel::applicationDeactivated, this,
+            &Workspace::applicationDeactivated);
+    connect(&model_, &InstanceModel::applicationTerminated, this,
+            &Workspace::applicationTerminated);
+    connect(&model_, &InstanceModel::applicationLaunched, this, &Workspace::applicationLaunched);
+    connect(&model_, &InstanceModel::runningApplicationsChanged, this,
+            &Workspace::runningApplicationsChanged);
     start();
 }
 
 X11Workspace::~X11Workspace() {
     QObject::disconnect(aboutToBlock_);
     notifier_.reset();
-    for (const auto& app : instances_) {
-        app->workspace_ = nullptr;
-    }
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
     }
@@ -224,12 +217,7 @@ void X11Workspace::start() {
 }
 
 QList<RunningApplicationPtr> X11Workspace::runningApplications() const {
-    QList<RunningApplicationPtr> list;
-    list.reserve(instances_.size());
-    for (const auto& app : instances_) {
-        list.append(app);
-    }
-    return list;
+    return model_.runningApplications();
 }
 
 std::optional<QString> X11Workspace::applicationLocation(const QString& bundleIdentifier) const {
@@ -355,10 +343,8 @@ void X11Workspace::update() {
         runPass();
         drainEvents(false);
     }
-    Reports reports;
-    if (!lost_ && modelDirty_) {
-        applyModel(reports);
-    }
+    const bool modelDirty = !lost_ && modelDirty_;
+    modelDirty_ = false;
     updating_ = false;
     if (!lost_ && hasPendingWork() && !updateQueued_) {
         updateQueued_ = true;
@@ -367,7 +353,10 @@ void X11Workspace::update() {
             update();
         });
     }
-    emitReports(reports);
+    // Last, so whoever the reports reach sees the whole pass.
+    if (modelDirty) {
+        applyModel();
+    }
 }
 
 void X11Workspace::runPass() {
@@ -709,36 +698,8 @@ void X11Workspace::resolveOwner(X11WindowRecord& record) {
         pid = -1;
     }
     // A client whose process ended (it left its connection to a child) keeps no process, even
-    // if the id is taken again.
-    if (endedClients_.contains(record.client)) {
-        pid = -1;
-    }
-    if (pid > 0 && !watches_.contains(pid)) {
-        auto watch = std::make_unique<ProcessExitWatch>(pid);
-        if (watch->isValid() && !watch->hasEnded()) {
-            connect(watch.get(), &ProcessExitWatch::ended, this, &X11Workspace::onProcessEnded);
-            watches_.emplace(pid, std::move(watch));
-        } else {
-            pid = -1;
-        }
-    }
-    record.processIdentifier = pid;
-}
-
-std::optional<QString> X11Workspace::sandboxAppId(qint32 processIdentifier) {
-    const auto cached = sandboxAppIds_.constFind(processIdentifier);
-    if (cached != sandboxAppIds_.cend()) {
-        return *cached;
-    }
-    std::optional<QString> id = SandboxIdentity::appIdOfProcess(processIdentifier);
-    // The files were read under the id; they are the client's only if it still runs now that
-    // its pidfd is open.
-    const auto watch = watches_.find(processIdentifier);
-    if (watch == watches_.end() || watch->second->hasEnded()) {
-        return std::nullopt;
-    }
-    sandboxAppIds_.insert(processIdentifier, id);
-    return id;
+    // if the id is taken again; the model knows.
+    record.processIdentifier = model_.adoptProcess(pid, record.client);
 }
 
 void X11Workspace::resolveIdentity(X11WindowRecord& record) {
@@ -750,175 +711,56 @@ void X11Workspace::resolveIdentity(X11WindowRecord& record) {
     clues.ownProcess = record.processIdentifier > 0 && record.processIdentifier == ownProcess_;
     if (record.processIdentifier > 0 && clues.gtkApplicationId.isEmpty() &&
         clues.kdeDesktopFile.isEmpty()) {
-        clues.sandboxAppId = sandboxAppId(record.processIdentifier);
+        clues.sandboxAppId = model_.sandboxAppId(record.processIdentifier);
     }
     AppIdentity identity = AppIdentity::resolve(clues, catalog_, ownBundleIdentifier_);
     record.appId = std::move(identity.appId);
     record.displayName = std::move(identity.displayName);
 }
 
-QString X11Workspace::instanceKey(const X11WindowRecord& record) {
-    if (record.processIdentifier >= 0) {
-        return QStringLiteral("p%1/").arg(record.processIdentifier) + record.appId;
-    }
-    return QStringLiteral("c%1/").arg(record.client) + record.appId;
-}
-
-void X11Workspace::applyModel(Reports& reports) {
-    modelDirty_ = false;
-    for (const auto& app : instances_) {
-        app->windows_.clear();
-    }
-    auto assign = [&](X11WindowRecord& record) {
+void X11Workspace::applyModel() {
+    QList<InstanceWindow> windows;
+    windows.reserve(static_cast<qsizetype>(windows_.size()));
+    auto add = [&](const X11WindowRecord& record) {
         if (!record.known) {
             return;
         }
-        const QString key = instanceKey(record);
-        auto found = instancesByKey_.find(key);
-        if (found == instancesByKey_.end()) {
-            if (!record.listed) {
-                return;
-            }
-            auto app = std::make_shared<X11RunningApplication>(this, record.processIdentifier,
-                                                               record.appId, record.displayName);
-            found = instancesByKey_.insert(key, app);
-            instances_.append(app);
-            reports.launched.append(app);
-            reports.listChanged = true;
-        }
-        found.value()->windows_.append(record.window);
+        InstanceWindow window;
+        window.id = record.window;
+        window.client = record.client;
+        window.processIdentifier = record.processIdentifier;
+        window.appId = record.appId;
+        window.displayName = record.displayName;
+        window.parent = record.transientFor;
+        window.listed = record.listed;
+        window.normalType = record.normalType;
+        window.skipTaskbar = record.skipTaskbar;
+        window.minimized = record.hidden;
+        window.closeable = record.supportsDelete;
+        windows.append(std::move(window));
     };
     // The client list's order is the order in which the apps appeared.
     for (xcb_window_t window : std::as_const(clientList_)) {
         const auto found = windows_.find(window);
         if (found != windows_.end()) {
-            assign(found->second);
+            add(found->second);
         }
     }
-    for (auto& [window, record] : windows_) {
+    for (const auto& [window, record] : windows_) {
         if (!record.listed) {
-            assign(record);
+            add(record);
         }
     }
-
-    QSet<const X11RunningApplication*> active;
-    xcb_window_t window = activeWindow_;
-    // Focus passes through no window on its way from one window to the next, and sits on none
-    // while the pointer is on the desktop: neither moves the front to another app.
-    const bool keepFront = activeWindow_ == XCB_NONE;
-    for (int depth = 0; depth < kMaxTransientDepth && window != XCB_NONE; ++depth) {
-        const auto found = windows_.find(window);
-        if (found == windows_.end()) {
-            window = window == activeWindow_ ? activeTransientFor_ : XCB_NONE;
-            continue;
-        }
-        if (found->second.known) {
-            const auto app = instancesByKey_.constFind(instanceKey(found->second));
-            if (app != instancesByKey_.cend()) {
-                active.insert(app->get());
-            }
-        }
-        window = found->second.transientFor;
-    }
-
-    QSet<quint32> clientsSeen;
-    for (const auto& [id, record] : windows_) {
-        clientsSeen.insert(record.client);
-    }
-    endedClients_.intersect(clientsSeen);
-
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        X11RunningApplication& app = **it;
-        bool regular = false;
-        bool allHidden = true;
-        for (xcb_window_t w : std::as_const(app.windows_)) {
-            const X11WindowRecord& record = windows_.at(w);
-            if (record.isRegular()) {
-                regular = true;
-                allHidden &= record.hidden;
-            }
-        }
-        const bool wasActive = app.active_;
-        app.regular_ = regular;
-        app.hidden_ = regular && allHidden;
-        app.active_ = keepFront ? app.active_ : active.contains(&app);
-        if (wasActive && !app.active_) {
-            reports.deactivated.append(*it);
-        }
-        // Without a process, the windows are the instance's life.
-        if (app.processIdentifier_ < 0 && app.windows_.isEmpty()) {
-            detach(app);
-            reports.terminated.append(*it);
-            reports.listChanged = true;
-            it = instances_.erase(it);
-            continue;
-        }
-        ++it;
-    }
-}
-
-void X11Workspace::detach(X11RunningApplication& app) {
-    app.terminated_ = true;
-    app.active_ = false;
-    app.workspace_ = nullptr;
-    for (auto it = instancesByKey_.begin(); it != instancesByKey_.end();) {
-        if (it.value().get() == &app) {
-            it = instancesByKey_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    model_.update(std::move(windows), activeWindow_, activeTransientFor_);
 }
 
 void X11Workspace::onProcessEnded(qint32 processIdentifier) {
-    Reports reports;
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        X11RunningApplication& app = **it;
-        if (app.processIdentifier_ != processIdentifier) {
-            ++it;
-            continue;
-        }
-        if (app.active_) {
-            reports.deactivated.append(*it);
-        }
-        detach(app);
-        reports.terminated.append(*it);
-        reports.listChanged = true;
-        it = instances_.erase(it);
-    }
-    // Windows that outlive their process were left to a child; they are now a client without a
-    // known process, and nothing later learned under this id is theirs.
+    // Windows that outlive their process were left to a child: a client without a process, kept
+    // until destroyed.
     for (auto& [window, record] : windows_) {
         if (record.processIdentifier == processIdentifier) {
             record.processIdentifier = -1;
-            endedClients_.insert(record.client);
         }
-    }
-    sandboxAppIds_.remove(processIdentifier);
-    const auto watch = watches_.find(processIdentifier);
-    if (watch != watches_.end()) {
-        // We are inside its signal.
-        watch->second.release()->deleteLater();
-        watches_.erase(watch);
-    }
-    if (!lost_) {
-        applyModel(reports);
-    }
-    emitReports(reports);
-}
-
-void X11Workspace::emitReports(const Reports& reports) {
-    for (const auto& app : reports.deactivated) {
-        emit applicationDeactivated(app);
-    }
-    for (const auto& app : reports.terminated) {
-        emit applicationTerminated(app);
-    }
-    for (const auto& app : reports.launched) {
-        emit applicationLaunched(app);
-    }
-    if (reports.listChanged) {
-        emit runningApplicationsChanged();
     }
 }
 
@@ -939,23 +781,16 @@ bool X11Workspace::checkConnection() {
     return false;
 }
 
-bool X11Workspace::mayActOn(const X11RunningApplication& app) const {
-    return !lost_ && !app.terminated_ && app.processIdentifier_ != ownProcess_;
+bool X11Workspace::canAct() const {
+    return !lost_;
 }
 
-void X11Workspace::hideInstance(const X11RunningApplication& app) {
-    if (!mayActOn(app)) {
-        return;
-    }
-    for (xcb_window_t window : app.windows_) {
-        const auto found = windows_.find(window);
-        if (found == windows_.end() || !found->second.isRegular()) {
-            continue;
-        }
+void X11Workspace::minimize(const QList<quint64>& windows) {
+    for (quint64 window : windows) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = window;
+        message.window = static_cast<xcb_window_t>(window);
         message.type = changeStateAtom_;
         message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
         xcb_send_event(connection_, 0, root_,
@@ -967,33 +802,21 @@ void X11Workspace::hideInstance(const X11RunningApplication& app) {
     checkConnection();
 }
 
-bool X11Workspace::terminateInstance(const X11RunningApplication& app) {
-    if (!mayActOn(app)) {
-        return false;
-    }
-    int sent = 0;
-    for (xcb_window_t window : app.windows_) {
-        const auto found = windows_.find(window);
-        if (found == windows_.end() || !found->second.supportsDelete) {
-            continue;
-        }
+qsizetype X11Workspace::close(const QList<quint64>& windows) {
+    for (quint64 window : windows) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = window;
+        message.window = static_cast<xcb_window_t>(window);
         message.type = ewmh_.WM_PROTOCOLS;
         message.data.data32[0] = deleteWindowAtom_;
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+        xcb_send_event(connection_, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&message));
         ++requestCount_;
-        ++sent;
-    }
-    if (sent == 0) {
-        return false;
     }
     xcb_flush(connection_);
-    return checkConnection();
+    return checkConnection() ? windows.size() : 0;
 }
 
 } // namespace lullwick
