@@ -220,6 +220,11 @@ QList<RunningApplicationPtr> X11Workspace::runningApplications() const {
     return model_.runningApplications();
 }
 
+bool X11Workspace::knowsWindow(xcb_window_t window) const {
+    const auto found = windows_.find(window);
+    return found != windows_.end() && found->second.known;
+}
+
 std::optional<QString> X11Workspace::applicationLocation(const QString& bundleIdentifier) const {
     if (auto entry = catalog_.find(bundleIdentifier)) {
         return entry->path;

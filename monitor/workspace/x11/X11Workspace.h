@@ -48,6 +48,8 @@ public:
     std::optional<quint64> memoryFootprint(qint32 processIdentifier) const override;
     QList<qint32> childProcessIdentifiers(qint32 processIdentifier) const override;
 
+    /// True once the window's first read was applied, so it belongs to an app (or to none).
+    bool knowsWindow(xcb_window_t window) const;
     /// The requests sent to the X server so far.
     quint64 requestCount() const { return requestCount_; }
     /// True once the connection broke; nothing is sent after.
