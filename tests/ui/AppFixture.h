@@ -58,6 +58,8 @@ struct AppFixture {
             [this] { ++quitCount; },
             lullwick::BuildInfo::values(),
         });
+        // As on a desktop whose tray is there from the start.
+        app->showTrayItem();
     }
 
     void seedDate(const QString& key, lullwick::Instant at) {
