@@ -97,6 +97,11 @@ std::optional<QByteArray> SessionDisplay::platform(const SessionEnvironment& ses
 }
 
 QString SessionDisplay::noDisplayMessage(const SessionEnvironment& session) {
+    if (session.waylandDisplay.isEmpty() && session.x11Display.isEmpty()) {
+        return QCoreApplication::translate(
+            "SessionDisplay",
+            "Lullwick cannot start without a display: neither WAYLAND_DISPLAY nor DISPLAY is set.");
+    }
     const QString wayland =
         session.waylandDisplay.isEmpty()
             ? QCoreApplication::translate("SessionDisplay", "WAYLAND_DISPLAY is not set")
