@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlatformCase{"askedForPlatformWithoutDisplayIsTrusted", true, "offscreen", false, false,
                      "offscreen"},
         PlatformCase{"askedForWaylandThatIsGoneFallsBack", true, "wayland", false, true, "xcb"},
-        PlatformCase{"askedForListTakesTheFirstThatAnswers", false, "xcb;wayland-egl", false, true,
+        PlatformCase{"askedForListTakesTheFirstThatAnswers", false, "xcb;wayland-egl", true, false,
                      "wayland-egl"},
         PlatformCase{"askedForXcbWithArguments", false, "xcb:nograb", true, true, "xcb:nograb"},
         PlatformCase{"askedForNothingThatAnswers", true, "wayland;xcb", false, false,
