@@ -9,6 +9,7 @@
 #include <monitor/RunningApps.h>
 #include <monitor/SystemCalendar.h>
 #include <monitor/SystemClock.h>
+#include <monitor/audio/PulseAudioActivity.h>
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
@@ -19,6 +20,7 @@
 #include <ui/app/Resources.h>
 #include <ui/app/SessionDisplay.h>
 #include <ui/app/TrayHostWatcher.h>
+#include <ui/system/DesktopAppLauncher.h>
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
@@ -64,6 +66,8 @@ int main(int argc, char* argv[]) {
     DesktopEntryCatalogWatcher catalogWatcher(catalog);
     const std::unique_ptr<Workspace> workspace =
         WorkspaceFactory::standard().create({session, catalog, BuildInfo::bundleIdentifier()});
+    PulseAudioActivity audio;
+    DesktopAppLauncher launcher;
     SystemClock clock;
     QtScheduler scheduler;
     SystemCalendar calendar;
@@ -97,6 +101,8 @@ int main(int argc, char* argv[]) {
         openUrl,
         [] { QApplication::quit(); },
         BuildInfo::values(),
+        &audio,
+        &launcher,
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
