@@ -12,13 +12,20 @@ StatusNotifierHost::~StatusNotifierHost() {
     connection_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
-bool StatusNotifierHost::start() {
+bool StatusNotifierHost::start(bool withHost) {
     if (!connection_.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
                                     QDBusConnection::ExportAllSlots |
                                         QDBusConnection::ExportAllSignals |
                                         QDBusConnection::ExportAllProperties)) {
         return false;
     }
+    if (withHost && !registerHost()) {
+        return false;
+    }
+    return connection_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+bool StatusNotifierHost::registerHost() {
     // The host is this same connection, as in a panel that is watcher and host at once.
     const QString host =
         QStringLiteral("org.kde.StatusNotifierHost-%1").arg(QCoreApplication::applicationPid());
@@ -26,7 +33,7 @@ bool StatusNotifierHost::start() {
         return false;
     }
     RegisterStatusNotifierHost(host);
-    return connection_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    return true;
 }
 
 void StatusNotifierHost::RegisterStatusNotifierItem(const QString& service,

@@ -19,11 +19,19 @@ public:
     explicit StatusNotifierHost(QDBusConnection connection);
     ~StatusNotifierHost() override;
 
-    /// Takes the watcher's name and registers a host of its own; false when the name is taken.
-    bool start();
+    /// Takes the watcher's name and, unless told not to, registers a host of its own; false
+    /// when a name is taken.
+    bool start(bool withHost = true);
+    /// Registers the host later, as a panel that starts after its watcher does.
+    bool registerHost();
 
     QStringList registeredItems() const { return items_; }
-    bool isHostRegistered() const { return hostRegistered_; }
+    bool isHostRegistered() const {
+        ++hostQuestions_;
+        return hostRegistered_;
+    }
+    /// How often IsStatusNotifierHostRegistered was read.
+    int hostQuestions() const { return hostQuestions_; }
     int protocolVersion() const { return 0; }
 
     /// The items as (bus name, object path) of the registrations so far, in order.
@@ -48,6 +56,7 @@ private:
     QStringList items_;
     QList<Item> itemAddresses_;
     bool hostRegistered_ = false;
+    mutable int hostQuestions_ = 0;
 };
 
 } // namespace lullwick::test
