@@ -30,17 +30,7 @@ struct SightCase {
     bool tidies;
 };
 
-class SightlessTidying : public ::testing::TestWithParam<SightCase> {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_SightlessTidying";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
-        }
-    }
-};
+class SightlessTidying : public ::testing::TestWithParam<SightCase> {};
 
 // A workspace that lost sight of the desktop keeps its last list; the engine must not act on
 // it. Where the older apps are still seen, they are tidied as before.
@@ -77,3 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Sights, SightlessTidying,
 
 } // namespace
 } // namespace lullwick
+
+// The workspace sends some reports on queued calls, which need an application object.
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
