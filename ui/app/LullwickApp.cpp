@@ -100,12 +100,11 @@ void LullwickApp::updateTrayItem() {
 
 void LullwickApp::openSettings() {
     if (!window_) {
-        window_ =
-            new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_, *log_,
-                                               updater(), platform_.loginItems, platform_.workspace,
-                                               platform_.info, platform_.openUrl,
-                                               platform_.launcher},
-                               platform_.quit);
+        window_ = new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_,
+                                                     *log_, updater(), platform_.loginItems,
+                                                     platform_.workspace, platform_.info,
+                                                     platform_.openUrl, platform_.launcher},
+                                     platform_.quit);
         window_->view().setTrayUnavailable(trayMissing_);
     }
     window_->show();
