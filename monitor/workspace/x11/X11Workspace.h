@@ -1,6 +1,7 @@
 #pragma once
 
 #include "X11WindowRecord.h"
+#include "XcbRequest.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
 #include "monitor/workspace/InstanceModel.h"
 #include "monitor/workspace/WindowActions.h"
@@ -51,7 +52,7 @@ public:
     /// True once the window's first read was applied, so it belongs to an app (or to none).
     bool knowsWindow(xcb_window_t window) const;
     /// The requests sent to the X server so far.
-    quint64 requestCount() const { return requestCount_; }
+    quint64 requestCount() const { return requests_.count(); }
     /// True once the connection broke; nothing is sent after.
     bool isConnectionLost() const { return lost_; }
     /// False when the server has no X-Resource 1.2: then only `_NET_WM_PID` of windows from this
@@ -85,6 +86,7 @@ private:
     qsizetype close(const QList<quint64>& windows) override;
 
     xcb_connection_t* connection_;
+    XcbRequests requests_;
     xcb_connection_t* ownedConnection_ = nullptr;
     int screenNumber_;
     const DesktopEntryCatalog& catalog_;
@@ -116,7 +118,6 @@ private:
 
     std::unique_ptr<QSocketNotifier> notifier_;
     QMetaObject::Connection aboutToBlock_;
-    quint64 requestCount_ = 0;
     bool lost_ = false;
     bool updating_ = false;
     bool updateQueued_ = false;
