@@ -81,7 +81,7 @@ void BM_AppIdentityOf500Windows(benchmark::State& state) {
     const auto clues = windows();
     const std::optional<QString> own = QStringLiteral("app.lullwick.Lullwick");
     qsizetype named = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         for (const auto& c : clues) {
             named += AppIdentity::resolve(c, installed, own).appId.size();
         }
@@ -110,7 +110,7 @@ void BM_ToplevelTickRead(benchmark::State& state) {
     desktop->commit();
     const quint64 before = desktop->callCount();
     int seen = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         for (const auto& app : workspace.runningApplications()) {
             seen += app->isRegular() + app->isActive() + app->isHidden() + app->isTerminated();
             benchmark::DoNotOptimize(app->bundleIdentifier());

@@ -63,8 +63,11 @@ TEST_F(XcbRequestTest, FetchesOnceAndKeepsTheReply) {
     // Moved, the reply goes along and the moved-from request has nothing.
     XcbAtomRequest moved = std::move(atom);
     EXPECT_EQ(moved.get(), reply);
-    EXPECT_FALSE(atom.isSent()); // NOLINT(bugprone-use-after-move): what a move leaves
+    // What a move leaves behind.
+    // NOLINTBEGIN(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_FALSE(atom.isSent());
     EXPECT_EQ(atom.get(), nullptr);
+    // NOLINTEND(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
 
     XcbAtomRequest none;
     EXPECT_FALSE(none.isSent());
