@@ -274,7 +274,9 @@ TEST_F(X11WorkspaceTest, QuitAsksOnlyTheMainWindowsAndNotAgainWhileItsQuestionIs
     ASSERT_TRUE(program->send("cancel"));
     ASSERT_TRUE(waitUntil([&] { return !workspace().knowsWindow(question); },
                           "the workspace to see the question gone"));
+    const quint64 beforeAgain = workspace().requestCount();
     ASSERT_TRUE(app->terminate());
+    EXPECT_EQ(workspace().requestCount() - beforeAgain, 1U) << "one request, to the main window";
     ASSERT_TRUE(waitUntil([&] { return closeRequests(*program, main) == 2; },
                           "the second request to the main window"));
     EXPECT_EQ(closeRequests(*program, find), 0U) << "a dialog is never asked to close";
