@@ -1,10 +1,10 @@
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QNetworkAccessManager>
-#include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <monitor/AppMonitor.h>
 #include <monitor/QtScheduler.h>
@@ -15,24 +15,42 @@
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
 #include <monitor/workspace/LateWorkspace.h>
-#include <monitor/workspace/x11/X11Workspace.h>
-#include <qguiapplication_platform.h>
+#include <monitor/workspace/SessionEnvironment.h>
+#include <monitor/workspace/WorkspaceFactory.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Resources.h>
+#include <ui/app/SessionDisplay.h>
+#include <ui/app/TrayHostWatcher.h>
 #include <ui/system/DesktopAppLauncher.h>
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
+#include <qguiapplication_platform.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 using namespace lullwick;
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // Qt aborts when its platform finds no display, so the display is chosen and checked first.
+    const SessionEnvironment session = SessionEnvironment::fromProcess();
+    const std::optional<QByteArray> platform =
+        SessionDisplay::platform(session, qgetenv("QT_QPA_PLATFORM"), SessionDisplay::connecting());
+    if (!platform) {
+        std::fprintf(stderr, "%s\n",
+                     SessionDisplay::noDisplayMessage(session).toLocal8Bit().constData());
+        return 1;
+    }
+    QByteArray platformName = *platform;
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    arguments.insert(arguments.begin() + 1, {platformOption, platformName.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(argumentCount, arguments.data());
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationVersion(BuildInfo::version());
@@ -96,26 +114,37 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
-    app.start(QSystemTrayIcon::isSystemTrayAvailable());
-    // The icon goes out now, not after the work below.
-    if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_flush(x11->connection());
-    }
-    QTimer::singleShot(0, &app, [&] {
+    // What can wait for the icon: reading the installed apps and connecting to the desktop.
+    bool loaded = false;
+    const auto load = [&] {
+        if (loaded) {
+            return;
+        }
+        loaded = true;
         catalog.reload();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
         catalogWatcher = std::make_unique<DesktopEntryCatalogWatcher>(catalog);
-        // Only an X11 session has apps to watch; elsewhere the workspace stays empty.
-        std::unique_ptr<Workspace> desktop;
-        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-            desktop = X11Workspace::connectToDefaultDisplay(catalog, BuildInfo::bundleIdentifier());
-        }
-        if (!desktop) {
-            desktop = std::make_unique<InMemoryWorkspace>();
-        }
-        workspace.attach(std::move(desktop));
+        workspace.attach(
+            WorkspaceFactory::standard().create({session, catalog, BuildInfo::bundleIdentifier()}));
         // The first tick found no apps yet: their idle time starts now.
         app.monitor().tick();
+    };
+    TrayHostWatcher trayHost(QDBusConnection::sessionBus(),
+                             TrayHostWatcher::xembedHostOfApplicationDisplay());
+    QObject::connect(&trayHost, &TrayHostWatcher::hostAppeared, &app, [&] {
+        app.showTrayItem();
+        // The icon goes out now, not after the reading.
+        if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_flush(x11->connection());
+        }
+        QTimer::singleShot(0, &app, load);
     });
+    QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app, [&] {
+        app.showNoTrayNotice();
+        load();
+    });
+    trayHost.start();
+    // A tray host that answers slowly (over the bus) does not hold the engine back for long.
+    QTimer::singleShot(std::chrono::milliseconds(250), &app, load);
     return QApplication::exec();
 }

@@ -6,3 +6,6 @@ add_executable(bench_catalog ${CMAKE_CURRENT_LIST_DIR}/bench_catalog.cpp)
 target_link_libraries(bench_catalog PRIVATE monitor benchmark::benchmark)
 set_target_properties(bench_catalog PROPERTIES AUTOMOC OFF
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# Benchmarks of the shared app-ID rules and the toplevel workspace's reads.
+add_executable(bench_workspace_model ${CMAKE_CURRENT_LIST_DIR}/bench_workspace_model.cpp)
+target_link_libraries(bench_workspace_model PRIVATE monitor benchmark::benchmark)
