@@ -16,6 +16,11 @@ std::string nextSocketName() {
 
 } // namespace
 
+std::string KwinDesktop::permittingEntry(const std::string& program) {
+    return "[Desktop Entry]\nType=Application\nName=Lullwick test\nNoDisplay=true\nExec=" +
+           program + "\nX-KDE-Wayland-Interfaces=org_kde_plasma_window_management\n";
+}
+
 KwinDesktop::KwinDesktop(Options options) {
     const QString copy = bin_.filePath(QStringLiteral("kwin_wayland"));
     if (!bin_.isValid() || !QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), copy) ||
@@ -48,6 +53,11 @@ KwinDesktop::KwinDesktop(Options options) {
     }
     compositor.environment.insert(compositor.environment.end(),
                                   {"KWIN_COMPOSE=Q", "QT_QPA_PLATFORM=wayland-org.kde.kwin.qpa"});
+    for (size_t i = 0; i < options.permittedPrograms.size(); ++i) {
+        compositor.homeFiles.emplace_back(".local/share/applications/lullwick-permitted-" +
+                                              std::to_string(i) + ".desktop",
+                                          permittingEntry(options.permittedPrograms[i]));
+    }
     if (copyError_.empty()) {
         compositor_ = std::make_unique<WaylandCompositor>(compositor);
     }

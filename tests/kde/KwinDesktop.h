@@ -21,12 +21,16 @@ public:
         /// Whether KWin hands its restricted protocols only to programs its desktop files
         /// permit; the tests' own process is not one of them.
         bool permissionChecks = false;
+        /// Programs (absolute paths) that desktop files in KWin's data folder permit.
+        std::vector<std::string> permittedPrograms;
     };
 
     KwinDesktop() : KwinDesktop(Options{}) {}
     explicit KwinDesktop(Options options);
 
     ::testing::AssertionResult isUp() const;
+    /// A desktop file that permits `program` the window list.
+    static std::string permittingEntry(const std::string& program);
     WaylandCompositor& compositor() { return *compositor_; }
     std::string socketPath() const { return compositor_->socketPath(); }
     QString display() const { return QString::fromStdString(compositor_->socketPath()); }

@@ -244,17 +244,40 @@ TEST(KdeToplevelSourceConnection, NoCompositorMeansLost) {
     EXPECT_FALSE(source.close(1));
 }
 
+std::string ownProgram() {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toStdString();
+}
+
 class KdeToplevelSourcePermission : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureCoreApplication();
         KwinDesktop::Options options;
         options.permissionChecks = true;
+        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                .find("Permitted") != std::string::npos) {
+            options.permittedPrograms = {ownProgram()};
+        }
         kwin = std::make_unique<KwinDesktop>(options);
         ASSERT_TRUE(kwin->isUp());
     }
     std::unique_ptr<KwinDesktop> kwin;
 };
+
+TEST_F(KdeToplevelSourcePermission, AProgramItsDesktopFilePermittedSeesTheList) {
+    ChildProcess& client = kwin->compositor().launchClient({"--app-id", "org.example.Seen"});
+    ASSERT_TRUE(kwin->compositor().waitForReady(client));
+    KdeToplevelSource source(kwin->display());
+    ASSERT_TRUE(waitUntil([&] { return source.isSettled(); }, "KWin answers the source"));
+    EXPECT_EQ(source.sight(), WorkspaceSight::complete);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto list = source.windows();
+            return std::any_of(list.begin(), list.end(),
+                               [](auto& w) { return w.appId == "org.example.Seen"; });
+        },
+        "the client's window is listed"));
+}
 
 TEST_F(KdeToplevelSourcePermission, AProgramKwinDoesNotPermitSeesNothingAndSaysSo) {
     ChildProcess& client = kwin->compositor().launchClient({"--app-id", "org.example.Unseen"});
@@ -269,6 +292,42 @@ TEST_F(KdeToplevelSourcePermission, AProgramKwinDoesNotPermitSeesNothingAndSaysS
     EXPECT_GE(windows.count(), 1);
     EXPECT_TRUE(source.windows().isEmpty());
     EXPECT_FALSE(source.close(1));
+}
+
+TEST_F(KdeToplevelSourcePermission, ADesktopFileNamingTheProgramGrantsTheList) {
+    ChildProcess& client = kwin->compositor().launchClient({"--app-id", "org.example.Seen"});
+    ASSERT_TRUE(kwin->compositor().waitForReady(client));
+    KdeToplevelSource source(kwin->display());
+    ASSERT_TRUE(waitUntil([&] { return source.isSettled(); }, "KWin answers the source"));
+    ASSERT_EQ(source.sight(), WorkspaceSight::notPermitted);
+
+    // What `make run` installs: KWin reads it for the next connection, without a restart.
+    QFile entry(QString::fromStdString(kwin->compositor().home() +
+                                       "/.local/share/applications/lullwick-test.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(KwinDesktop::permittingEntry(ownProgram()).c_str());
+    entry.close();
+    // KWin looks at its desktop files again only a second or so after it last did.
+    auto lastTry = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (source.isSettled() && source.sight() == WorkspaceSight::notPermitted &&
+                now - lastTry > std::chrono::milliseconds(250)) {
+                lastTry = now;
+                source.fixSight();
+            }
+            return source.isSettled() && source.sight() == WorkspaceSight::complete;
+        },
+        "KWin grants the list to the program its desktop file names", std::chrono::seconds(10),
+        [&] { return "sight " + std::to_string(static_cast<int>(source.sight())); }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto list = source.windows();
+            return std::any_of(list.begin(), list.end(),
+                               [](auto& w) { return w.appId == "org.example.Seen"; });
+        },
+        "the client's window is listed"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "WaylandCompositor.h"
 
 #include <QDir>
+#include <QFile>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -86,6 +87,14 @@ bool WaylandCompositor::prepareFolders() {
     }
     if (chmod(runtimeDir().c_str(), 0700) != 0) {
         return false;
+    }
+    for (const auto& [name, content] : options_.homeFiles) {
+        QFile file(QString::fromStdString(home() + "/" + name));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(content.data(), static_cast<qint64>(content.size())) !=
+                static_cast<qint64>(content.size())) {
+            return false;
+        }
     }
     if (options_.unprivileged && geteuid() == 0) {
         // nobody passes through the scratch folder to reach its own two.

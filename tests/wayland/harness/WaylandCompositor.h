@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lullwick::test {
@@ -34,6 +35,8 @@ public:
         bool unprivileged = false;
         /// The socket the compositor opens in its runtime folder.
         std::string socketName = "wayland-lullwick";
+        /// Files written into the private HOME before the start: path relative to it, content.
+        std::vector<std::pair<std::string, std::string>> homeFiles;
         /// How long it may take to open its socket.
         std::chrono::milliseconds startDeadline = std::chrono::seconds(20);
     };
