@@ -215,14 +215,14 @@ TEST_F(KdeToplevelSourceTest, AnUnknownWindowCannotBeClosed) {
     EXPECT_FALSE(source->close(123456));
 }
 
-TEST_F(KdeToplevelSourceTest, KwinGoingAwayLeavesTheLastListAndSaysSo) {
+TEST_F(KdeToplevelSourceTest, KwinCrashingLeavesTheLastListAndSaysSo) {
     ChildProcess& client = startClient({"--app-id", "org.example.Lost"});
     const qint32 pid = pidOf(client);
     const quint64 id = mainWindowOf(pid)->id;
     QSignalSpy sight(source.get(), &ToplevelSource::sightChanged);
     QSignalSpy windows(source.get(), &ToplevelSource::windowsChanged);
 
-    kwin->compositor().stop();
+    kwin->compositor().kill();
     EXPECT_TRUE(waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
                           "the source notices that KWin is gone"));
     EXPECT_EQ(sight.count(), 1);
@@ -233,6 +233,16 @@ TEST_F(KdeToplevelSourceTest, KwinGoingAwayLeavesTheLastListAndSaysSo) {
     source->fixSight();
     EXPECT_TRUE(waitUntil([&] { return source->isSettled(); }, "the second try settles"));
     EXPECT_EQ(source->sight(), WorkspaceSight::lost);
+}
+
+TEST_F(KdeToplevelSourceTest, KwinEndingSaysSo) {
+    startClient({"--app-id", "org.example.Ending"});
+    QSignalSpy sight(source.get(), &ToplevelSource::sightChanged);
+    // KWin closes its windows on the way out, so the last list may or may not hold them.
+    kwin->compositor().stop();
+    EXPECT_TRUE(waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
+                          "the source notices that KWin is gone"));
+    EXPECT_EQ(sight.count(), 1);
 }
 
 TEST(KdeToplevelSourceConnection, NoCompositorMeansLost) {

@@ -205,6 +205,12 @@ ChildProcess& WaylandCompositor::launchClient(const std::vector<std::string>& ar
     return ::testing::AssertionSuccess();
 }
 
+void WaylandCompositor::kill() {
+    if (compositor_) {
+        compositor_->kill();
+    }
+}
+
 void WaylandCompositor::stop() {
     if (compositor_) {
         compositor_->stop(3000);

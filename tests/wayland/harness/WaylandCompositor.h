@@ -74,6 +74,8 @@ public:
     ChildProcess* process() const { return compositor_.get(); }
     /// Ends the compositor: every client's connection breaks.
     void stop();
+    /// Kills the compositor at once, as a crash would: it tells its clients nothing first.
+    void kill();
 
 private:
     bool prepareFolders();
