@@ -148,6 +148,7 @@ void KdeToplevelSource::connectToDisplay() {
         return;
     }
     registry_ = wl_display_get_registry(display_);
+    ++requestCount_;
     wl_registry_add_listener(registry_, &registryListener, this);
     // The globals come before the answer to this, so its answer says whether KWin offered ours.
     requestSync();
@@ -164,6 +165,7 @@ void KdeToplevelSource::connectToDisplay() {
 void KdeToplevelSource::requestSync() {
     static const wl_callback_listener listener = {.done = onSyncDone};
     sync_ = wl_display_sync(display_);
+    ++requestCount_;
     wl_callback_add_listener(sync_, &listener, this);
 }
 
@@ -176,6 +178,7 @@ void KdeToplevelSource::disconnect() {
         // Destroying is a request, which a lost connection no longer takes.
         if (pendingSight_ != WorkspaceSight::lost) {
             org_kde_plasma_window_destroy(record->proxy);
+            ++requestCount_;
         } else {
             wl_proxy_destroy(reinterpret_cast<wl_proxy*>(record->proxy));
         }
@@ -308,6 +311,7 @@ void KdeToplevelSource::setState(quint64 window, quint32 flag) {
     }
     if (Record* record = find(window)) {
         org_kde_plasma_window_set_state(record->proxy, flag, flag);
+        ++requestCount_;
         flush();
     }
 }
@@ -331,6 +335,7 @@ bool KdeToplevelSource::close(quint64 window) {
     // KWin sends the window's own close (xdg_toplevel.close, WM_DELETE_WINDOW), as its title
     // bar button does, so an app with unsaved work can ask.
     org_kde_plasma_window_close(record->proxy);
+    ++requestCount_;
     flush();
     return pendingSight_ == WorkspaceSight::complete;
 }
@@ -347,6 +352,7 @@ void KdeToplevelSource::addWindow(const char* uuid) {
     record->uuid = id;
     record->value.id = nextId_++;
     record->proxy = org_kde_plasma_window_management_get_window_by_uuid(management_, uuid);
+    ++requestCount_;
     org_kde_plasma_window_add_listener(record->proxy, &Record::kListener, record.get());
     records_.push_back(std::move(record));
 }
@@ -362,6 +368,7 @@ void KdeToplevelSource::removeRecord(Record* record) {
         dirty_ = true;
     }
     org_kde_plasma_window_destroy((*it)->proxy);
+    ++requestCount_;
     records_.erase(it);
 }
 
@@ -385,6 +392,7 @@ void KdeToplevelSource::onGlobal(void* data, wl_registry* registry, uint32_t nam
     };
     self->version_ = std::min(version, kMaxVersion);
     self->managementName_ = name;
+    ++self->requestCount_;
     self->management_ = static_cast<org_kde_plasma_window_management*>(wl_registry_bind(
         registry, name, &org_kde_plasma_window_management_interface, self->version_));
     org_kde_plasma_window_management_add_listener(self->management_, &listener, self);

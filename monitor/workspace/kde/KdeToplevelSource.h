@@ -48,6 +48,8 @@ public:
     /// True once the compositor answered the first time (permitted or not), or the connection
     /// failed: the sight is then what it says.
     bool isSettled() const { return settled_; }
+    /// The requests sent to KWin so far, on every connection.
+    quint64 requestCount() const { return requestCount_; }
     /// The protocol version in use; 0 while not bound.
     quint32 boundVersion() const { return version_; }
 
@@ -100,6 +102,7 @@ private:
     // In the order KWin announced them.
     std::vector<std::unique_ptr<Record>> records_;
     quint64 nextId_ = 1;
+    quint64 requestCount_ = 0;
     // The list may differ from what was published.
     bool dirty_ = false;
     // `windowsChanged` is due even if the list stayed (the first answer, a lost connection).
