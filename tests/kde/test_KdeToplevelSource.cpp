@@ -186,7 +186,9 @@ TEST_P(KdeToplevelSourceClose, ReachesTheAppAsItsOwnCloseButtonWould) {
     if (c.ends) {
         EXPECT_TRUE(
             waitFor([&] { return !mainWindowOf(pid).has_value(); }, "the window leaves the list"));
-        EXPECT_TRUE(waitUntil([&] { return !client.isRunning(); }, "the client ends"));
+        EXPECT_TRUE(waitUntil(
+            [&] { return !client.isRunning(); }, "the client ends", test::kDefaultDeadline,
+            [&] { return client.output() + " / " + kwin->compositor().errorOutput(&client); }));
     } else {
         EXPECT_TRUE(client.isRunning());
         EXPECT_TRUE(mainWindowOf(pid));

@@ -304,5 +304,9 @@ int main(int argc, char** argv) {
             }
         }
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt 6.4's Wayland platform can hang in its teardown, waiting for its event thread while
+    // that thread waits for a read; the app's work is done, so it ends without it.
+    std::fflush(stdout);
+    std::_Exit(status);
 }

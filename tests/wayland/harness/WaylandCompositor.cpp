@@ -177,7 +177,19 @@ ChildProcess& WaylandCompositor::launch(const std::vector<std::string>& argv,
     env.insert(env.end(), environment.begin(), environment.end());
     const std::string log = scratchPath("client-" + std::to_string(programs_.size()) + ".log");
     programs_.push_back(std::make_unique<ChildProcess>(argv, env, -1, log));
+    logs_.push_back(log);
     return *programs_.back();
+}
+
+std::string WaylandCompositor::errorOutput(const ChildProcess* program) const {
+    std::string path = scratchPath("compositor.log");
+    for (size_t i = 0; i < programs_.size(); ++i) {
+        if (programs_[i].get() == program) {
+            path = logs_[i];
+        }
+    }
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 std::string WaylandCompositor::clientPath() {

@@ -71,6 +71,9 @@ public:
     ::testing::AssertionResult waitForReady(ChildProcess& client,
                                             std::chrono::milliseconds deadline = kDefaultDeadline);
 
+    /// What a program started here wrote to stderr so far (the compositor's with null).
+    std::string errorOutput(const ChildProcess* program = nullptr) const;
+
     ChildProcess* process() const { return compositor_.get(); }
     /// Ends the compositor: every client's connection breaks.
     void stop();
@@ -86,6 +89,7 @@ private:
     std::string startError_;
     std::unique_ptr<ChildProcess> compositor_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
+    std::vector<std::string> logs_;
 };
 
 } // namespace lullwick::test
