@@ -1,14 +1,13 @@
 #include "WorkspaceFactory.h"
 
+#include "BusNameOwners.h"
 #include "EmptyWorkspace.h"
 #include "PartialSightWorkspace.h"
-#include "BusNameOwners.h"
 #include "kde/KdeToplevelSource.h"
 #include "toplevel/ToplevelWorkspace.h"
 #include "x11/X11Workspace.h"
 
 #include <QDBusConnection>
-
 #include <algorithm>
 
 namespace lullwick {

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -299,7 +300,7 @@ TEST_F(KdeEngineEndToEnd, AnAppThatEndsBetweenRequestAndCheckIsCreditedWhenItEnd
     EXPECT_EQ(stored.freed.bytes, *stored.entries.front().memoryBytes);
 }
 
-TEST_F(KdeEngineEndToEnd, KwinGoingAwayIsSaidAndLeavesTheSettingsIntact) {
+TEST_F(KdeEngineEndToEnd, KwinGoingAwayIsSaidAndNothingIsDoneOrLost) {
     ChildProcess& left = startClient({"--app-id", "org.example.Left", "--ignore-close"});
     startFrontApp();
     follow({"org.example.Left"});
@@ -308,21 +309,24 @@ TEST_F(KdeEngineEndToEnd, KwinGoingAwayIsSaidAndLeavesTheSettingsIntact) {
     startEngine();
     QSignalSpy sight(workspace.get(), &Workspace::sightChanged);
 
+    // A Wayland app ends when its compositor does; held still, it is still running at the
+    // tick, with nobody left to pass it a request.
+    ASSERT_EQ(::kill(left.pid(), SIGSTOP), 0);
+    const quint64 requestsBefore = source->requestCount();
     kwin->compositor().kill();
     ASSERT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::lost; },
                           "the workspace says KWin is gone"));
     EXPECT_EQ(sight.count(), 1);
 
-    // The app is due, but no request can reach it any more: the quit is refused.
+    // The app is due, but the last list KWin gave is no sight of the session: nothing is
+    // done to it and nothing is logged.
     scheduler.advance(60);
     test::processEvents();
     scheduler.advance(20);
-    EXPECT_FALSE(left.hasOutputLine("close-requested"));
-    const RizuLog stored = storedLog();
-    ASSERT_EQ(stored.entries.size(), 1U);
-    EXPECT_EQ(stored.entries.front().bundleIdentifier, "org.example.Left");
-    EXPECT_EQ(stored.entries.front().outcome, RizuOutcome::failed(RizuFailure::refused));
-    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Left refused to quit"));
+    EXPECT_EQ(source->requestCount(), requestsBefore);
+    EXPECT_TRUE(storedLog().entries.empty());
+    EXPECT_FALSE(monitor->lastAction().has_value());
+    ::kill(left.pid(), SIGCONT);
     QSettingsDefaultsStore reread(file);
     const auto storedRules = StoredForm<std::vector<AppRule>>::decode(
         reread.object("rules").toByteArray().toStdString());
