@@ -1,8 +1,12 @@
 // KDE Plasma's window list on a headless KWin with 20 windows of 5 apps: what a tick's list
-// read costs, and what applying a burst of 1,000 window changes costs.
+// read costs (of the source, and of the workspace over it), and what applying a burst of 1,000
+// window changes costs.
 
 #include "KwinDesktop.h"
+#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
 #include "monitor/workspace/kde/KdeToplevelSource.h"
+#include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -41,7 +45,9 @@ struct Desktop {
                 std::exit(1);
             }
         }
-        source = std::make_unique<KdeToplevelSource>(kwin.display());
+        auto kde = std::make_unique<KdeToplevelSource>(kwin.display());
+        source = kde.get();
+        workspace = std::make_unique<ToplevelWorkspace>(std::move(kde), catalog, std::nullopt);
         if (!waitUntil([&] { return source->windows().size() == kApps * kWindowsPerApp; },
                        "the source lists every window", std::chrono::seconds(20))) {
             std::fprintf(stderr, "bench: the source did not list every window\n");
@@ -51,7 +57,9 @@ struct Desktop {
 
     KwinDesktop kwin;
     std::vector<ChildProcess*> clients;
-    std::unique_ptr<KdeToplevelSource> source;
+    DesktopEntryCatalog catalog{QStringList{}};
+    KdeToplevelSource* source = nullptr;
+    std::unique_ptr<ToplevelWorkspace> workspace;
 };
 
 // Made by the first benchmark, ended by main: the clients must not outlive the run.
@@ -68,7 +76,7 @@ void BM_TickListRead(benchmark::State& state) {
     KdeToplevelSource& source = *desktop().source;
     const quint64 before = source.requestCount();
     int minimized = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
         for (const ToplevelWindow& w : source.windows()) {
             minimized += w.minimized ? 1 : 0;
             benchmark::DoNotOptimize(w.appId);
@@ -82,6 +90,25 @@ void BM_TickListRead(benchmark::State& state) {
 }
 BENCHMARK(BM_TickListRead);
 
+// The same read as the engine's tick makes it: the workspace's apps over the source.
+void BM_WorkspaceTickListRead(benchmark::State& state) {
+    Desktop& d = desktop();
+    const quint64 before = d.source->requestCount();
+    int regular = 0;
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
+        for (const auto& app : d.workspace->runningApplications()) {
+            regular += app->isRegular() ? 1 : 0;
+            benchmark::DoNotOptimize(app->bundleIdentifier());
+            benchmark::DoNotOptimize(app->isActive());
+            benchmark::DoNotOptimize(app->isHidden());
+        }
+    }
+    benchmark::DoNotOptimize(regular);
+    state.counters["requests"] = static_cast<double>(d.source->requestCount() - before);
+    state.counters["apps"] = static_cast<double>(d.workspace->runningApplications().size());
+}
+BENCHMARK(BM_WorkspaceTickListRead);
+
 // A client renames one window 1,000 times in a row; KWin sends each title. The time is this
 // thread's CPU time from the command until the source's list shows the last title: reading,
 // dispatching and applying the events, and the idle turns of the loop in between.
@@ -90,9 +117,9 @@ void BM_ApplyBurstOfWindowChanges(benchmark::State& state) {
     ChildProcess& client = *d.clients.front();
     const QString app = QStringLiteral("org.bench.App0");
     int batches = 0;
-    QObject::connect(d.source.get(), &ToplevelSource::windowsChanged, [&batches] { ++batches; });
+    QObject::connect(d.source, &ToplevelSource::windowsChanged, [&batches] { ++batches; });
     int round = 0;
-    for (auto _ : state) {
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
         // Each burst ends on a title of its own, so the end of the previous one cannot count.
         const QString last = QStringLiteral("%1 title %2").arg(app).arg(999);
         client.send("retitle 1000");

@@ -203,8 +203,9 @@ protected:
         if (options_.quitAfterCloseMs >= 0) {
             // Hides at once but ends only later, as an app that saves its state first.
             event->accept();
-            QTimer::singleShot(static_cast<int>(options_.quitAfterCloseMs), qApp,
-                               &QCoreApplication::quit);
+            quitTimer_.setSingleShot(true);
+            QObject::connect(&quitTimer_, &QTimer::timeout, qApp, &QCoreApplication::quit);
+            quitTimer_.start(static_cast<int>(options_.quitAfterCloseMs));
             return;
         }
         event->accept();
@@ -215,6 +216,7 @@ private:
     const Options& options_;
     int number_;
     QDialog* saveDialog_ = nullptr;
+    QTimer quitTimer_;
 };
 
 } // namespace
@@ -230,7 +232,8 @@ int main(int argc, char** argv) {
     if (!children.empty()) {
         std::string line = "children";
         for (pid_t pid : children) {
-            line += " " + std::to_string(pid);
+            line += ' ';
+            line += std::to_string(pid);
         }
         say(line);
     }
@@ -243,7 +246,8 @@ int main(int argc, char** argv) {
     std::vector<QPointer<ClientWindow>> windows;
     for (int i = 1; i <= options.windows; ++i) {
         auto* window = new ClientWindow(options, i);
-        window->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that ends the app later keeps the timer that does it.
+        window->setAttribute(Qt::WA_DeleteOnClose, options.quitAfterCloseMs < 0);
         window->show();
         windows.push_back(window);
     }
