@@ -237,6 +237,31 @@ TEST_F(KdeToplevelSourceTest, KwinCrashingLeavesTheLastListAndSaysSo) {
     EXPECT_EQ(source->sight(), WorkspaceSight::lost);
 }
 
+TEST_F(KdeToplevelSourceTest, AKwinStartedAgainIsFollowedAgainOnceAsked) {
+    startClient({"--app-id", "org.example.Before"});
+    kwin->compositor().kill();
+    ASSERT_TRUE(waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
+                          "the source notices that KWin is gone"));
+    ASSERT_TRUE(kwin->compositor().restart());
+
+    source->fixSight();
+    ASSERT_TRUE(waitUntil(
+        [&] { return source->isSettled() && source->sight() == WorkspaceSight::complete; },
+        "the source follows the new KWin"));
+    // The old KWin's windows went with it; the new one's are listed.
+    EXPECT_FALSE(window([](auto& w) { return w.appId == QStringLiteral("org.example.Before"); }));
+    ChildProcess& after = startClient({"--app-id", "org.example.After"});
+    const auto main = mainWindowOf(pidOf(after));
+    ASSERT_TRUE(main);
+    source->minimize(main->id);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto w = mainWindowOf(pidOf(after));
+            return w && w->minimized;
+        },
+        "the new KWin takes requests"));
+}
+
 TEST_F(KdeToplevelSourceTest, KwinEndingSaysSo) {
     startClient({"--app-id", "org.example.Ending"});
     QSignalSpy sight(source.get(), &ToplevelSource::sightChanged);

@@ -139,6 +139,7 @@ void KdeToplevelSource::connectToDisplay() {
     };
     pendingSettled_ = false;
     settleStage_ = 0;
+    broken_ = false;
     const QByteArray name = displayName_.toLocal8Bit();
     display_ = wl_display_connect(name.isEmpty() ? nullptr : name.constData());
     if (display_ == nullptr) {
@@ -175,8 +176,8 @@ void KdeToplevelSource::disconnect() {
     delete writeNotifier_;
     writeNotifier_ = nullptr;
     for (const std::unique_ptr<Record>& record : records_) {
-        // Destroying is a request, which a lost connection no longer takes.
-        if (pendingSight_ != WorkspaceSight::lost) {
+        // Destroying is a request, which a broken connection no longer takes.
+        if (!broken_) {
             org_kde_plasma_window_destroy(record->proxy);
             ++requestCount_;
         } else {
@@ -215,7 +216,7 @@ void KdeToplevelSource::fixSight() {
 }
 
 void KdeToplevelSource::onReadable() {
-    if (display_ == nullptr || pendingSight_ == WorkspaceSight::lost) {
+    if (display_ == nullptr || broken_) {
         return;
     }
     while (wl_display_prepare_read(display_) != 0) {
@@ -232,7 +233,7 @@ void KdeToplevelSource::onReadable() {
 }
 
 void KdeToplevelSource::flush() {
-    if (display_ == nullptr || pendingSight_ == WorkspaceSight::lost) {
+    if (display_ == nullptr || broken_) {
         return;
     }
     if (wl_display_flush(display_) >= 0) {
@@ -246,7 +247,7 @@ void KdeToplevelSource::flush() {
 }
 
 void KdeToplevelSource::onAboutToBlock() {
-    if (display_ != nullptr && pendingSight_ != WorkspaceSight::lost) {
+    if (display_ != nullptr && !broken_) {
         // Events another reader of this thread took off the socket would wait otherwise.
         if (wl_display_dispatch_pending(display_) < 0) {
             markLost();
@@ -282,6 +283,7 @@ void KdeToplevelSource::onAboutToBlock() {
 }
 
 void KdeToplevelSource::markLost() {
+    broken_ = true;
     if (readNotifier_ != nullptr) {
         readNotifier_->setEnabled(false);
     }
@@ -305,8 +307,13 @@ KdeToplevelSource::Record* KdeToplevelSource::find(quint64 window) const {
     return it != records_.end() ? it->get() : nullptr;
 }
 
+bool KdeToplevelSource::canRequest() const {
+    return display_ != nullptr && !broken_ && pendingSettled_ &&
+           pendingSight_ == WorkspaceSight::complete;
+}
+
 void KdeToplevelSource::setState(quint64 window, quint32 flag) {
-    if (pendingSight_ != WorkspaceSight::complete) {
+    if (!canRequest()) {
         return;
     }
     if (Record* record = find(window)) {
@@ -325,7 +332,7 @@ void KdeToplevelSource::activate(quint64 window) {
 }
 
 bool KdeToplevelSource::close(quint64 window) {
-    if (pendingSight_ != WorkspaceSight::complete) {
+    if (!canRequest()) {
         return false;
     }
     Record* record = find(window);
@@ -337,7 +344,7 @@ bool KdeToplevelSource::close(quint64 window) {
     org_kde_plasma_window_close(record->proxy);
     ++requestCount_;
     flush();
-    return pendingSight_ == WorkspaceSight::complete;
+    return !broken_;
 }
 
 void KdeToplevelSource::addWindow(const char* uuid) {

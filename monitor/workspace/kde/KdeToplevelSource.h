@@ -68,6 +68,7 @@ private:
     void onAboutToBlock();
     void flush();
     void markLost();
+    bool canRequest() const;
     void setSight(WorkspaceSight sight);
     Record* find(quint64 window) const;
     void setState(quint64 window, quint32 flag);
@@ -108,6 +109,8 @@ private:
     // `windowsChanged` is due even if the list stayed (the first answer, a lost connection).
     bool announce_ = false;
     int settleStage_ = 0;
+    // The current connection failed; nothing more is read from it or sent on it.
+    bool broken_ = false;
     // What readers see, and what the next batch will show them.
     bool settled_ = false;
     bool pendingSettled_ = false;

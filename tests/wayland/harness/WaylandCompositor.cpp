@@ -30,6 +30,17 @@ WaylandCompositor::WaylandCompositor(Options options) : options_(std::move(optio
         startError_ = "cannot prepare the private folders";
         return;
     }
+    start();
+}
+
+::testing::AssertionResult WaylandCompositor::restart() {
+    stop();
+    startError_.clear();
+    start();
+    return isUp();
+}
+
+void WaylandCompositor::start() {
     std::vector<std::string> argv;
     const bool dropRoot = options_.unprivileged && geteuid() == 0;
     if (dropRoot) {

@@ -77,10 +77,13 @@ public:
     ChildProcess* process() const { return compositor_.get(); }
     /// Ends the compositor: every client's connection breaks.
     void stop();
+    /// Starts the compositor again on the same socket and folders, after `stop` or `kill`.
+    ::testing::AssertionResult restart();
     /// Kills the compositor at once, as a crash would: it tells its clients nothing first.
     void kill();
 
 private:
+    void start();
     bool prepareFolders();
     bool accepts() const;
 
