@@ -20,6 +20,8 @@ namespace lullwick::test {
 ///
 ///     WaylandCompositor::Options options;
 ///     options.command = {"sway", "-c", config};
+///     options.socketName = "wayland-1";
+///     options.unprivileged = true;
 ///     WaylandCompositor compositor(options);
 ///     ASSERT_TRUE(compositor.isUp());
 ///     auto& client = compositor.launchClient({"--app-id", "org.example.Editor"});
@@ -33,7 +35,8 @@ public:
         std::vector<std::string> environment;
         /// Run the compositor as `nobody` when the test runs as root.
         bool unprivileged = false;
-        /// The socket the compositor opens in its runtime folder.
+        /// The socket the compositor opens in its runtime folder: the name it is given, or the
+        /// one it picks itself ("wayland-1" for sway in a fresh folder, tried as `nobody`).
         std::string socketName = "wayland-lullwick";
         /// Files written into the private HOME before the start: path relative to it, content.
         std::vector<std::pair<std::string, std::string>> homeFiles;
