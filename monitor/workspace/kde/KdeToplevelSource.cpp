@@ -140,6 +140,7 @@ void KdeToplevelSource::connectToDisplay() {
     pendingSettled_ = false;
     settleStage_ = 0;
     broken_ = false;
+    offeredTooOld_ = false;
     const QByteArray name = displayName_.toLocal8Bit();
     display_ = wl_display_connect(name.isEmpty() ? nullptr : name.constData());
     if (display_ == nullptr) {
@@ -388,6 +389,7 @@ void KdeToplevelSource::onGlobal(void* data, wl_registry* registry, uint32_t nam
     }
     if (version < kMinVersion) {
         // Too old to name windows by UUID; such a KWin is not followed.
+        self->offeredTooOld_ = true;
         return;
     }
     static const org_kde_plasma_window_management_listener listener = {
@@ -428,8 +430,13 @@ void KdeToplevelSource::onSyncDone(void* data, wl_callback* callback, uint32_t /
     self->dirty_ = true;
     // Settling is news even when the sight stays and the list is empty.
     self->announce_ = true;
-    self->setSight(self->management_ != nullptr ? WorkspaceSight::complete
-                                                : WorkspaceSight::notPermitted);
+    if (self->management_ != nullptr) {
+        self->setSight(WorkspaceSight::complete);
+    } else {
+        // Offered but unusable is not a matter of permission.
+        self->setSight(self->offeredTooOld_ ? WorkspaceSight::unsupportedDesktop
+                                            : WorkspaceSight::notPermitted);
+    }
 }
 
 void KdeToplevelSource::onShowDesktopChanged(void*, org_kde_plasma_window_management*, uint32_t) {}

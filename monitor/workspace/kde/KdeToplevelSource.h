@@ -26,8 +26,9 @@ namespace lullwick {
 /// A window is listed once KWin has sent all its initial state, never half described.
 ///
 /// KWin offers the protocol only to programs its desktop files permit; without the grant the
-/// sight is `notPermitted`. Until the compositor has answered the first time the list is empty
-/// and the sight `complete`.
+/// sight is `notPermitted` (`unsupportedDesktop` for a KWin too old to name windows by UUID).
+/// Until the compositor has answered the first time the list is empty and the sight
+/// `complete`; the first `windowsChanged` after that comes with the whole list.
 class KdeToplevelSource final : public ToplevelSource {
     Q_OBJECT
 public:
@@ -111,6 +112,8 @@ private:
     int settleStage_ = 0;
     // The current connection failed; nothing more is read from it or sent on it.
     bool broken_ = false;
+    // KWin offered the list in a version older than `kMinVersion`.
+    bool offeredTooOld_ = false;
     // What readers see, and what the next batch will show them.
     bool settled_ = false;
     bool pendingSettled_ = false;
