@@ -247,7 +247,8 @@ TEST_F(KdeToplevelSourceTest, AKwinStartedAgainIsFollowedAgainOnceAsked) {
     source->fixSight();
     ASSERT_TRUE(waitUntil(
         [&] { return source->isSettled() && source->sight() == WorkspaceSight::complete; },
-        "the source follows the new KWin"));
+        "the source follows the new KWin", test::kDefaultDeadline,
+        [&] { return "sight " + std::to_string(static_cast<int>(source->sight())); }));
     // The old KWin's windows went with it; the new one's are listed.
     EXPECT_FALSE(window([](auto& w) { return w.appId == QStringLiteral("org.example.Before"); }));
     ChildProcess& after = startClient({"--app-id", "org.example.After"});

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 namespace lullwick::test {
 
@@ -73,6 +75,12 @@ void WaylandCompositor::start() {
     }
     auto up = waitUntil([this] { return accepts() || !compositor_->isRunning(); },
                         "the compositor opens " + socketPath(), options_.startDeadline);
+    // A compositor may open its socket before it serves clients; up is when it answers.
+    if (up && compositor_->isRunning() && !answers(options_.startDeadline)) {
+        startError_ = options_.command.front() + " opened " + socketPath() +
+                      " but did not answer a client (see " + scratchPath("compositor.log") + ")";
+        return;
+    }
     if (!up || !compositor_->isRunning()) {
         startError_ = options_.command.front() + " did not open " + socketPath() + " (see " +
                       scratchPath("compositor.log") + ")";
@@ -139,6 +147,40 @@ bool WaylandCompositor::accepts() const {
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return ok;
+}
+
+bool WaylandCompositor::answers(std::chrono::milliseconds deadline) const {
+    wl_display* display = wl_display_connect(socketPath().c_str());
+    if (display == nullptr) {
+        return false;
+    }
+    bool done = false;
+    static const wl_callback_listener listener = {
+        .done = [](void* data, wl_callback* callback, uint32_t) {
+            *static_cast<bool*>(data) = true;
+            wl_callback_destroy(callback);
+        }};
+    wl_callback_add_listener(wl_display_sync(display), &listener, &done);
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done && std::chrono::steady_clock::now() < end) {
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            break;
+        }
+        while (wl_display_prepare_read(display) != 0) {
+            wl_display_dispatch_pending(display);
+        }
+        pollfd entry{wl_display_get_fd(display), POLLIN, 0};
+        if (poll(&entry, 1, 50) > 0) {
+            wl_display_read_events(display);
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (wl_display_dispatch_pending(display) < 0) {
+            break;
+        }
+    }
+    wl_display_disconnect(display);
+    return done;
 }
 
 ::testing::AssertionResult WaylandCompositor::isUp() const {

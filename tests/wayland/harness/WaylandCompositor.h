@@ -49,7 +49,7 @@ public:
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
     ~WaylandCompositor();
 
-    /// Success once the compositor accepts connections on its socket; else what failed.
+    /// Success once the compositor answers a client on its socket; else what failed.
     ::testing::AssertionResult isUp() const;
     /// The socket's absolute path: what `wl_display_connect` takes.
     std::string socketPath() const;
@@ -89,6 +89,7 @@ private:
     void start();
     bool prepareFolders();
     bool accepts() const;
+    bool answers(std::chrono::milliseconds deadline) const;
 
     Options options_;
     QTemporaryDir scratch_;
