@@ -18,6 +18,7 @@
 #include <monitor/workspace/LateWorkspace.h>
 #include <monitor/workspace/SessionEnvironment.h>
 #include <monitor/workspace/WorkspaceFactory.h>
+#include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Resources.h>
@@ -28,7 +29,6 @@
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
-#include <qguiapplication_platform.h>
 #include <vector>
 #include <xcb/xcb.h>
 
