@@ -1,5 +1,5 @@
-// The body shared by both extension forms: the frame around it imports Gio, GLib, Meta and
-// Shell its GNOME version's way and calls `new WindowService(extensionPath)`.
+// The body shared by both extension forms: the frame around it imports Gio, GLib, Meta, Shell
+// and the shell's Main its GNOME version's way and calls `new WindowService(extensionPath)`.
 //
 // Wayland keeps apps from seeing or closing each other's windows. This service lists windows
 // and minimises, activates and closes them, so it answers only Lullwick: a caller whose
@@ -154,7 +154,8 @@ var WindowService = class WindowService {
 
     ActivateAsync([id], invocation) {
         this._answer(invocation, () => {
-            this._window(id).activate(global.get_current_time());
+            // The shell's own activation: it also leaves the overview and switches workspace.
+            Main.activateWindow(this._window(id), global.get_current_time());
             return null;
         });
     }

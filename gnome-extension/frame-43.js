@@ -2,6 +2,7 @@
 'use strict';
 
 const {Gio, GLib, Meta, Shell} = imports.gi;
+const Main = imports.ui.main;
 
 @WINDOW_SERVICE@
 
