@@ -80,8 +80,12 @@ var WindowService = class WindowService {
 
     start() {
         const display = global.display;
-        for (const actor of global.get_window_actors())
-            this._track(actor.meta_window);
+        // Every window the display manages, also those that have no actor yet (a Wayland
+        // window exists before its first frame), in the order they appeared.
+        const windows = display.list_all_windows();
+        windows.sort((a, b) => a.get_stable_sequence() - b.get_stable_sequence());
+        for (const window of windows)
+            this._track(window);
         for (const [id, entry] of this._windows)
             this._sent.set(id, this._record(entry.window));
         this._focusedId = display.focus_window ? display.focus_window.get_id() : 0;

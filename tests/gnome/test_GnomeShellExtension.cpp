@@ -31,9 +31,8 @@ std::string describe(const std::vector<ShellWindow>& windows) {
     std::string text = std::to_string(windows.size()) + " windows:";
     for (const ShellWindow& w : windows) {
         text += " [" + std::to_string(w.id) + " pid " + std::to_string(w.pid) + " " +
-                w.appId.toStdString() + " '" + w.title.toStdString() + "' " +
-                w.type.toStdString() + (w.minimized ? " minimized" : "") +
-                (w.focused ? " focused" : "") + "]";
+                w.appId.toStdString() + " '" + w.title.toStdString() + "' " + w.type.toStdString() +
+                (w.minimized ? " minimized" : "") + (w.focused ? " focused" : "") + "]";
     }
     return text;
 }
@@ -44,9 +43,9 @@ protected:
 
     // Starts mousepad (a GTK 3 app) as a process of its own and waits for its window.
     ShellWindow startMousepad() {
-        programs.push_back(std::make_unique<ChildProcess>(
-            std::vector<std::string>{"mousepad", "--disable-server"},
-            std::vector<std::string>{"GDK_BACKEND=wayland"}));
+        programs.push_back(
+            std::make_unique<ChildProcess>(std::vector<std::string>{"mousepad", "--disable-server"},
+                                           std::vector<std::string>{"GDK_BACKEND=wayland"}));
         const qint32 pid = programs.back()->pid();
         std::optional<ShellWindow> window;
         EXPECT_TRUE(waitUntil(
@@ -129,8 +128,14 @@ TEST_F(GnomeShellExtension, RefusesEveryProgramButLullwick) {
                  {"List"}, {"Minimize", id}, {"Activate", id}, {"Close", id}}) {
             std::vector<std::string> argv;
             if (program == "gdbus-as-probe") {
-                argv = {"gdbus", "call", "--session", "--dest", "app.lullwick.Shell",
-                        "--object-path", "/app/lullwick/Shell", "--method",
+                argv = {"gdbus",
+                        "call",
+                        "--session",
+                        "--dest",
+                        "app.lullwick.Shell",
+                        "--object-path",
+                        "/app/lullwick/Shell",
+                        "--method",
                         "app.lullwick.Shell.Windows1." + call.front()};
                 if (call.size() > 1) {
                     argv.push_back(call.at(1));

@@ -26,9 +26,9 @@ ToplevelWindow readWindow(const QDBusArgument& argument) {
     ToplevelWindow window;
     QString type;
     argument.beginStructure();
-    argument >> window.id >> window.processIdentifier >> window.appId >>
-        window.gtkApplicationId >> window.sandboxAppId >> window.title >> type >> window.parent >>
-        window.skipTaskbar >> window.minimized >> window.active >> window.closeable;
+    argument >> window.id >> window.processIdentifier >> window.appId >> window.gtkApplicationId >>
+        window.sandboxAppId >> window.title >> type >> window.parent >> window.skipTaskbar >>
+        window.minimized >> window.active >> window.closeable;
     argument.endStructure();
     window.normalType = type == QLatin1String("normal");
     if (window.processIdentifier <= 0) {
@@ -55,8 +55,8 @@ QString GnomeShellToplevelSource::extensionUuid() {
 
 QStringList GnomeShellToplevelSource::standardExtensionFolders() {
     QStringList folders;
-    for (const QString& data : QStandardPaths::standardLocations(
-             QStandardPaths::GenericDataLocation)) {
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
         folders.append(QDir(data).filePath(QStringLiteral("gnome-shell/extensions")));
     }
     return folders;
@@ -64,8 +64,7 @@ QStringList GnomeShellToplevelSource::standardExtensionFolders() {
 
 GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
                                                    QStringList extensionFolders, QObject* parent)
-    : ToplevelSource(parent), bus_(std::move(bus)),
-      extensionFolders_(std::move(extensionFolders)) {
+    : ToplevelSource(parent), bus_(std::move(bus)), extensionFolders_(std::move(extensionFolders)) {
     watcher_ = new QDBusServiceWatcher(this);
     watcher_->setConnection(bus_);
     watcher_->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
@@ -97,11 +96,11 @@ GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
 GnomeShellToplevelSource::~GnomeShellToplevelSource() = default;
 
 bool GnomeShellToplevelSource::isInstalled() const {
-    return std::any_of(extensionFolders_.begin(), extensionFolders_.end(),
-                       [](const QString& folder) {
-                           return QFileInfo::exists(QDir(folder).filePath(
-                               extensionUuid() + QStringLiteral("/metadata.json")));
-                       });
+    return std::any_of(
+        extensionFolders_.begin(), extensionFolders_.end(), [](const QString& folder) {
+            return QFileInfo::exists(
+                QDir(folder).filePath(extensionUuid() + QStringLiteral("/metadata.json")));
+        });
 }
 
 void GnomeShellToplevelSource::setSight(WorkspaceSight sight) {
@@ -118,8 +117,7 @@ void GnomeShellToplevelSource::list() {
     message.setAutoStartService(false);
     ++listsInFlight_;
     auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this,
-            &GnomeShellToplevelSource::onListed);
+    connect(call, &QDBusPendingCallWatcher::finished, this, &GnomeShellToplevelSource::onListed);
 }
 
 void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
@@ -265,6 +263,10 @@ bool GnomeShellToplevelSource::close(quint64 window) {
 }
 
 void GnomeShellToplevelSource::fixSight() {
+    if (sight_ == WorkspaceSight::extensionMissing && isInstalled()) {
+        // Installed since it was last looked for.
+        setSight(WorkspaceSight::extensionDisabled);
+    }
     if (sight_ != WorkspaceSight::extensionDisabled || enabling_) {
         return;
     }
@@ -293,53 +295,56 @@ void GnomeShellToplevelSource::onEnableAnswered(QDBusPendingCallWatcher* call) {
 
 void GnomeShellToplevelSource::enableInSettings() {
     auto* reader = new QProcess(this);
-    connect(reader, &QProcess::finished, this, [this, reader](int code, QProcess::ExitStatus status) {
-        reader->deleteLater();
-        const QString text = QString::fromUtf8(reader->readAllStandardOutput()).trimmed();
-        // Only a plain list of plain names is rewritten; anything else is left as it is.
-        static const QRegularExpression plainList(
-            QStringLiteral(R"(^(@as \[\]|\[\]|\[('[A-Za-z0-9@._-]+'(, )?)*\]|)$)"));
-        if (status != QProcess::NormalExit || code != 0 || !plainList.match(text).hasMatch()) {
-            enabling_ = false;
-            return;
-        }
-        static const QRegularExpression item(QStringLiteral("'([A-Za-z0-9@._-]+)'"));
-        QStringList uuids;
-        for (auto it = item.globalMatch(text); it.hasNext();) {
-            uuids.append(it.next().captured(1));
-        }
-        if (uuids.contains(extensionUuid())) {
-            enabling_ = false;
-            enabledForNextLogin_ = true;
-            emit enabledForNextLogin();
-            return;
-        }
-        uuids.append(extensionUuid());
-        QStringList quoted;
-        for (const QString& uuid : uuids) {
-            quoted.append(QLatin1Char('\'') + uuid + QLatin1Char('\''));
-        }
-        auto* writer = new QProcess(this);
-        connect(writer, &QProcess::finished, this,
-                [this, writer](int writeCode, QProcess::ExitStatus writeStatus) {
-                    writer->deleteLater();
-                    enabling_ = false;
-                    if (writeStatus == QProcess::NormalExit && writeCode == 0) {
-                        enabledForNextLogin_ = true;
-                        emit enabledForNextLogin();
-                    }
-                });
-        connect(writer, &QProcess::errorOccurred, this, [this, writer](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart) {
-                writer->deleteLater();
+    connect(
+        reader, &QProcess::finished, this, [this, reader](int code, QProcess::ExitStatus status) {
+            reader->deleteLater();
+            const QString text = QString::fromUtf8(reader->readAllStandardOutput()).trimmed();
+            // Only a plain list of plain names is rewritten; anything else is left as it is.
+            static const QRegularExpression plainList(
+                QStringLiteral(R"(^(@as \[\]|\[\]|\[('[A-Za-z0-9@._-]+'(, )?)*\]|)$)"));
+            if (status != QProcess::NormalExit || code != 0 || !plainList.match(text).hasMatch()) {
                 enabling_ = false;
+                return;
             }
+            static const QRegularExpression item(QStringLiteral("'([A-Za-z0-9@._-]+)'"));
+            QStringList uuids;
+            for (auto it = item.globalMatch(text); it.hasNext();) {
+                uuids.append(it.next().captured(1));
+            }
+            if (uuids.contains(extensionUuid())) {
+                enabling_ = false;
+                enabledForNextLogin_ = true;
+                emit enabledForNextLogin();
+                return;
+            }
+            uuids.append(extensionUuid());
+            QStringList quoted;
+            for (const QString& uuid : uuids) {
+                quoted.append(QLatin1Char('\'') + uuid + QLatin1Char('\''));
+            }
+            auto* writer = new QProcess(this);
+            connect(writer, &QProcess::finished, this,
+                    [this, writer](int writeCode, QProcess::ExitStatus writeStatus) {
+                        writer->deleteLater();
+                        enabling_ = false;
+                        if (writeStatus == QProcess::NormalExit && writeCode == 0) {
+                            enabledForNextLogin_ = true;
+                            emit enabledForNextLogin();
+                        }
+                    });
+            connect(writer, &QProcess::errorOccurred, this,
+                    [this, writer](QProcess::ProcessError e) {
+                        if (e == QProcess::FailedToStart) {
+                            writer->deleteLater();
+                            enabling_ = false;
+                        }
+                    });
+            writer->start(
+                QStringLiteral("gsettings"),
+                {QStringLiteral("set"), QStringLiteral("org.gnome.shell"),
+                 QStringLiteral("enabled-extensions"),
+                 QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']')});
         });
-        writer->start(QStringLiteral("gsettings"),
-                      {QStringLiteral("set"), QStringLiteral("org.gnome.shell"),
-                       QStringLiteral("enabled-extensions"),
-                       QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']')});
-    });
     connect(reader, &QProcess::errorOccurred, this, [this, reader](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
             reader->deleteLater();

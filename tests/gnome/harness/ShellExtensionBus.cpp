@@ -17,9 +17,8 @@ std::vector<ShellWindow> readWindows(const QDBusArgument& argument) {
     while (!argument.atEnd()) {
         ShellWindow w;
         argument.beginStructure();
-        argument >> w.id >> w.pid >> w.appId >> w.gtkApplicationId >> w.sandboxAppId >>
-            w.title >> w.type >> w.parent >> w.skipTaskbar >> w.minimized >> w.focused >>
-            w.closeable;
+        argument >> w.id >> w.pid >> w.appId >> w.gtkApplicationId >> w.sandboxAppId >> w.title >>
+            w.type >> w.parent >> w.skipTaskbar >> w.minimized >> w.focused >> w.closeable;
         argument.endStructure();
         windows.push_back(w);
     }
