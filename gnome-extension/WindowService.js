@@ -65,9 +65,13 @@ var WindowService = class WindowService {
     constructor(extensionPath) {
         this._callers = readCallers(extensionPath);
         this._types = typeNames();
+        this._windowType = new GLib.VariantType(WINDOW);
         this._tracker = Shell.WindowTracker.get_default();
         this._windows = new Map(); // id -> {window, handlers}
-        this._sent = new Map(); // id -> the record the signal stream last carried
+        // id -> {values, variant}: the window's record as the signals last told it, ready to
+        // send. List answers from these; packing each record anew costs far more than the rest.
+        this._records = new Map();
+        this._listAnswer = null;
         this._dirty = new Set();
         this._idle = 0;
         // Counts the change signals, so a caller can tell which of them a list already holds.
@@ -87,7 +91,7 @@ var WindowService = class WindowService {
         for (const window of windows)
             this._track(window);
         for (const [id, entry] of this._windows)
-            this._sent.set(id, this._record(entry.window));
+            this._records.set(id, this._packed(this._record(entry.window)));
         this._focusedId = display.focus_window ? display.focus_window.get_id() : 0;
         this._displayHandlers = [
             display.connect('window-created', (d, window) => {
@@ -131,7 +135,8 @@ var WindowService = class WindowService {
         for (const entry of this._windows.values())
             this._untrack(entry);
         this._windows.clear();
-        this._sent.clear();
+        this._records.clear();
+        this._listAnswer = null;
         this._dirty.clear();
     }
 
@@ -139,10 +144,16 @@ var WindowService = class WindowService {
 
     ListAsync(parameters, invocation) {
         this._answer(invocation, () => {
-            const records = [];
-            for (const entry of this._windows.values())
-                records.push(this._record(entry.window));
-            return new GLib.Variant(`(ta${WINDOW})`, [this._serial, records]);
+            // What is waiting for the idle goes out first, so the answer and the signals agree.
+            this._flushNow();
+            if (!this._listAnswer) {
+                this._listAnswer = GLib.Variant.new_tuple([
+                    GLib.Variant.new_uint64(this._serial),
+                    GLib.Variant.new_array(this._windowType,
+                        [...this._records.values()].map(packed => packed.variant)),
+                ]);
+            }
+            return this._listAnswer;
         });
     }
 
@@ -305,28 +316,42 @@ var WindowService = class WindowService {
         }
     }
 
+    _flushNow() {
+        if (this._idle) {
+            GLib.source_remove(this._idle);
+            this._idle = 0;
+        }
+        this._flush();
+    }
+
     _flush() {
         const changed = [];
         const removed = [];
         for (const id of this._dirty) {
             const entry = this._windows.get(id);
             if (!entry) {
-                if (this._sent.delete(id))
+                if (this._records.delete(id))
                     removed.push(id);
                 continue;
             }
             const record = this._record(entry.window);
-            const previous = this._sent.get(id);
-            if (previous && previous.every((value, i) => value === record[i]))
+            const previous = this._records.get(id);
+            if (previous && previous.values.every((value, i) => value === record[i]))
                 continue;
-            this._sent.set(id, record);
-            changed.push(record);
+            const packed = this._packed(record);
+            this._records.set(id, packed);
+            changed.push(packed.variant);
         }
         this._dirty.clear();
         if ((changed.length === 0 && removed.length === 0) || !this._exported)
             return;
+        this._listAnswer = null;
         this._serial++;
-        const parameters = new GLib.Variant(`(ta${WINDOW}at)`, [this._serial, changed, removed]);
+        const parameters = GLib.Variant.new_tuple([
+            GLib.Variant.new_uint64(this._serial),
+            GLib.Variant.new_array(this._windowType, changed),
+            new GLib.Variant('at', removed),
+        ]);
         for (const subscriber of this._subscribers.keys()) {
             this._connection.emit_signal(subscriber, OBJECT_PATH, INTERFACE, 'Changed',
                 parameters);
@@ -342,6 +367,10 @@ var WindowService = class WindowService {
         // The tracker found no desktop file (it calls the app "window:N"): the app ID the
         // client gave itself (Wayland app_id, or the WM_CLASS of an X11 client).
         return window.get_wm_class() || '';
+    }
+
+    _packed(values) {
+        return {values, variant: new GLib.Variant(WINDOW, values)};
     }
 
     _record(window) {

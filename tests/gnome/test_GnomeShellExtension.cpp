@@ -184,6 +184,10 @@ TEST_F(GnomeShellExtension, SignalsCreatedMinimisedFocusedAndClosedWindows) {
     const QDBusMessage listed = callExtension(QStringLiteral("List"));
     ASSERT_EQ(listed.type(), QDBusMessage::ReplyMessage);
     const quint64 listedSerial = listed.arguments().at(0).toULongLong();
+    // Signals that went out before the answer are already in it.
+    processEvents();
+    std::erase_if(recorder.changes,
+                  [&](const ShellChange& change) { return change.serial <= listedSerial; });
 
     const ShellWindow window = startMousepad();
     ASSERT_NE(window.id, 0U);
@@ -191,7 +195,7 @@ TEST_F(GnomeShellExtension, SignalsCreatedMinimisedFocusedAndClosedWindows) {
         [&] { return changeOf(recorder, 0, window.id, [](const ShellWindow&) { return true; }); },
         "a change signal carries the new window"));
     ASSERT_FALSE(recorder.changes.empty());
-    EXPECT_GT(recorder.changes.front().serial, listedSerial);
+    EXPECT_EQ(recorder.changes.front().serial, listedSerial + 1);
 
     size_t from = recorder.changes.size();
     ASSERT_EQ(callExtension(QStringLiteral("Activate"), {QVariant::fromValue(window.id)}).type(),
