@@ -85,7 +85,19 @@ protected:
                 window = windowOf(source->windows(), program.pid());
                 return window.has_value();
             },
-            "the source lists the window of " + program.name(), kShellDeadline));
+            "the source lists the window of " + program.name(), kShellDeadline,
+            [&] {
+                std::string text = program.isRunning() ? "it runs; " : "it ended; ";
+                text += "the extension lists";
+                for (const ShellWindow& w : listWindows()) {
+                    text += " " + std::to_string(w.pid) + ":" + w.appId.toStdString();
+                }
+                text += "; the source lists";
+                for (const ToplevelWindow& w : source->windows()) {
+                    text += " " + std::to_string(w.processIdentifier) + ":" + w.appId.toStdString();
+                }
+                return text;
+            }));
         return window.value_or(ToplevelWindow{});
     }
 
@@ -236,6 +248,12 @@ TEST_F(GnomeShellSource, NotInstalledIsMissingAndFixSightSetsItForTheNextLogin) 
     EXPECT_EQ(reader.readAllStandardOutput().trimmed(),
               "['other@example.org', 'lullwick@lullwick.app']");
     EXPECT_EQ(source->sight(), WorkspaceSight::extensionDisabled);
+}
+
+TEST_F(GnomeShellSource, AnExtensionThatRefusesThisProgramIsNotPermitted) {
+    makeSource();
+    ASSERT_TRUE(waitForSight(WorkspaceSight::notPermitted));
+    EXPECT_TRUE(source->windows().isEmpty());
 }
 
 TEST_F(GnomeShellSource, TheShellGoingAwayIsLostAndKeepsTheWindows) {
