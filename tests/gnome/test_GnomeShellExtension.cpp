@@ -74,6 +74,91 @@ TEST_F(GnomeShellExtension, ListsEachWindowWithWhatTheShellKnowsOfIt) {
     EXPECT_TRUE(window.sandboxAppId.isEmpty());
 }
 
+const ShellWindow* changeOf(const ShellChangeRecorder& recorder, size_t from, quint64 id,
+                            const std::function<bool(const ShellWindow&)>& test);
+
+// The GTK test app, its window listed, or a default window when it never was.
+ShellWindow startGtkClient(std::vector<std::unique_ptr<ChildProcess>>& programs,
+                           const std::string& appId, std::vector<std::string> options = {}) {
+    std::vector<std::string> argv{"gjs", LULLWICK_GNOME_GTK_CLIENT, "--app-id", appId};
+    argv.insert(argv.end(), options.begin(), options.end());
+    programs.push_back(
+        std::make_unique<ChildProcess>(argv, std::vector<std::string>{"GDK_BACKEND=wayland"}));
+    const qint32 pid = programs.back()->pid();
+    std::optional<ShellWindow> window;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            window = windowOf(listWindows(), pid);
+            return window.has_value() && !window->gtkApplicationId.isEmpty();
+        },
+        "the extension lists the window of " + appId, kShellDeadline,
+        [] { return describe(listWindows()); }));
+    return window.value_or(ShellWindow{});
+}
+
+TEST_F(GnomeShellExtension, ListsTheRawAppIdWhereTheShellKnowsNoDesktopFile) {
+    const ShellWindow window = startGtkClient(programs, "org.example.Unknown");
+    // GTK 3 gives gjs's program name as the Wayland app ID and the application's own ID apart.
+    EXPECT_EQ(window.appId, "gjs");
+    EXPECT_EQ(window.gtkApplicationId, "org.example.Unknown");
+}
+
+TEST_F(GnomeShellExtension, ReportsADialogWithItsParent) {
+    const ShellWindow window = startGtkClient(programs, "org.example.Unsaved", {"--save-changes"});
+    ASSERT_NE(window.id, 0U);
+    ASSERT_EQ(callExtension(QStringLiteral("Close"), {QVariant::fromValue(window.id)}).type(),
+              QDBusMessage::ReplyMessage);
+    ChildProcess& program = *programs.back();
+    ASSERT_TRUE(waitUntil([&] { return program.hasOutputLine("dialog-shown"); },
+                          "the app asks about its unsaved work", kShellDeadline));
+    std::optional<ShellWindow> dialog;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const ShellWindow& w : listWindows()) {
+                if (w.pid == window.pid && w.id != window.id) {
+                    dialog = w;
+                }
+            }
+            return dialog.has_value() && dialog->parent != 0;
+        },
+        "the extension lists the dialog with its parent", kShellDeadline,
+        [] { return describe(listWindows()); }));
+    EXPECT_EQ(dialog->parent, window.id);
+    EXPECT_EQ(dialog->type, "modal-dialog");
+    // The window stays: the app decides about its unsaved work.
+    EXPECT_TRUE(windowOf(listWindows(), window.pid).has_value());
+    EXPECT_TRUE(program.isRunning());
+}
+
+TEST_F(GnomeShellExtension, SignalsABurstOfChangesAsFewBatches) {
+    ShellChangeRecorder recorder;
+    ASSERT_EQ(callExtension(QStringLiteral("List")).type(), QDBusMessage::ReplyMessage);
+    const ShellWindow window = startGtkClient(programs, "org.example.Burst");
+    ASSERT_NE(window.id, 0U);
+    ChildProcess& program = *programs.back();
+    constexpr int kTitles = 200;
+    const QString last = QStringLiteral("org.example.Burst title %1").arg(kTitles);
+    processEvents();
+    const size_t from = recorder.changes.size();
+    ASSERT_TRUE(program.send("retitle " + std::to_string(kTitles)));
+    ASSERT_TRUE(waitUntil([&] { return program.hasOutputLine("retitled"); },
+                          "the app renames its window", kShellDeadline));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return changeOf(recorder, 0, window.id,
+                            [&](const ShellWindow& w) { return w.title == last; }) != nullptr;
+        },
+        "a change signal carries the last title", kShellDeadline));
+    size_t carryingTheWindow = 0;
+    for (size_t i = from; i < recorder.changes.size(); ++i) {
+        for (const ShellWindow& w : recorder.changes[i].changed) {
+            carryingTheWindow += w.id == window.id ? 1 : 0;
+        }
+    }
+    // Not one signal per title: the shell takes the app's burst in a few turns of its loop.
+    EXPECT_LT(carryingTheWindow, 10U) << kTitles << " titles";
+}
+
 struct BadCall {
     const char* method;
     QList<QVariant> arguments;

@@ -4,7 +4,9 @@
 // --save-changes: a close request on the window opens a modal "Save changes?" dialog and the
 // window stays, as an editor with unsaved work does.
 // It writes one line per event to stdout: "ready PID", "close-requested", "dialog-shown",
-// "dialog-close-requested". It ends when its window closes or stdin closes.
+// "dialog-close-requested", "retitled N"; and reads commands from stdin, one a line:
+// "retitle N" renames the window N times in a row (a burst of title changes). It ends when its
+// window closes or stdin closes.
 imports.gi.versions.Gtk = '3.0';
 const {Gio, GLib, Gtk} = imports.gi;
 
@@ -26,6 +28,7 @@ function say(line) {
 
 // Memory that goes away with the process: touched, so it is really held.
 let held = null;
+let mainWindow = null;
 if (memoryMiB > 0) {
     held = new Uint8Array(memoryMiB * 1024 * 1024);
     for (let i = 0; i < held.length; i += 4096)
@@ -38,6 +41,7 @@ const application = new Gtk.Application({
 });
 application.connect('activate', () => {
     const window = new Gtk.ApplicationWindow({application, title: `${appId} window`});
+    mainWindow = window;
     window.set_default_size(320, 200);
     let dialog = null;
     window.connect('delete-event', () => {
@@ -75,10 +79,18 @@ function readLine() {
         } catch (e) {
             line = null;
         }
-        if (line === null)
+        if (line === null) {
             application.quit();
-        else
-            readLine();
+            return;
+        }
+        const [command, argument] = line.split(' ');
+        if (command === 'retitle' && mainWindow) {
+            const count = Number(argument);
+            for (let i = 1; i <= count; i++)
+                mainWindow.set_title(`${appId} title ${i}`);
+            say(`retitled ${count}`);
+        }
+        readLine();
     });
 }
 readLine();
