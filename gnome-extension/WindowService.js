@@ -196,6 +196,12 @@ var WindowService = class WindowService {
                     'Only Lullwick may use this interface');
                 return;
             }
+            if (!this._exported) {
+                // Switched off while the caller was being checked.
+                invocation.return_dbus_error('org.freedesktop.DBus.Error.UnknownObject',
+                    'Lullwick\'s window list is switched off');
+                return;
+            }
             this._subscribe(sender);
             let result;
             try {
