@@ -61,6 +61,19 @@ function readCallers(extensionPath) {
     }
 }
 
+// The device and inode of the file a path leads to (following links, also /proc's link to a
+// process's executable); null when there is none.
+function fileIdentity(path) {
+    try {
+        const info = Gio.File.new_for_path(path).query_info('unix::device,unix::inode',
+            Gio.FileQueryInfoFlags.NONE, null);
+        return `${info.get_attribute_uint32('unix::device')}:` +
+            `${info.get_attribute_uint64('unix::inode')}`;
+    } catch (e) {
+        return null;
+    }
+}
+
 var WindowService = class WindowService {
     constructor(extensionPath) {
         this._callers = readCallers(extensionPath);
@@ -231,8 +244,10 @@ var WindowService = class WindowService {
         return entry.window;
     }
 
-    // Asked again on every call: the PID the bus daemon vouches for, and the program it runs
-    // now (a deleted or replaced executable reads differently and is refused).
+    // Asked again on every call: the PID the bus daemon vouches for, and whether the program
+    // that process runs now is the very file of an allowed executable (same device and inode,
+    // so neither a copy nor a sandbox's own file at the same path passes, and a program
+    // replaced since it started is refused).
     _isLullwick(sender, reply) {
         if (!sender || this._callers.length === 0) {
             reply(false);
@@ -245,8 +260,9 @@ var WindowService = class WindowService {
                 let allowed = false;
                 try {
                     const [pid] = connection.call_finish(result).deepUnpack();
-                    const exe = GLib.file_read_link(`/proc/${pid}/exe`);
-                    allowed = pid > 0 && this._callers.includes(exe);
+                    const running = pid > 0 ? fileIdentity(`/proc/${pid}/exe`) : null;
+                    allowed = running !== null &&
+                        this._callers.some(path => fileIdentity(path) === running);
                 } catch (e) {
                     allowed = false;
                 }
