@@ -2,6 +2,7 @@
 
 #include "EmptyWorkspace.h"
 #include "PartialSightWorkspace.h"
+#include "gnome/GnomeShellBackend.h"
 #include "x11/X11Workspace.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ WorkspaceFactory WorkspaceFactory::standard() {
 QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
     // Each desktop's backend adds its entry here, e.g.
     //     {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
-    return {};
+    return {gnomeShellBackend()};
 }
 
 std::unique_ptr<Workspace> WorkspaceFactory::create(const Context& context) const {

@@ -12,6 +12,7 @@
 #include "monitor/defaults/QSettingsDefaultsStore.h"
 #include "monitor/workspace/BusNameOwners.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/WorkspaceFactory.h"
 #include "monitor/workspace/gnome/GnomeShellToplevelSource.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
@@ -36,6 +37,9 @@ class GnomeEngineEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureCoreApplication();
+        // A test that failed with the extension switched off leaves it on for the next.
+        callShellExtensions(QStringLiteral("EnableExtension"),
+                            GnomeShellToplevelSource::extensionUuid());
         catalog = std::make_unique<DesktopEntryCatalog>(QStringList{applications.path()});
         const QString extensions = QDir(qEnvironmentVariable("XDG_DATA_HOME"))
                                        .filePath(QStringLiteral("gnome-shell/extensions"));
@@ -201,7 +205,7 @@ TEST_F(GnomeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
     EXPECT_FALSE(unsaved.hasOutputLine("dialog-close-requested"));
 }
 
-TEST_F(GnomeEngineEndToEnd, ExtensionSwitchedOffIsShownRefusesAndPicksUpWhenBack) {
+TEST_F(GnomeEngineEndToEnd, ExtensionSwitchedOffIsShownAndTidyingPicksUpWhenItIsBack) {
     ChildProcess& program = launch("org.example.Later");
     activate(launch("org.example.Front"));
     writeRules({AppRule("org.example.Later", "Later", Action::quit, 1)});
@@ -218,34 +222,59 @@ TEST_F(GnomeEngineEndToEnd, ExtensionSwitchedOffIsShownRefusesAndPicksUpWhenBack
               QDBusMessage::ReplyMessage);
     ASSERT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::extensionDisabled; },
                           "the workspace says the extension is off", kShellDeadline));
-    // The app did not end because the extension did: nothing is credited as quit.
+    // The app did not end because the extension did.
     ASSERT_NE(app("org.example.Later"), nullptr);
 
-    // Due while the extension is off: the request cannot be sent.
-    scheduler.advance(60);
-    ASSERT_EQ(log.log().entries.size(), 1U);
-    EXPECT_EQ(log.log().entries.front().outcome, RizuOutcome::failed(RizuFailure::refused));
-    EXPECT_EQ(monitor.lastAction(), QStringLiteral("Later refused to quit"));
-    EXPECT_TRUE(program.isRunning());
+    // Apps that cannot be seen are not tidied: nothing is asked, nothing is logged.
+    scheduler.advance(120);
+    EXPECT_TRUE(log.log().entries.empty());
     EXPECT_FALSE(program.hasOutputLine("close-requested"));
+    EXPECT_TRUE(program.isRunning());
 
     workspace->fixSight();
     ASSERT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::complete; },
                           "the workspace sees the session again", kShellDeadline));
     ASSERT_NE(app("org.example.Later"), nullptr);
 
-    // The next idle period: asked again, and it quits.
-    scheduler.advance(60);
+    // Seen again, the app is asked to quit once it is due, and quits.
+    for (int tick = 0; tick < 5 && monitor.lastAction() != QStringLiteral("Asked Later to quit");
+         ++tick) {
+        scheduler.advance(15);
+    }
+    EXPECT_EQ(monitor.lastAction(), QStringLiteral("Asked Later to quit"));
     EXPECT_TRUE(waitUntil([&] { return !program.isRunning(); }, "the app ends", kShellDeadline));
     EXPECT_TRUE(waitUntil([&] { return app("org.example.Later") == nullptr; },
                           "the app leaves the workspace's list"));
     processEvents();
     scheduler.advance(20);
-    ASSERT_EQ(log.log().entries.size(), 2U);
+    ASSERT_EQ(log.log().entries.size(), 1U);
     EXPECT_EQ(log.log().entries.front().outcome, RizuOutcome::quit());
-    EXPECT_EQ(log.log().entries.back().outcome, RizuOutcome::failed(RizuFailure::refused));
-    const auto stored = storedLogByApp();
-    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(storedLogByApp().size(), 1U);
+}
+
+TEST_F(GnomeEngineEndToEnd, TheStandardFactoryChoosesTheExtensionOnGnomeUnderWayland) {
+    ChildProcess& program = launch("org.example.Chosen");
+    SessionEnvironment session;
+    session.sessionType = QStringLiteral("wayland");
+    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    session.currentDesktops = {QStringLiteral("ubuntu"), QStringLiteral("GNOME")};
+    const std::unique_ptr<Workspace> chosen = WorkspaceFactory::standard().create(
+        {session, *catalog, QStringLiteral("app.lullwick.Lullwick")});
+    ASSERT_NE(dynamic_cast<ToplevelWorkspace*>(chosen.get()), nullptr);
+    EXPECT_NE(
+        dynamic_cast<GnomeShellToplevelSource*>(&static_cast<ToplevelWorkspace&>(*chosen).source()),
+        nullptr);
+    ASSERT_TRUE(waitUntil([&] { return chosen->sight() == WorkspaceSight::complete; },
+                          "the chosen workspace sees the session", kShellDeadline));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto apps = chosen->runningApplications();
+            return std::any_of(apps.begin(), apps.end(), [&](const RunningApplicationPtr& a) {
+                return a->processIdentifier() == program.pid() &&
+                       a->bundleIdentifier() == QStringLiteral("org.example.Chosen");
+            });
+        },
+        "the chosen workspace lists the app"));
 }
 
 } // namespace
