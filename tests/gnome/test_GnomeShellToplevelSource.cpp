@@ -250,9 +250,15 @@ TEST_F(GnomeShellSource, NotInstalledIsMissingAndFixSightSetsItForTheNextLogin) 
     EXPECT_EQ(source->sight(), WorkspaceSight::extensionDisabled);
 }
 
-TEST_F(GnomeShellSource, AnExtensionThatRefusesThisProgramIsNotPermitted) {
+TEST_F(GnomeShellSource, AnExtensionThatRefusesThisProgramIsNotItsOwn) {
+    ChildProcess& program = startMousepad();
+    ASSERT_TRUE(waitUntil([&] { return program.isRunning(); }, "mousepad runs"));
     makeSource();
-    ASSERT_TRUE(waitForSight(WorkspaceSight::notPermitted));
+    QSignalSpy sightChanges(source.get(), &ToplevelSource::sightChanged);
+    // Installed, running, and answering another Lullwick: this one's extension is missing.
+    ASSERT_TRUE(
+        waitUntil([&] { return sightChanges.count() > 0; }, "the source judges", kShellDeadline));
+    EXPECT_EQ(source->sight(), WorkspaceSight::extensionMissing);
     EXPECT_TRUE(source->windows().isEmpty());
 }
 

@@ -130,9 +130,10 @@ void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
         }
         waitingChanges_.clear();
         if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")) {
-            // An extension that does not take this program for Lullwick (one installed for
-            // another Lullwick executable).
-            setSight(WorkspaceSight::notPermitted);
+            // The extension that runs answers another Lullwick executable (an installed
+            // Lullwick's, while this one runs from a build tree): this program's own extension
+            // is missing.
+            setSight(WorkspaceSight::extensionMissing);
         } else {
             judgeAbsence();
         }
