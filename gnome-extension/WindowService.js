@@ -287,7 +287,8 @@ var WindowService = class WindowService {
     }
 
     _track(window) {
-        if (!window || window.is_override_redirect())
+        // Menus and tooltips of X11 clients are no top-level windows of an app.
+        if (!window || window.is_override_redirect?.())
             return;
         const id = window.get_id();
         if (this._windows.has(id))
