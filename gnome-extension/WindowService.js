@@ -19,6 +19,7 @@ const ERROR_NOT_POSSIBLE = 'app.lullwick.Shell.Error.NotPossible';
 // id, pid, app ID, GTK application ID, sandboxed app ID, title, type, parent, skip-taskbar,
 // minimised, focused, closeable.
 const WINDOW = '(tissssstbbbb)';
+const APP_ID = 2;
 const INTERFACE_XML = `<node>
   <interface name="${INTERFACE}">
     <method name="List">
@@ -90,6 +91,7 @@ var WindowService = class WindowService {
         // Counts the change signals, so a caller can tell which of them a list already holds.
         this._serial = 0;
         this._focusedId = 0;
+        this._recheckApps = false;
         this._subscribers = new Map(); // unique bus name -> name watch id
         this._displayHandlers = [];
         this._trackerHandlers = [];
@@ -114,7 +116,7 @@ var WindowService = class WindowService {
             display.connect('notify::focus-window', () => this._focusMoved()),
         ];
         this._trackerHandlers = [
-            this._tracker.connect('tracked-windows-changed', () => this._markAll()),
+            this._tracker.connect('tracked-windows-changed', () => this._appsMayHaveChanged()),
         ];
         this._connection = Gio.DBus.session;
         this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
@@ -322,14 +324,20 @@ var WindowService = class WindowService {
         this._focusedId = id;
     }
 
-    _markAll() {
-        for (const id of this._windows.keys())
-            this._mark(id);
+    // The tracker tells that some window's app changed, not which: at the flush only the app
+    // IDs are compared, which costs far less than whole records.
+    _appsMayHaveChanged() {
+        this._recheckApps = true;
+        this._schedule();
     }
 
     // Changes are gathered until the main loop is idle and then sent as one signal.
     _mark(id) {
         this._dirty.add(id);
+        this._schedule();
+    }
+
+    _schedule() {
         if (!this._idle) {
             this._idle = GLib.idle_add(GLib.PRIORITY_DEFAULT_IDLE, () => {
                 this._idle = 0;
@@ -348,6 +356,14 @@ var WindowService = class WindowService {
     }
 
     _flush() {
+        if (this._recheckApps) {
+            this._recheckApps = false;
+            for (const [id, entry] of this._windows) {
+                const known = this._records.get(id);
+                if (!known || known.values[APP_ID] !== this._appId(entry.window))
+                    this._dirty.add(id);
+            }
+        }
         const changed = [];
         const removed = [];
         for (const id of this._dirty) {

@@ -383,7 +383,13 @@ TEST_F(GnomeShellProtocol, FixSightAsksTheShellAndOtherwiseSetsTheExtensionForTh
     // settings of this test process stay in memory.
     shell.enables = false;
     qputenv("GSETTINGS_BACKEND", "memory");
-    source->fixSight();
+    // Asked again once the first answer is in; until then a second ask is the same ask.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            source->fixSight();
+            return shell.enableCalls.size() == 2;
+        },
+        "the source asks the shell again"));
     ASSERT_TRUE(waitUntil([&] { return nextLogin.count() == 1; },
                           "the source sets the extension on for the next login",
                           std::chrono::seconds(20)));
