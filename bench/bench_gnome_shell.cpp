@@ -85,7 +85,8 @@ QDBusMessage request(const QString& method, quint64 window) {
 }
 
 // A window changed since the last List: the answer is built anew from the kept records. The
-// Minimize or Activate call before it is not counted.
+// Minimize or Activate call before it is not counted, but the List waits behind the shell's
+// redraw of that change (in software on a headless machine), which is most of the figure.
 void BM_ExtensionListAfterAChange(benchmark::State& state) {
     const quint64 window = firstWindow(list());
     bool minimize = true;
@@ -132,6 +133,20 @@ bool runInSession(int argc, char** argv) {
            std::chrono::steady_clock::now() < deadline) {
         // Waits for the windows with the bus, not a fixed time: each List is one round trip.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The shell places and draws 200 new windows for a while (in software here), and a call
+    // waits behind each frame; the figures are taken once the window list stays still.
+    quint64 serial = 0;
+    auto stillSince = std::chrono::steady_clock::now();
+    while (listed >= kWindows && std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - stillSince < std::chrono::seconds(2)) {
+        const QDBusMessage reply = list();
+        const quint64 now = reply.arguments().value(0).toULongLong();
+        if (now != serial) {
+            serial = now;
+            stillSince = std::chrono::steady_clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     bool ok = listed >= kWindows;
     if (!ok) {
