@@ -218,6 +218,13 @@ TEST_F(GnomeShellProtocol, ChangesThatCrossTheListAreAppliedByTheirNumber) {
     signalChange(8, {}, {2});
     ASSERT_TRUE(waitUntil([&] { return batches.count() == 3; }, "a batch for the last signal"));
     EXPECT_EQ(titles(), std::vector<std::string>{"renamed"});
+    // Listed once; reading costs nothing.
+    for (int i = 0; i < 100; ++i) {
+        (void)source->windows();
+    }
+    processEvents();
+    EXPECT_TRUE(extension.lists.isEmpty());
+    EXPECT_TRUE(extension.requests.isEmpty());
 }
 
 TEST_F(GnomeShellProtocol, ReadsEveryFieldOfAWindow) {
