@@ -103,6 +103,33 @@ TEST_F(GnomeShellExtension, ListsTheRawAppIdWhereTheShellKnowsNoDesktopFile) {
     EXPECT_EQ(window.gtkApplicationId, "org.example.Unknown");
 }
 
+TEST_F(GnomeShellExtension, NamesAnAppByTheDesktopFileTheShellFindsElseByItsOwnAppId) {
+    struct Case {
+        const char* ownAppId;
+        const char* listedAppId;
+    };
+    // The session has org.example.Named.desktop, whose StartupWMClass is org.example.QtApp.
+    for (const Case& c : {Case{"org.example.QtApp", "org.example.Named"},
+                          Case{"org.example.Unnamed", "org.example.Unnamed"}}) {
+        SCOPED_TRACE(c.ownAppId);
+        programs.push_back(std::make_unique<ChildProcess>(
+            std::vector<std::string>{LULLWICK_WAYLAND_CLIENT, "--app-id", c.ownAppId},
+            std::vector<std::string>{"QT_QPA_PLATFORM=wayland"}));
+        const qint32 pid = programs.back()->pid();
+        std::optional<ShellWindow> window;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                window = windowOf(listWindows(), pid);
+                return window.has_value();
+            },
+            "the extension lists the Qt app's window", kShellDeadline,
+            [] { return describe(listWindows()); }));
+        EXPECT_EQ(window->appId, QString::fromLatin1(c.listedAppId));
+        EXPECT_TRUE(window->gtkApplicationId.isEmpty());
+        EXPECT_EQ(window->type, "normal");
+    }
+}
+
 TEST_F(GnomeShellExtension, ReportsADialogWithItsParent) {
     const ShellWindow window = startGtkClient(programs, "org.example.Unsaved", {"--save-changes"});
     ASSERT_NE(window.id, 0U);
