@@ -11,6 +11,7 @@
 #include <monitor/Clock.h>
 #include <monitor/Preferences.h>
 #include <monitor/RizuLogStore.h>
+#include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
 
@@ -50,6 +51,8 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::rebuildSoon);
     connect(&log, &RizuLogStore::logChanged, this, &MenuContent::rebuildSoon);
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::rebuildSoon);
+    connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
+            &MenuContent::rebuildSoon);
     rebuild();
 }
 
@@ -109,6 +112,10 @@ void MenuContent::rebuild() {
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 
     addText(statusLine(preferences_, now))->setObjectName(QStringLiteral("statusLine"));
+    // Changes that will not outlast this run are not kept quiet.
+    if (const QString problem = preferences_.defaults().problem(); !problem.isEmpty()) {
+        addText(problem)->setObjectName(QStringLiteral("storeProblem"));
+    }
     if (const auto& lastAction = monitor_.lastAction()) {
         addText(*lastAction)->setObjectName(QStringLiteral("lastAction"));
     }

@@ -37,10 +37,12 @@ protected:
 private:
     void followStoredTab();
     void showWarningsIfNeeded();
+    void showStoreProblem();
 
     SettingsContext context_;
     QTabWidget* tabs_;
     QLabel* trayNotice_;
+    QLabel* storeNotice_;
     QStackedWidget* appsPage_;
     QStackedWidget* runningPage_;
     bool following_ = false;
