@@ -1,5 +1,6 @@
 #include "ui/menu/MenuContent.h"
 
+#include "ui/app/SightText.h"
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/ByteCountText.h"
 
@@ -12,6 +13,7 @@
 #include <monitor/Preferences.h>
 #include <monitor/RizuLogStore.h>
 #include <monitor/defaults/DefaultsStore.h>
+#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 
@@ -30,9 +32,9 @@ QDateTime toDateTime(Instant at) {
 
 MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogStore& log,
                          SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
-                         Actions actions, QWidget* parent)
+                         const Workspace& workspace, Actions actions, QWidget* parent)
     : QMenu(parent), preferences_(preferences), monitor_(monitor), log_(log), updater_(updater),
-      clock_(clock), calendar_(calendar), actions_(std::move(actions)),
+      clock_(clock), calendar_(calendar), workspace_(workspace), actions_(std::move(actions)),
       pauseMenu_(new QMenu(tr("Pause"), this)) {
     for (const Pause::Length length : Pause::Length::allCases) {
         QAction* choice =
@@ -53,6 +55,7 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::rebuildSoon);
     connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
             &MenuContent::rebuildSoon);
+    connect(&workspace, &Workspace::sightChanged, this, &MenuContent::rebuildSoon);
     rebuild();
 }
 
@@ -72,7 +75,7 @@ QAction* MenuContent::addText(const QString& text) {
     return action;
 }
 
-QString MenuContent::statusLine(const Preferences& preferences, Instant now,
+QString MenuContent::statusLine(const Preferences& preferences, Instant now, WorkspaceSight sight,
                                 const QLocale& locale) {
     if (preferences.hasUnreadableRules()) {
         return tr("Saved rules could not be read");
@@ -84,6 +87,9 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now,
         return tr("Paused until %1")
             .arg(locale.toString(toDateTime(*preferences.pausedUntil()).time(),
                                  QLocale::ShortFormat));
+    }
+    if (sight != WorkspaceSight::complete) {
+        return SightText::statusLine(sight);
     }
     const std::int64_t count = preferences.tidyingRuleCount();
     const QString number = QString::number(count);
@@ -111,7 +117,8 @@ void MenuContent::rebuild() {
     const Instant now = monitor_.now();
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 
-    addText(statusLine(preferences_, now))->setObjectName(QStringLiteral("statusLine"));
+    addText(statusLine(preferences_, now, workspace_.sight()))
+        ->setObjectName(QStringLiteral("statusLine"));
     // Changes that will not outlast this run are not kept quiet.
     if (const QString problem = preferences_.defaults().problem(); !problem.isEmpty()) {
         addText(problem)->setObjectName(QStringLiteral("storeProblem"));

@@ -1,18 +1,22 @@
 #include "ui/settings/SettingsView.h"
 
 #include "ui/about/AboutView.h"
+#include "ui/app/SightText.h"
 #include "ui/general/GeneralView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/TabPages.h"
 #include "ui/widgets/WarningPlaceholder.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <monitor/Preferences.h>
 #include <monitor/defaults/DefaultsStore.h>
+#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 
@@ -56,6 +60,22 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     connect(&context_.defaults, &DefaultsStore::problemChanged, this,
             &SettingsView::showStoreProblem);
 
+    sightNotice_ = new QFrame(this);
+    sightNotice_->setObjectName(QStringLiteral("sightNotice"));
+    sightNotice_->setFrameShape(QFrame::StyledPanel);
+    auto* sightLayout = new QHBoxLayout(sightNotice_);
+    sightLayout->setContentsMargins(6, 6, 6, 6);
+    sightText_ = new QLabel(sightNotice_);
+    sightText_->setObjectName(QStringLiteral("sightNoticeText"));
+    sightText_->setWordWrap(true);
+    sightText_->setTextFormat(Qt::PlainText);
+    sightLayout->addWidget(sightText_, 1);
+    fixSight_ = new QPushButton(sightNotice_);
+    fixSight_->setObjectName(QStringLiteral("fixSight"));
+    sightLayout->addWidget(fixSight_, 0, Qt::AlignVCenter);
+    layout->addWidget(sightNotice_);
+    connect(fixSight_, &QPushButton::clicked, this, [this] { context_.workspace.fixSight(); });
+
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
     layout->addWidget(tabs_);
@@ -96,7 +116,9 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
         tabs_->addTab(page, SettingsTabs::icon(tab), SettingsTabs::label(tab));
     }
     showWarningsIfNeeded();
+    showSight();
     followStoredTab();
+    connect(&context_.workspace, &Workspace::sightChanged, this, &SettingsView::showSight);
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!following_ && index >= 0 && index < static_cast<int>(SettingsTabs::allCases.size())) {
@@ -147,6 +169,15 @@ void SettingsView::showStoreProblem() {
     const QString problem = context_.defaults.problem();
     storeNotice_->setText(problem);
     storeNotice_->setVisible(!problem.isEmpty());
+}
+
+void SettingsView::showSight() {
+    const WorkspaceSight sight = context_.workspace.sight();
+    sightText_->setText(SightText::notice(sight));
+    const QString fix = SightText::fixButton(sight);
+    fixSight_->setText(fix);
+    fixSight_->setVisible(!fix.isEmpty());
+    sightNotice_->setVisible(sight != WorkspaceSight::complete);
 }
 
 void SettingsView::setTrayUnavailable(bool unavailable) {
