@@ -91,13 +91,24 @@ IniDocument::IniDocument(QByteArray bytes) : bytes_(std::move(bytes)) {
 void IniDocument::parse() {
     lines_.clear();
     bodyStart_ = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    qsizetype position = bodyStart_;
+    qsizetype position = 0;
     bool isGeneral = true;
-    while (const std::optional<Scan> scan = scanLine(bytes_, position)) {
+    while (std::optional<Scan> scan = scanLine(bytes_, position)) {
         Line line;
         line.start = scan->start;
         line.end = scan->end;
         line.equals = scan->equals;
+        // QSettings looks for the first section past a byte order mark but reads the lines
+        // before it with the mark as part of them.
+        if (scan->start == 0 && bodyStart_ == 3) {
+            qsizetype first = 3;
+            while (first < scan->end && (bytes_[first] == ' ' || bytes_[first] == '\t')) {
+                ++first;
+            }
+            if (first < scan->end && bytes_[first] == '[') {
+                scan->start = first;
+            }
+        }
         if (bytes_[scan->start] == '[') {
             const qsizetype close = bytes_.indexOf(']', scan->start);
             const qsizetype nameEnd = close >= 0 && close < scan->end ? close : scan->end;
@@ -148,9 +159,10 @@ std::vector<IniDocument::Entry> IniDocument::entriesExcept(const QString& key) c
     return entries;
 }
 
-bool IniDocument::adoptIfOthersUnchanged(QByteArray bytes, const QString& key) {
+bool IniDocument::adopt(QByteArray bytes, const QString& key,
+                        const std::optional<QByteArray>& valueText) {
     IniDocument changed(std::move(bytes));
-    if (changed.entriesExcept(key) != entriesExcept(key)) {
+    if (changed.valueText(key) != valueText || changed.entriesExcept(key) != entriesExcept(key)) {
         return false;
     }
     *this = std::move(changed);
@@ -177,10 +189,7 @@ bool IniDocument::set(const QString& key, const QByteArray& valueText) {
     if (last != nullptr) {
         QByteArray bytes = bytes_;
         bytes.replace(last->equals + 1, last->end - last->equals - 1, valueText);
-        if (adoptIfOthersUnchanged(std::move(bytes), key) && this->valueText(key) == valueText) {
-            return true;
-        }
-        return false;
+        return adopt(std::move(bytes), key, valueText);
     }
     const QByteArray line = IniText::keyText(key) + '=' + valueText + '\n';
     // Beside the other keys of the section when that leaves the file reading as before, for
@@ -189,7 +198,7 @@ bool IniDocument::set(const QString& key, const QByteArray& valueText) {
         const qsizetype at = afterLineEnd(lastGeneral->end);
         QByteArray bytes = bytes_;
         bytes.insert(at, at > 0 && bytes[at - 1] != '\n' ? '\n' + line : line);
-        if (adoptIfOthersUnchanged(bytes, key) && this->valueText(key) == valueText) {
+        if (adopt(bytes, key, valueText)) {
             return true;
         }
     } else if (std::all_of(lines_.begin(), lines_.end(),
@@ -199,15 +208,21 @@ bool IniDocument::set(const QString& key, const QByteArray& valueText) {
             bytes += '\n';
         }
         bytes += "[General]\n" + line;
-        if (adoptIfOthersUnchanged(bytes, key) && this->valueText(key) == valueText) {
+        if (adopt(bytes, key, valueText)) {
             return true;
         }
     }
     // The start of the file always belongs to the General section, and a line there ends
-    // before anything that follows it begins.
-    QByteArray bytes = bytes_;
-    bytes.insert(bodyStart_, line);
-    return adoptIfOthersUnchanged(std::move(bytes), key) && this->valueText(key) == valueText;
+    // before anything that follows it begins; a byte order mark stays first when that leaves
+    // the line after it reading as before.
+    for (const qsizetype at : {bodyStart_, qsizetype{0}}) {
+        QByteArray bytes = bytes_;
+        bytes.insert(at, line);
+        if (adopt(std::move(bytes), key, valueText)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IniDocument::remove(const QString& key) {
@@ -225,7 +240,7 @@ bool IniDocument::remove(const QString& key) {
         }
         bytes.remove(line->start, end - line->start);
     }
-    return adoptIfOthersUnchanged(std::move(bytes), key) && !valueText(key);
+    return adopt(std::move(bytes), key, std::nullopt);
 }
 
 } // namespace lullwick

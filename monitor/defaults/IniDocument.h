@@ -51,8 +51,8 @@ private:
     void parse();
     /// The lines with an "=" as they read, except those of `key` in the General section.
     std::vector<Entry> entriesExcept(const QString& key) const;
-    /// Takes `bytes` when they read like the current ones apart from `key`.
-    bool adoptIfOthersUnchanged(QByteArray bytes, const QString& key);
+    /// Takes `bytes` when `key` reads there as `valueText` and every other line as it reads now.
+    bool adopt(QByteArray bytes, const QString& key, const std::optional<QByteArray>& valueText);
     /// The index after the end of the physical line on which `position` lies.
     qsizetype afterLineEnd(qsizetype position) const;
 

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -155,19 +156,21 @@ QString plainText(const QVariant& value) {
     }
 }
 
-/// Text being read back; lossy when bytes were not UTF-8.
+/// Text being read back; lossy when its bytes were not UTF-8.
 struct Unescaped {
     QString text;
     QStringList list;
     bool isList = false;
     bool lossy = false;
+    /// One decoder for the whole value, as QSettings has: it drops a byte order mark only at
+    /// the very start, and a character may continue across an escape.
+    QStringDecoder decoder{QStringDecoder::Utf8};
+    QByteArray raw;
 };
 
 void appendUtf8(Unescaped& out, QByteArrayView bytes) {
-    if (!bytes.isValidUtf8()) {
-        out.lossy = true;
-    }
-    out.text += QString::fromUtf8(bytes);
+    out.raw += bytes;
+    out.text += out.decoder(bytes);
 }
 
 void chopTrailingBlanks(QString& text, qsizetype limit) {
@@ -270,6 +273,7 @@ Unescaped unescaped(QByteArrayView in) {
     if (out.isList) {
         out.list.append(out.text);
     }
+    out.lossy = !QByteArrayView(out.raw).isValidUtf8();
     return out;
 }
 

@@ -4,11 +4,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace lullwick;
 
@@ -154,6 +156,92 @@ TEST_F(IniTextTest, TheStoreReadsWhatQSettingsWrote) {
         }
         EXPECT_TRUE(same(store.object(key), expected)) << key.toStdString();
     }
+}
+
+// Hand-made files of every shape: after a run writes three keys, QSettings itself reads every
+// other key of the file as before, and the three as written.
+TEST_F(IniTextTest, WritingKeysNeverChangesHowQSettingsReadsTheOthers) {
+    const QByteArray pieces[] = {
+        "[General]\n",
+        "[Other]\n",
+        "[general]\r\n",
+        "[General\n",
+        "; a comment\n",
+        "# not a comment\n",
+        "\n",
+        "\r\n",
+        "key=value\n",
+        "  spaced = value with blanks  \n",
+        "quoted=\"a;b,c=d\"\n",
+        "list=1, 2, 3\n",
+        "continued=abc\\\n",
+        "\\\n",
+        "open=\"unterminated\n",
+        "garbage line\n",
+        "\xff\xfe\x80\n",
+        "=\n",
+        "enabled=true\n",
+        "enabled=@Variant(\\0\\0\\0\\x7f)\n",
+        "settingsTab=apps ; the tab\n",
+        "pausedUntil=@DateTime(\\0\\0\\0\\x10\\0)\n",
+        "pausedUntil=x\n",
+        "rules=@ByteArray([])\n",
+        "sl%61sh\\key=1\n",
+        "trailing=x",
+        "\xef\xbb\xbf",
+    };
+    QRandomGenerator random(1414);
+    int checked = 0;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray before;
+        const int count = random.bounded(1, 10);
+        for (int i = 0; i < count; ++i) {
+            before += pieces[random.bounded(static_cast<int>(std::size(pieces)))];
+        }
+        SCOPED_TRACE(before.toStdString());
+        const QString file = dir_.filePath(QStringLiteral("shape%1.conf").arg(round));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(before);
+        }
+        QMap<QString, QVariant> expected;
+        {
+            QSettings settings(file, QSettings::NativeFormat);
+            for (const QString& key : settings.allKeys()) {
+                expected.insert(key, settings.value(key));
+            }
+        }
+        QString problem;
+        {
+            QSettingsDefaultsStore store(file);
+            store.setBool("enabled", false);
+            store.setObject("settingsTab", QStringLiteral("log"));
+            store.setObject("pausedUntil", QVariant());
+            problem = store.problem();
+        }
+        // What is not a settings file at all is left alone; that has tests of its own.
+        if (!problem.isEmpty()) {
+            EXPECT_EQ(readAll(file), before);
+            continue;
+        }
+        ++checked;
+        expected.remove("enabled");
+        expected.remove("settingsTab");
+        expected.remove("pausedUntil");
+        QSettings settings(QStringLiteral("%1").arg(file), QSettings::NativeFormat);
+        QMap<QString, QVariant> read;
+        for (const QString& key : settings.allKeys()) {
+            if (key != u"enabled" && key != u"settingsTab" && key != u"pausedUntil") {
+                read.insert(key, settings.value(key));
+            }
+        }
+        EXPECT_EQ(read, expected) << readAll(file).toStdString();
+        EXPECT_EQ(settings.value("enabled"), QVariant(QStringLiteral("false")));
+        EXPECT_EQ(settings.value("settingsTab"), QVariant(QStringLiteral("log")));
+        EXPECT_FALSE(settings.contains("pausedUntil"));
+    }
+    EXPECT_GT(checked, 150);
 }
 
 // Text QSettings would read with changes, or not at all, is a value that cannot be read; the
