@@ -197,22 +197,31 @@ TEST_F(FaultsTest, WindowsOfAnEndedClientStayWithoutAProcessWhenItsIdIsReused) {
     ASSERT_EQ(left->processIdentifier(), -1);
 
     ASSERT_TRUE(waitUntil([&] { return !program->isRunning(); }, "the first process to be reaped"));
-    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
-    if (!lastPid.open(QIODevice::WriteOnly) ||
-        lastPid.write(QByteArray::number(endedPid - 1)) < 0 || !lastPid.flush()) {
-        GTEST_SKIP() << "cannot choose the next process id here";
-    }
-    lastPid.close();
-    RunningApplicationPtr reused;
+    // Other processes of a busy machine may take the id first: a few tries.
     ChildProcess* reusing = nullptr;
-    ASSERT_TRUE(launchApp({"--app-id", "org.example.Reuser"}, &reused, &reusing));
-    if (reusing->pid() != endedPid) {
-        GTEST_SKIP() << "another process took the id first";
+    for (int attempt = 0; attempt < 20 && reusing == nullptr; ++attempt) {
+        QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+        if (!lastPid.open(QIODevice::WriteOnly) ||
+            lastPid.write(QByteArray::number(endedPid - 1)) < 0 || !lastPid.flush()) {
+            GTEST_SKIP() << "cannot choose the next process id here";
+        }
+        lastPid.close();
+        ChildProcess& started = desktop_->launchFixture({"--app-id", "org.example.Reuser"});
+        if (started.pid() == endedPid) {
+            reusing = &started;
+        } else {
+            started.kill();
+        }
     }
+    if (reusing == nullptr) {
+        GTEST_SKIP() << "other processes kept taking the id first";
+    }
+    ASSERT_TRUE(desktop_->waitForClients(*reusing, 1));
+    RunningApplicationPtr reused;
+    ASSERT_TRUE(waitForAppOf(*reusing, &reused));
     ASSERT_EQ(reused->processIdentifier(), endedPid);
 
     // A window the ended client opens now is still its, not the new process's.
-    const std::size_t before = workspace().runningApplications().size();
     ASSERT_TRUE(program->send("open"));
     xcb_window_t opened = XCB_NONE;
     ASSERT_TRUE(waitUntil(
@@ -231,7 +240,11 @@ TEST_F(FaultsTest, WindowsOfAnEndedClientStayWithoutAProcessWhenItsIdIsReused) {
     // an app started now, it has read the new window as well.
     RunningApplicationPtr marker;
     ASSERT_TRUE(launchApp({"--app-id", "org.example.Marker"}, &marker));
-    EXPECT_EQ(workspace().runningApplications().size(), before + 1);
+    int orphans = 0;
+    for (const RunningApplicationPtr& a : workspace().runningApplications()) {
+        orphans += a->bundleIdentifier() == QStringLiteral("org.example.Orphan") ? 1 : 0;
+    }
+    EXPECT_EQ(orphans, 1) << "the new window makes an instance of its own";
     EXPECT_EQ(left->processIdentifier(), -1);
     EXPECT_FALSE(left->isTerminated());
     for (const RunningApplicationPtr& a : workspace().runningApplications()) {
