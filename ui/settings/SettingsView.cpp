@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <monitor/Preferences.h>
 #include <monitor/defaults/DefaultsStore.h>
+#include <monitor/workspace/SessionEnvironment.h>
 #include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
@@ -38,9 +39,7 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     layout->setContentsMargins(8, 8, 8, 8);
 
     trayNotice_ = new QLabel(
-        tr("This desktop shows no tray icons, so Lullwick has no icon there and opens this "
-           "window instead. Lullwick keeps working while the window is closed; start it again to "
-           "reopen the window."),
+        SightText::trayNotice(SessionEnvironment::fromProcess().isDesktop(QStringLiteral("GNOME"))),
         this);
     trayNotice_->setObjectName(QStringLiteral("trayNotice"));
     trayNotice_->setWordWrap(true);
@@ -48,6 +47,17 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     trayNotice_->setMargin(6);
     trayNotice_->hide();
     layout->addWidget(trayNotice_);
+
+    storeNotice_ = new QLabel(this);
+    storeNotice_->setObjectName(QStringLiteral("storeNotice"));
+    storeNotice_->setWordWrap(true);
+    storeNotice_->setTextFormat(Qt::PlainText);
+    storeNotice_->setFrameShape(QFrame::StyledPanel);
+    storeNotice_->setMargin(6);
+    layout->addWidget(storeNotice_);
+    showStoreProblem();
+    connect(&context_.defaults, &DefaultsStore::problemChanged, this,
+            &SettingsView::showStoreProblem);
 
     sightNotice_ = new QFrame(this);
     sightNotice_->setObjectName(QStringLiteral("sightNotice"));
@@ -152,6 +162,12 @@ void SettingsView::showWarningsIfNeeded() {
     const int page = context_.preferences.hasUnreadableRules() ? 1 : 0;
     appsPage_->setCurrentIndex(page);
     runningPage_->setCurrentIndex(page);
+}
+
+void SettingsView::showStoreProblem() {
+    const QString problem = context_.defaults.problem();
+    storeNotice_->setText(problem);
+    storeNotice_->setVisible(!problem.isEmpty());
 }
 
 void SettingsView::showSight() {

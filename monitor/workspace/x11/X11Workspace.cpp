@@ -19,9 +19,6 @@ namespace {
 // Several passes may be needed when a pass learns of new windows; past this, the rest waits
 // for the next turn of the loop so a flood of events cannot hold the main thread.
 constexpr int kMaxPassesPerUpdate = 4;
-// A window's coming or going reaches us as several bursts of events a few milliseconds apart;
-// reading the socket once they are over costs one turn of the loop instead of one a burst.
-constexpr int kSettleMilliseconds = 25;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -221,16 +218,6 @@ void X11Workspace::start() {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11Workspace::onSocketReadable);
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        if (lost_) {
-            return;
-        }
-        notifier_->setEnabled(true);
-        drainEvents(true);
-        update();
-    });
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         aboutToBlock_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                                 &X11Workspace::onAboutToBlock);
@@ -277,9 +264,8 @@ QList<qint32> X11Workspace::childProcessIdentifiers(qint32 processIdentifier) co
 }
 
 void X11Workspace::onSocketReadable() {
-    // The socket rests while the burst lasts; what came meanwhile is read when it is over.
-    notifier_->setEnabled(false);
-    settle_.start();
+    drainEvents(true);
+    update();
 }
 
 void X11Workspace::onAboutToBlock() {

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QSet>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <memory>
 #include <unordered_map>
 #include <xcb/xcb.h>
@@ -118,7 +117,6 @@ private:
     InstanceModel model_;
 
     std::unique_ptr<QSocketNotifier> notifier_;
-    QTimer settle_;
     QMetaObject::Connection aboutToBlock_;
     bool lost_ = false;
     bool updating_ = false;
