@@ -47,16 +47,17 @@ protected:
     }
 
     ChildProcess& startTerminal(const std::string& appId, const std::string& title) {
-        ChildProcess& foot = sway->launch({"foot", "--app-id", appId, "--title", title, "sleep",
-                                           "600"});
+        ChildProcess& foot =
+            sway->launch({"foot", "--app-id", appId, "--title", title, "sleep", "600"});
         sway->waitForWindow([&](const TestSway::Window& w) { return w.pid == foot.pid(); },
                             "the window of " + appId);
         return foot;
     }
 
     // Waits until the source lists a window that satisfies `condition`, and gives it.
-    std::optional<ToplevelWindow> waitForToplevel(
-        const std::function<bool(const ToplevelWindow&)>& condition, const std::string& what) {
+    std::optional<ToplevelWindow>
+    waitForToplevel(const std::function<bool(const ToplevelWindow&)>& condition,
+                    const std::string& what) {
         std::optional<ToplevelWindow> found;
         EXPECT_TRUE(waitUntil(
             [&] {
@@ -116,9 +117,9 @@ TEST_F(WlrToplevelSourceTest, ANewWindowIsListedOnlyWithItsProcess) {
         }
     });
     ChildProcess& foot = startTerminal("org.example.New", "New");
-    EXPECT_TRUE(waitForToplevel(
-        [&](const ToplevelWindow& w) { return w.processIdentifier == foot.pid(); },
-        "the new window with its process"));
+    EXPECT_TRUE(
+        waitForToplevel([&](const ToplevelWindow& w) { return w.processIdentifier == foot.pid(); },
+                        "the new window with its process"));
     EXPECT_EQ(changesWithoutProcess, 0);
 }
 
@@ -195,9 +196,9 @@ TEST_F(WlrToplevelSourceTest, WithoutSwaysIpcHidingAsksToMinimiseAndNoProcessIsK
     // sway ignores it: the window stays where it was. Seen once sway answered a later request.
     ASSERT_TRUE(sway->command("nop"));
     const auto windows = sway->windows();
-    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
-                             [](const TestSway::Window& w) { return w.inScratchpad; }))
-        << test::describe(windows);
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const TestSway::Window& w) {
+        return w.inScratchpad;
+    })) << test::describe(windows);
 }
 
 TEST_F(WlrToplevelSourceTest, AnUnreachableIpcSocketLeavesThePlainProtocol) {

@@ -28,9 +28,8 @@ SwayIpc::SwayIpc(QObject* parent) : QObject(parent) {
     answerDeadline_.setInterval(kAnswerDeadlineMs);
     connect(&answerDeadline_, &QTimer::timeout, this, [this] { end(End::noAnswer); });
     connect(&socket_, &QLocalSocket::readyRead, this, &SwayIpc::onReadable);
-    connect(&socket_, &QLocalSocket::connected, this, [this] {
-        send(subscribeType, QByteArrayLiteral("[\"window\"]"));
-    });
+    connect(&socket_, &QLocalSocket::connected, this,
+            [this] { send(subscribeType, QByteArrayLiteral("[\"window\"]")); });
     connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
         end(ready_ || socket_.state() == QLocalSocket::ConnectedState ? End::closed
                                                                       : End::unreachable);
@@ -55,8 +54,8 @@ quint64 SwayIpc::requestTree() {
     if (!ready_ || ended_) {
         return 0;
     }
-    const bool inFlight = std::find(awaiting_.begin(), awaiting_.end(), getTreeType) !=
-                          awaiting_.end();
+    const bool inFlight =
+        std::find(awaiting_.begin(), awaiting_.end(), getTreeType) != awaiting_.end();
     if (!inFlight) {
         send(getTreeType, {});
         return ++treesSent_;

@@ -43,6 +43,9 @@ public:
     SwayIpc& operator=(const SwayIpc&) = delete;
     ~SwayIpc() override;
 
+    /// How long an answer may take before the connection is given up; for tests.
+    void setAnswerDeadline(int milliseconds) { answerDeadline_.setInterval(milliseconds); }
+
     /// Connects to the socket at `path` and subscribes to window events; `ready` or `ended`
     /// follows.
     void open(const QString& path);

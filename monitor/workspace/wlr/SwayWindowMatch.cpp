@@ -39,9 +39,8 @@ QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
     for (const SwayWindow& window : swayWindows) {
         byAge.append(&window);
     }
-    std::stable_sort(byAge.begin(), byAge.end(), [](const SwayWindow* a, const SwayWindow* b) {
-        return a->conId < b->conId;
-    });
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [](const SwayWindow* a, const SwayWindow* b) { return a->conId < b->conId; });
     QHash<QPair<QString, QString>, QList<const SwayWindow*>> byKey;
     for (const SwayWindow* window : byAge) {
         if (!usedCons.contains(window->conId)) {
@@ -72,8 +71,8 @@ QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
     // holds, unless a side found an exact partner above.
     for (const ToplevelWindow& toplevel : toplevels) {
         const auto old = previous.constFind(toplevel.id);
-        if (old == previous.constEnd() || result.contains(toplevel.id) ||
-            usedCons.contains(*old) || !byCon.contains(*old)) {
+        if (old == previous.constEnd() || result.contains(toplevel.id) || usedCons.contains(*old) ||
+            !byCon.contains(*old)) {
             continue;
         }
         result.insert(toplevel.id, *old);

@@ -100,10 +100,10 @@ struct WlrListeners {
     }
     static void parent(void* data, zwlr_foreign_toplevel_handle_v1*,
                        zwlr_foreign_toplevel_handle_v1* parent) {
-        const auto* other = parent == nullptr ? nullptr
-                                              : static_cast<Toplevel*>(
-                                                    zwlr_foreign_toplevel_handle_v1_get_user_data(
-                                                        parent));
+        const auto* other =
+            parent == nullptr
+                ? nullptr
+                : static_cast<Toplevel*>(zwlr_foreign_toplevel_handle_v1_get_user_data(parent));
         of(data)->nextParent = other == nullptr ? 0 : other->id;
         ++of(data)->source->eventCount_;
     }
@@ -119,8 +119,7 @@ struct WlrListeners {
         toplevel->source = source;
         toplevel->handle = handle;
         toplevel->id = source->nextId_++;
-        zwlr_foreign_toplevel_handle_v1_add_listener(handle, &WlrListeners::handle,
-                                                     toplevel.get());
+        zwlr_foreign_toplevel_handle_v1_add_listener(handle, &WlrListeners::handle, toplevel.get());
         source->byId_.insert(toplevel->id, toplevel.get());
         source->toplevels_.push_back(std::move(toplevel));
         ++source->eventCount_;
@@ -143,8 +142,8 @@ struct WlrListeners {
             source->manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
                 wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
                                  std::min(version, kManagerVersion)));
-            zwlr_foreign_toplevel_manager_v1_add_listener(source->manager_,
-                                                          &WlrListeners::manager, source);
+            zwlr_foreign_toplevel_manager_v1_add_listener(source->manager_, &WlrListeners::manager,
+                                                          source);
             ++source->requestCount_;
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 &&
                    source->seat_ == nullptr) {
@@ -194,8 +193,7 @@ WlrToplevelSource::WlrToplevelSource(const QString& display, const QString& sway
 
     const int fd = wl_display_get_fd(display_);
     readNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(readNotifier_.get(), &QSocketNotifier::activated, this,
-            &WlrToplevelSource::onReadable);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &WlrToplevelSource::onReadable);
     writeNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &WlrToplevelSource::flush);

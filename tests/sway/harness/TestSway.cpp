@@ -19,7 +19,9 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-bool runsAsRoot() { return geteuid() == 0; }
+bool runsAsRoot() {
+    return geteuid() == 0;
+}
 
 // One blocking exchange with sway's IPC, each step bounded by a deadline.
 std::optional<std::string> exchange(const std::string& path, unsigned type,
@@ -160,12 +162,15 @@ TestSway::TestSway() {
     if (!found || !sway_->isRunning()) {
         std::ifstream log(base + "/sway.log");
         std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        startError_ = "sway did not come up: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+        startError_ =
+            "sway did not come up: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
         sway_->stop();
     }
 }
 
-TestSway::~TestSway() { stop(); }
+TestSway::~TestSway() {
+    stop();
+}
 
 void TestSway::stop() {
     if (sway_) {
@@ -206,8 +211,8 @@ std::vector<std::string> TestSway::asUser(const std::vector<std::string>& argv) 
     if (runsAsRoot()) {
         result = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
     }
-    result.insert(result.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
-                                 "SWAYSOCK", "-u", "DBUS_SESSION_BUS_ADDRESS"});
+    result.insert(result.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SWAYSOCK",
+                                 "-u", "DBUS_SESSION_BUS_ADDRESS"});
     result.insert(result.end(), argv.begin(), argv.end());
     return result;
 }
@@ -225,9 +230,8 @@ ChildProcess& TestSway::launch(const std::vector<std::string>& argv,
         full.push_back(e);
     }
     full.insert(full.end(), argv.begin(), argv.end());
-    programs_.push_back(std::make_unique<ChildProcess>(full, std::vector<std::string>{}, -1,
-                                                       folder_.path().toStdString() +
-                                                           "/programs.log"));
+    programs_.push_back(std::make_unique<ChildProcess>(
+        full, std::vector<std::string>{}, -1, folder_.path().toStdString() + "/programs.log"));
     return *programs_.back();
 }
 
