@@ -52,6 +52,8 @@ public:
     /// Connected and subscribed.
     bool isReady() const { return ready_; }
     bool hasEnded() const { return ended_; }
+    /// No answer is awaited and no tree is waiting to be asked for.
+    bool isIdle() const { return awaiting_.empty() && !treeQueued_; }
 
     /// Asks for the window tree. A request already waiting for its answer is not repeated: one
     /// more is sent after it, so an answer always reflects the time of the call. Gives the

@@ -242,10 +242,13 @@ WlrToplevelSource::~WlrToplevelSource() {
 }
 
 bool WlrToplevelSource::isSettled() const {
-    return lost_ || (globalsKnown_ && ipcSettled_ && batch_.isActive() == false &&
-                     std::none_of(toplevels_.begin(), toplevels_.end(), [this](const auto& t) {
-                         return t->announced && isHeldBack(*t);
-                     }));
+    if (lost_) {
+        return true;
+    }
+    const bool ipcIdle = ipc_ == nullptr || ipc_->hasEnded() || (ipcSettled_ && ipc_->isIdle());
+    return globalsKnown_ && ipcIdle && !batch_.isActive() &&
+           std::none_of(toplevels_.begin(), toplevels_.end(),
+                        [this](const auto& t) { return t->announced && isHeldBack(*t); });
 }
 
 quint64 WlrToplevelSource::requestCount() const {

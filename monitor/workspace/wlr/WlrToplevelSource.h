@@ -51,8 +51,8 @@ public:
     bool close(quint64 window) override;
     void activate(quint64 window) override;
 
-    /// True once the compositor's globals are known and, on sway, the IPC answered or failed, so
-    /// the windows listed are all there are.
+    /// True once the compositor's globals are known, every change read is applied and, on sway,
+    /// every IPC answer asked for is in (or the IPC failed): the list is all there is to know.
     bool isSettled() const;
     /// True while sway's IPC is connected and answering.
     bool hasSwayIpc() const { return ipc_ != nullptr && ipc_->isReady(); }
