@@ -8,6 +8,7 @@
 #include <monitor/RunningApps.h>
 #include <monitor/SystemCalendar.h>
 #include <monitor/SystemClock.h>
+#include <monitor/audio/PulseAudioActivity.h>
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
@@ -16,6 +17,7 @@
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Resources.h>
+#include <ui/system/DesktopAppLauncher.h>
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
@@ -51,6 +53,8 @@ int main(int argc, char* argv[]) {
     if (!workspace) {
         workspace = std::make_unique<InMemoryWorkspace>();
     }
+    PulseAudioActivity audio;
+    DesktopAppLauncher launcher;
     SystemClock clock;
     QtScheduler scheduler;
     SystemCalendar calendar;
@@ -84,6 +88,8 @@ int main(int argc, char* argv[]) {
         openUrl,
         [] { QApplication::quit(); },
         BuildInfo::values(),
+        &audio,
+        &launcher,
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });

@@ -1,5 +1,9 @@
 # Desktop services: single instance, login item, window activation.
 target_sources(ui PRIVATE
+    system/AppLauncher.h
+    system/DesktopAppLauncher.h
+    system/DesktopAppLauncher.cpp
+    system/InMemoryAppLauncher.h
     system/DesktopExec.cpp
     system/DesktopExec.h
     system/InMemoryLoginItemService.cpp
