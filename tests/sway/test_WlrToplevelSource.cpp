@@ -6,9 +6,12 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sys/stat.h>
 
 namespace lullwick {
 namespace {
@@ -105,6 +108,63 @@ TEST_F(WlrToplevelSourceTest, ListsWindowsWithAppIdTitleFocusAndTheProcessFromSw
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
                             [](const ToplevelWindow& w) { return w.active; }),
               1);
+}
+
+TEST_F(WlrToplevelSourceTest, WindowsThatLookAlikeEachGetTheirOwnProcessAlsoOnceTheyDiffer) {
+    // Three terminals with the same app ID and title; each names itself after its process once
+    // told to through a FIFO of its own.
+    QTemporaryDir fifos;
+    fifos.setAutoRemove(true);
+    chmod(fifos.path().toUtf8().constData(), 0777);
+    std::set<int> started;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        const std::string fifo = fifos.filePath(QString::number(i)).toStdString();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+        chmod(fifo.c_str(), 0666);
+        paths.push_back(fifo);
+        const std::string script =
+            "read x < " + fifo + "; printf '\\033]2;pid %s\\007' $PPID; exec sleep 600";
+        ChildProcess& foot = sway->launch(
+            {"foot", "--app-id", "org.example.Same", "--title", "Same", "sh", "-c", script});
+        sway->waitForWindow([&](const TestSway::Window& w) { return w.pid == foot.pid(); },
+                            "terminal " + std::to_string(i));
+        started.insert(foot.pid());
+    }
+    follow();
+    auto processes = [&] {
+        std::set<int> seen;
+        for (const ToplevelWindow& w : source->windows()) {
+            seen.insert(w.processIdentifier);
+        }
+        return seen;
+    };
+    ASSERT_TRUE(waitUntil([&] { return processes() == started; },
+                          "each window with a process of its own", test::kDefaultDeadline,
+                          [&] { return describe(source->windows()); }));
+
+    QHash<quint64, qint32> firstSeen;
+    for (const ToplevelWindow& w : source->windows()) {
+        firstSeen.insert(w.id, w.processIdentifier);
+    }
+
+    for (const std::string& fifo : paths) {
+        std::ofstream(fifo) << "go" << std::endl;
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto windows = source->windows();
+            return source->isSettled() && windows.size() == 3 &&
+                   std::all_of(windows.begin(), windows.end(), [](const ToplevelWindow& w) {
+                       return w.title == QStringLiteral("pid %1").arg(w.processIdentifier);
+                   });
+        },
+        "each window named after its own process", test::kDefaultDeadline,
+        [&] { return describe(source->windows()); }));
+    // Already paired right before they differed: the windows listed on binding come newest first.
+    for (const ToplevelWindow& w : source->windows()) {
+        EXPECT_EQ(w.processIdentifier, firstSeen.value(w.id)) << describe(source->windows());
+    }
 }
 
 TEST_F(WlrToplevelSourceTest, ANewWindowIsListedOnlyWithItsProcess) {

@@ -11,12 +11,13 @@ namespace lullwick {
 /// Pairs the windows of the toplevel protocol with the windows of sway's IPC tree. The two
 /// share no identifier, so a pair is made of what both tell: the same app ID and title; among
 /// several such, the one whose focus agrees with the protocol's activated state, then the
-/// oldest container. A pair once made holds while both windows live, also while one side has
-/// already reported a new title and the other not yet, and is only given up when either window
-/// agrees exactly with another unpaired one; so two windows with the same app ID and title
-/// that were paired crosswise are set right as soon as their titles differ.
+/// oldest container for the oldest toplevel. A pair once made holds while both windows live, also
+/// while one side has already reported a new title and the other not yet, and is only given up when
+/// either window agrees exactly with another unpaired one; so two windows with the same app ID and
+/// title that were paired crosswise are set right as soon as their titles differ.
 ///
-/// Gives each toplevel id its container id; toplevels without a partner are left out.
+/// `toplevels` come oldest first. Gives each toplevel id its container id; toplevels without a
+/// partner are left out.
 QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
                                         const QHash<quint64, qint64>& previous);

@@ -39,6 +39,9 @@ struct WlrToplevelSource::Toplevel {
     quint64 nextParent = 0;
     // On sway: the IPC tree that must have been read before the window is listed.
     quint64 awaitedTree = 0;
+    // Older windows have a lower age. wlroots sends the windows that exist when the manager is
+    // bound newest first, and later ones as they come.
+    qint64 age = 0;
 };
 
 struct WlrListeners {
@@ -119,6 +122,8 @@ struct WlrListeners {
         toplevel->source = source;
         toplevel->handle = handle;
         toplevel->id = source->nextId_++;
+        toplevel->age =
+            source->initialListKnown_ ? ++source->laterCount_ : -(source->initialCount_++);
         zwlr_foreign_toplevel_handle_v1_add_listener(handle, &WlrListeners::handle, toplevel.get());
         source->byId_.insert(toplevel->id, toplevel.get());
         source->toplevels_.push_back(std::move(toplevel));
@@ -164,11 +169,25 @@ struct WlrListeners {
         if (source->manager_ == nullptr && !source->lost_) {
             source->sight_ = WorkspaceSight::unsupportedDesktop;
             emit source->sightChanged();
+        } else if (source->manager_ != nullptr) {
+            // The bind went out after the first sync: a second one follows the initial list.
+            source->initialDone_ = wl_display_sync(source->display_);
+            wl_callback_add_listener(source->initialDone_, &WlrListeners::initialCallback, source);
+            ++source->requestCount_;
         }
         source->scheduleBatch();
     }
 
+    static void initialListDone(void* data, wl_callback* callback, uint32_t) {
+        auto* source = static_cast<Source*>(data);
+        wl_callback_destroy(callback);
+        source->initialDone_ = nullptr;
+        source->initialListKnown_ = true;
+        source->scheduleBatch();
+    }
+
     static constexpr wl_callback_listener callback = {globalsDone};
+    static constexpr wl_callback_listener initialCallback = {initialListDone};
 };
 
 WlrToplevelSource::WlrToplevelSource(const QString& display, const QString& swaySocket,
@@ -227,6 +246,9 @@ WlrToplevelSource::~WlrToplevelSource() {
     if (globalsDone_ != nullptr) {
         wl_callback_destroy(globalsDone_);
     }
+    if (initialDone_ != nullptr) {
+        wl_callback_destroy(initialDone_);
+    }
     if (manager_ != nullptr) {
         zwlr_foreign_toplevel_manager_v1_destroy(manager_);
     }
@@ -246,7 +268,8 @@ bool WlrToplevelSource::isSettled() const {
         return true;
     }
     const bool ipcIdle = ipc_ == nullptr || ipc_->hasEnded() || (ipcSettled_ && ipc_->isIdle());
-    return globalsKnown_ && ipcIdle && !batch_.isActive() &&
+    const bool listKnown = globalsKnown_ && (manager_ == nullptr || initialListKnown_);
+    return listKnown && ipcIdle && !batch_.isActive() &&
            std::none_of(toplevels_.begin(), toplevels_.end(),
                         [this](const auto& t) { return t->announced && isHeldBack(*t); });
 }
@@ -333,7 +356,13 @@ void WlrToplevelSource::applyBatch() {
         next.append(window);
     }
     if (ipc_ != nullptr && !swayWindows_.isEmpty()) {
-        matches_ = matchSwayWindows(next, swayWindows_, matches_);
+        // Among windows that look alike, the oldest pairs with the oldest container.
+        QList<ToplevelWindow> byAge = next;
+        std::stable_sort(byAge.begin(), byAge.end(),
+                         [this](const ToplevelWindow& a, const ToplevelWindow& b) {
+                             return byId_.value(a.id)->age < byId_.value(b.id)->age;
+                         });
+        matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
         QHash<qint64, const SwayWindow*> byCon;
         for (const SwayWindow& window : swayWindows_) {
             byCon.insert(window.conId, &window);

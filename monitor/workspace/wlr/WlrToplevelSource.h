@@ -78,6 +78,7 @@ private:
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     wl_callback* globalsDone_ = nullptr;
+    wl_callback* initialDone_ = nullptr;
     wl_seat* seat_ = nullptr;
     zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
     std::unique_ptr<QSocketNotifier> readNotifier_;
@@ -90,6 +91,9 @@ private:
     QList<ToplevelWindow> windows_;
     WorkspaceSight sight_ = WorkspaceSight::complete;
     bool globalsKnown_ = false;
+    bool initialListKnown_ = false;
+    qint64 initialCount_ = 0;
+    qint64 laterCount_ = 0;
     bool lost_ = false;
     quint64 requestCount_ = 0;
     quint64 eventCount_ = 0;
