@@ -1,0 +1,254 @@
+#include "TestSway.h"
+#include "Wait.h"
+#include "core/AppRuleStoredForm.h"
+#include "core/RizuLogStoredForm.h"
+#include "monitor/AppMonitor.h"
+#include "monitor/Preferences.h"
+#include "monitor/RizuLogStore.h"
+#include "monitor/VirtualScheduler.h"
+#include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/toplevel/ToplevelWorkspace.h"
+#include "monitor/workspace/wlr/WlrToplevelSource.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lullwick {
+namespace {
+
+using test::ChildProcess;
+using test::TestSway;
+using test::waitUntil;
+using Action = AppRule::Action;
+
+// The engine on a real headless sway: real programs, a real settings file, the engine's times
+// on virtual time.
+class EngineOnSway : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureCoreApplication();
+        sway = std::make_unique<TestSway>();
+        ASSERT_TRUE(sway->isUp());
+        catalog = std::make_unique<DesktopEntryCatalog>(QStringList{applications.path()});
+    }
+    void TearDown() override {
+        monitor.reset();
+        workspace.reset();
+        sway.reset();
+    }
+
+    ChildProcess& startTerminal(const std::string& appId) {
+        ChildProcess& foot = sway->launch({"foot", "--app-id", appId, "sleep", "600"});
+        sway->waitForWindow([&](const TestSway::Window& w) { return w.pid == foot.pid(); },
+                            "the window of " + appId);
+        return foot;
+    }
+
+    void follow(bool withIpc) {
+        workspace = std::make_unique<ToplevelWorkspace>(
+            std::make_unique<WlrToplevelSource>(
+                QString::fromStdString(sway->waylandSocket()),
+                withIpc ? QString::fromStdString(sway->ipcSocket()) : QString()),
+            *catalog, QStringLiteral("app.lullwick.Lullwick"));
+    }
+
+    RunningApplicationPtr listed(const QString& id) const {
+        for (const RunningApplicationPtr& app : workspace->runningApplications()) {
+            if (app->isRegular() && app->bundleIdentifier() == id && !app->isTerminated()) {
+                return app;
+            }
+        }
+        return nullptr;
+    }
+
+    ::testing::AssertionResult waitForListed(const QString& id) {
+        return waitUntil([&] { return listed(id) != nullptr; },
+                         "the workspace lists " + id.toStdString());
+    }
+
+    void startEngine(const std::vector<AppRule>& rules) {
+        file = folder.filePath("Lullwick.conf");
+        {
+            QSettingsDefaultsStore seed(file);
+            seed.setObject("rules", QByteArray::fromStdString(
+                                        StoredForm<std::vector<AppRule>>::encode(rules)));
+            seed.setBool("defaultRulesAdded", true);
+        }
+        store = std::make_unique<QSettingsDefaultsStore>(file);
+        preferences =
+            std::make_unique<Preferences>(*store, [] { return std::vector<AppRule>{}; });
+        log = std::make_unique<RizuLogStore>(*store, clock);
+        monitor = std::make_unique<AppMonitor>(*preferences, *log, *workspace, clock, scheduler);
+    }
+
+    // The log as the settings file holds it, by app.
+    std::map<std::string, RizuLogEntry> storedLog(RizuLog* whole = nullptr) const {
+        QSettingsDefaultsStore reread(file);
+        const auto stored =
+            StoredForm<RizuLog>::decode(reread.object("rizuLog").toByteArray().toStdString());
+        EXPECT_TRUE(stored.ok());
+        std::map<std::string, RizuLogEntry> byApp;
+        if (stored.ok()) {
+            for (const RizuLogEntry& entry : stored.value().entries) {
+                byApp.emplace(entry.bundleIdentifier, entry);
+            }
+            if (whole != nullptr) {
+                *whole = stored.value();
+            }
+        }
+        return byApp;
+    }
+
+    bool inScratchpad(const ChildProcess& program) const {
+        const auto windows = sway->windows();
+        return std::any_of(windows.begin(), windows.end(), [&](const TestSway::Window& w) {
+            return w.pid == program.pid() && w.inScratchpad;
+        });
+    }
+
+    std::unique_ptr<TestSway> sway;
+    QTemporaryDir folder;
+    QTemporaryDir applications;
+    QString file;
+    std::unique_ptr<DesktopEntryCatalog> catalog;
+    std::unique_ptr<ToplevelWorkspace> workspace;
+    VirtualClock clock;
+    VirtualScheduler scheduler{clock};
+    std::unique_ptr<QSettingsDefaultsStore> store;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<RizuLogStore> log;
+    std::unique_ptr<AppMonitor> monitor;
+};
+
+const std::vector<AppRule> kRules{AppRule("org.example.Hide", "Hide Me", Action::hide, 1),
+                                  AppRule("org.example.Quit", "Quit Me", Action::quit, 1),
+                                  AppRule("org.example.Front", "Front", Action::quit, 1)};
+
+TEST_F(EngineOnSway, HidesIntoTheScratchpadQuitsWithAMemoryFigureAndLeavesTheFrontApp) {
+    ChildProcess& hide = startTerminal("org.example.Hide");
+    ChildProcess& quit = startTerminal("org.example.Quit");
+    // The newest window has the focus.
+    ChildProcess& front = startTerminal("org.example.Front");
+    follow(true);
+    for (const char* id : {"org.example.Hide", "org.example.Quit", "org.example.Front"}) {
+        ASSERT_TRUE(waitForListed(QString::fromUtf8(id)));
+    }
+    EXPECT_EQ(listed("org.example.Quit")->processIdentifier(), quit.pid());
+    ASSERT_TRUE(listed("org.example.Front")->isActive());
+
+    startEngine(kRules);
+    scheduler.advance(60);
+    EXPECT_EQ(log->log().entries.size(), 2U);
+    EXPECT_TRUE(waitUntil([&] { return inScratchpad(hide); }, "sway puts Hide Me away"));
+    EXPECT_TRUE(waitUntil([&] { return !quit.isRunning(); }, "Quit Me ends"));
+    EXPECT_TRUE(waitUntil([&] { return listed("org.example.Quit") == nullptr; },
+                          "Quit Me leaves the workspace's list"));
+    test::processEvents();
+
+    scheduler.advance(20);
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+    RizuLog whole;
+    const auto byApp = storedLog(&whole);
+    ASSERT_EQ(byApp.size(), 2U);
+    EXPECT_EQ(byApp.at("org.example.Hide").outcome, RizuOutcome::hidden());
+    EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::quit());
+    const auto memory = byApp.at("org.example.Quit").memoryBytes;
+    ASSERT_TRUE(memory);
+    EXPECT_GT(*memory, 0U);
+    EXPECT_EQ(whole.freed.apps, 1);
+    EXPECT_EQ(whole.freed.bytes, *memory);
+
+    // The front app: never asked, still in front.
+    EXPECT_TRUE(front.isRunning());
+    const auto windows = sway->windows();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const TestSway::Window& w) {
+        return w.pid == front.pid() && w.focused && !w.inScratchpad;
+    })) << test::describe(windows);
+}
+
+TEST_F(EngineOnSway, WithoutSwaysIpcHidingAsksToMinimiseAndAQuitHasNoMemoryFigure) {
+    ChildProcess& hide = startTerminal("org.example.Hide");
+    ChildProcess& quit = startTerminal("org.example.Quit");
+    ChildProcess& front = startTerminal("org.example.Front");
+    follow(false);
+    for (const char* id : {"org.example.Hide", "org.example.Quit", "org.example.Front"}) {
+        ASSERT_TRUE(waitForListed(QString::fromUtf8(id)));
+    }
+    EXPECT_EQ(listed("org.example.Quit")->processIdentifier(), -1);
+
+    startEngine(kRules);
+    const quint64 requestsBefore =
+        static_cast<WlrToplevelSource&>(workspace->source()).requestCount();
+    scheduler.advance(60);
+    EXPECT_EQ(log->log().entries.size(), 2U);
+    // One minimise request and one close request, nothing else.
+    EXPECT_EQ(static_cast<WlrToplevelSource&>(workspace->source()).requestCount(),
+              requestsBefore + 2);
+    EXPECT_TRUE(waitUntil([&] { return !quit.isRunning(); }, "Quit Me ends"));
+    // Without a process the instance ends with its last window.
+    EXPECT_TRUE(waitUntil([&] { return listed("org.example.Quit") == nullptr; },
+                          "Quit Me leaves the workspace's list"));
+    test::processEvents();
+
+    scheduler.advance(20);
+    const auto byApp = storedLog();
+    ASSERT_EQ(byApp.size(), 2U);
+    // sway does not minimise on request: the check says so.
+    EXPECT_FALSE(inScratchpad(hide));
+    EXPECT_EQ(byApp.at("org.example.Hide").outcome, RizuOutcome::failed(RizuFailure::didNotHide));
+    EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::quit());
+    EXPECT_FALSE(byApp.at("org.example.Quit").memoryBytes.has_value());
+    EXPECT_TRUE(front.isRunning());
+}
+
+TEST_F(EngineOnSway, AfterSwayWentAwayNothingIsAskedAndTheLogSaysSo) {
+    startTerminal("org.example.Hide");
+    startTerminal("org.example.Quit");
+    startTerminal("org.example.Front");
+    // Without processes the windows outlive their programs in the last known state.
+    follow(false);
+    for (const char* id : {"org.example.Hide", "org.example.Quit", "org.example.Front"}) {
+        ASSERT_TRUE(waitForListed(QString::fromUtf8(id)));
+    }
+    startEngine(kRules);
+    int sightChanges = 0;
+    QObject::connect(workspace.get(), &Workspace::sightChanged, [&] { ++sightChanges; });
+
+    sway->crash();
+    ASSERT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::lost; },
+                          "the workspace loses sight"));
+    EXPECT_EQ(sightChanges, 1);
+    scheduler.advance(60);
+    scheduler.advance(20);
+    const auto byApp = storedLog();
+    ASSERT_EQ(byApp.size(), 2U);
+    EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::failed(RizuFailure::refused));
+    EXPECT_EQ(byApp.at("org.example.Hide").outcome, RizuOutcome::failed(RizuFailure::didNotHide));
+}
+
+TEST_F(EngineOnSway, AfterSwayWentAwayItsProgramsEndAndLeaveTheList) {
+    startTerminal("org.example.Quit");
+    follow(true);
+    ASSERT_TRUE(waitForListed("org.example.Quit"));
+    startEngine(kRules);
+    const RunningApplicationPtr app = listed("org.example.Quit");
+    ASSERT_TRUE(app);
+
+    sway->crash();
+    ASSERT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::lost; },
+                          "the workspace loses sight"));
+    // foot ends with its display; its process's end is what tells.
+    EXPECT_TRUE(waitUntil([&] { return app->isTerminated(); }, "the program's end is seen"));
+    scheduler.advance(80);
+    EXPECT_TRUE(storedLog().empty());
+}
+
+} // namespace
+} // namespace lullwick
