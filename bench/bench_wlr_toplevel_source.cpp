@@ -1,7 +1,10 @@
 // The wlroots toplevel source on a private headless sway: what following a burst of 1,000
-// window changes costs in CPU, and that a tick's read of the list sends nothing.
+// window changes costs in CPU, and that a tick's read of the apps over it sends nothing.
 
 #include "TestSway.h"
+#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 #include "monitor/workspace/wlr/WlrToplevelSource.h"
 
 #include <benchmark/benchmark.h>
@@ -69,8 +72,8 @@ Desktop* desktop() {
 
 // 1,000 focus changes in one command: each moves the activated state from one window to
 // another (a state event for each of the two toplevels, one `done` when wlroots is idle, and a
-// window event on sway's IPC). The time is the CPU the source spends from then until its list
-// shows the last change and every answer it asked for is in.
+// window event on sway's IPC). The time is the CPU the source and the workspace over it spend
+// from then until the list shows the last change and every answer asked for is in.
 void BM_FollowBurstOfWindowChanges(benchmark::State& state) {
     Desktop* d = desktop();
     if (d == nullptr) {
@@ -78,11 +81,16 @@ void BM_FollowBurstOfWindowChanges(benchmark::State& state) {
         return;
     }
     const bool withIpc = state.range(0) != 0;
-    auto source = d->follow(withIpc);
-    if (!source) {
+    auto followed = d->follow(withIpc);
+    if (!followed) {
         state.SkipWithError("the source did not list the windows");
         return;
     }
+    // The workspace over it takes each batch into its instance model, as in the program.
+    WlrToplevelSource* source = followed.get();
+    const DesktopEntryCatalog catalog{QStringList{}};
+    ToplevelWorkspace workspace(std::move(followed), catalog,
+                                QStringLiteral("app.lullwick.Lullwick"));
     std::string burst;
     for (int i = 0; i < kChanges; ++i) {
         burst += "[con_id=" + std::to_string(d->cons[static_cast<size_t>(i) % d->cons.size()]) +
@@ -142,6 +150,7 @@ BENCHMARK(BM_FollowBurstOfWindowChanges)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// What the engine's tick reads: every app of the workspace over the source, with its states.
 void BM_TickListRead(benchmark::State& state) {
     Desktop* d = desktop();
     if (d == nullptr) {
@@ -153,17 +162,24 @@ void BM_TickListRead(benchmark::State& state) {
         state.SkipWithError("the source did not list the windows");
         return;
     }
-    const quint64 before = source->requestCount();
-    int active = 0;
+    WlrToplevelSource& wlr = *source;
+    const DesktopEntryCatalog catalog{QStringList{}};
+    ToplevelWorkspace workspace(std::move(source), catalog,
+                                QStringLiteral("app.lullwick.Lullwick"));
+    const quint64 before = wlr.requestCount();
+    int regular = 0;
     for (auto _ : state) {
-        for (const ToplevelWindow& window : source->windows()) {
-            active += window.active ? 1 : 0;
-            benchmark::DoNotOptimize(window.processIdentifier);
+        for (const auto& app : workspace.runningApplications()) {
+            regular += app->isRegular() ? 1 : 0;
+            benchmark::DoNotOptimize(app->bundleIdentifier());
+            benchmark::DoNotOptimize(app->processIdentifier());
+            benchmark::DoNotOptimize(app->isActive());
+            benchmark::DoNotOptimize(app->isHidden());
         }
     }
-    benchmark::DoNotOptimize(active);
-    state.counters["requests"] = static_cast<double>(source->requestCount() - before);
-    state.counters["windows"] = kWindows;
+    benchmark::DoNotOptimize(regular);
+    state.counters["requests"] = static_cast<double>(wlr.requestCount() - before);
+    state.counters["apps"] = static_cast<double>(workspace.runningApplications().size());
 }
 BENCHMARK(BM_TickListRead);
 

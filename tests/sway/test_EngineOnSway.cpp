@@ -53,9 +53,9 @@ protected:
 
     void follow(bool withIpc) {
         workspace = std::make_unique<ToplevelWorkspace>(
-            std::make_unique<WlrToplevelSource>(
-                QString::fromStdString(sway->waylandSocket()),
-                withIpc ? QString::fromStdString(sway->ipcSocket()) : QString()),
+            std::make_unique<WlrToplevelSource>(QString::fromStdString(sway->waylandSocket()),
+                                                withIpc ? QString::fromStdString(sway->ipcSocket())
+                                                        : QString()),
             *catalog, QStringLiteral("app.lullwick.Lullwick"));
     }
 
@@ -82,8 +82,7 @@ protected:
             seed.setBool("defaultRulesAdded", true);
         }
         store = std::make_unique<QSettingsDefaultsStore>(file);
-        preferences =
-            std::make_unique<Preferences>(*store, [] { return std::vector<AppRule>{}; });
+        preferences = std::make_unique<Preferences>(*store, [] { return std::vector<AppRule>{}; });
         log = std::make_unique<RizuLogStore>(*store, clock);
         monitor = std::make_unique<AppMonitor>(*preferences, *log, *workspace, clock, scheduler);
     }

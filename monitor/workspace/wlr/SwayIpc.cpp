@@ -12,7 +12,7 @@ namespace {
 constexpr char kMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
 constexpr qsizetype kHeaderSize = sizeof kMagic + 2 * sizeof(quint32);
 // What Qt reads ahead of us; our own buffer then never holds more than one message and this.
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kReadChunk = 256 * 1024;
 
 quint32 readWord(const char* bytes) {
     quint32 value = 0;
@@ -110,7 +110,9 @@ void SwayIpc::onReadable() {
             if (buffer_.size() - offset - kHeaderSize < static_cast<qsizetype>(size)) {
                 break;
             }
-            const QByteArray payload = buffer_.mid(offset + kHeaderSize, size);
+            // An event's details are not read, so they are not copied either.
+            const QByteArray payload =
+                (type & kEventBit) != 0 ? QByteArray() : buffer_.mid(offset + kHeaderSize, size);
             offset += kHeaderSize + size;
             ++messagesRead_;
             if (!handleMessage(type, payload)) {
