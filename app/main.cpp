@@ -1,8 +1,9 @@
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QNetworkAccessManager>
-#include <QSystemTrayIcon>
+#include <cstdio>
 #include <memory>
 #include <monitor/QtScheduler.h>
 #include <monitor/RunningApps.h>
@@ -12,21 +13,39 @@
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
-#include <monitor/workspace/x11/X11Workspace.h>
+#include <monitor/workspace/SessionEnvironment.h>
+#include <monitor/workspace/WorkspaceFactory.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Resources.h>
+#include <ui/app/SessionDisplay.h>
+#include <ui/app/TrayHostWatcher.h>
 #include <ui/system/DesktopAppLauncher.h>
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
+#include <vector>
 
 using namespace lullwick;
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // Qt aborts when its platform finds no display, so the display is chosen and checked first.
+    const SessionEnvironment session = SessionEnvironment::fromProcess();
+    const std::optional<QByteArray> platform =
+        SessionDisplay::platform(session, qgetenv("QT_QPA_PLATFORM"), SessionDisplay::connecting());
+    if (!platform) {
+        std::fprintf(stderr, "%s\n",
+                     SessionDisplay::noDisplayMessage(session).toLocal8Bit().constData());
+        return 1;
+    }
+    QByteArray platformName = *platform;
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    arguments.insert(arguments.begin() + 1, {platformOption, platformName.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(argumentCount, arguments.data());
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationVersion(BuildInfo::version());
@@ -45,14 +64,8 @@ int main(int argc, char* argv[]) {
     DesktopEntryCatalog catalog;
     // Apps installed or removed while the program runs keep their IDs, names and icons right.
     DesktopEntryCatalogWatcher catalogWatcher(catalog);
-    // Only an X11 session has apps to watch; elsewhere the workspace stays empty.
-    std::unique_ptr<Workspace> workspace;
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        workspace = X11Workspace::connectToDefaultDisplay(catalog, BuildInfo::bundleIdentifier());
-    }
-    if (!workspace) {
-        workspace = std::make_unique<InMemoryWorkspace>();
-    }
+    const std::unique_ptr<Workspace> workspace =
+        WorkspaceFactory::standard().create({session, catalog, BuildInfo::bundleIdentifier()});
     PulseAudioActivity audio;
     DesktopAppLauncher launcher;
     SystemClock clock;
@@ -93,6 +106,12 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
-    app.start(QSystemTrayIcon::isSystemTrayAvailable());
+    TrayHostWatcher trayHost(QDBusConnection::sessionBus(),
+                             TrayHostWatcher::xembedHostOfApplicationDisplay());
+    QObject::connect(&trayHost, &TrayHostWatcher::hostAppeared, &app,
+                     [&app] { app.showTrayItem(); });
+    QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app,
+                     [&app] { app.showNoTrayNotice(); });
+    trayHost.start();
     return QApplication::exec();
 }

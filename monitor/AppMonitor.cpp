@@ -92,8 +92,14 @@ void AppMonitor::tick() {
     const Instant previous = now_;
     now_ = wallClock_.now();
 
+    // A workspace that cannot see the session's apps may still list the last ones it saw
+    // (its connection went away); those are not seen, so nothing is done to them.
+    const WorkspaceSight sight = workspace_.sight();
+    const bool seesApps =
+        sight == WorkspaceSight::complete || sight == WorkspaceSight::olderAppsOnly;
     QList<RunningApplicationPtr> regularApps;
-    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+    for (const RunningApplicationPtr& app :
+         seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{}) {
         // Lullwick's own process is never acted on, whatever ID its windows carry.
         if (app && app->isRegular() && app->processIdentifier() != ownProcessIdentifier_) {
             regularApps.push_back(app);

@@ -38,3 +38,14 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/toplevel/InMemoryToplevelSource.h
     ${CMAKE_CURRENT_LIST_DIR}/toplevel/InMemoryToplevelSource.cpp
 )
+# The choice of workspace for the session, and the workspaces that see only part of it.
+target_sources(monitor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/SessionEnvironment.h
+    ${CMAKE_CURRENT_LIST_DIR}/SessionEnvironment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EmptyWorkspace.h
+    ${CMAKE_CURRENT_LIST_DIR}/EmptyWorkspace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PartialSightWorkspace.h
+    ${CMAKE_CURRENT_LIST_DIR}/PartialSightWorkspace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorkspaceFactory.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorkspaceFactory.cpp
+)

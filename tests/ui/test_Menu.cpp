@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(item(menu(), QStringLiteral("Quit Lullwick"))->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+Q")));
 
-        QSystemTrayIcon& tray = f_->app->trayIcon();
+        QSystemTrayIcon& tray = *f_->app->trayIcon();
         QCOMPARE(tray.toolTip(), tooltip);
         QCOMPARE(picture(tray.icon()), picture(QIcon(image)));
     }
@@ -254,7 +254,7 @@ private slots:
             std::optional(Instant::fromUnixSeconds(end)));
         // The monitor's last tick still says the pause is in force.
         QCOMPARE(texts(menu()).value(3), QStringLiteral("Resume Now"));
-        QCOMPARE(picture(f_->app->trayIcon().icon()),
+        QCOMPARE(picture(f_->app->trayIcon()->icon()),
                  picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::paused))));
     }
 
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(f_->defaults.object(QStringLiteral("enabled")), QVariant(false));
         // Without opening the menu.
         QTRY_COMPARE(texts(menu()).value(0), QStringLiteral("Lullwick is off"));
-        QCOMPARE(picture(f_->app->trayIcon().icon()),
+        QCOMPARE(picture(f_->app->trayIcon()->icon()),
                  picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::off))));
         f_->app->preferences().setEnabled(true);
         QTRY_COMPARE(texts(menu()).value(0), QStringLiteral("No apps to tidy yet"));
@@ -287,7 +287,7 @@ private slots:
         QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Update Available…"));
         f_->app->updater().willFinishUpdateSession();
         QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Check for Updates…"));
-        QCOMPARE(f_->app->trayIcon().toolTip(), QStringLiteral("Lullwick"));
+        QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick"));
     }
 
     void itemsOpenTheirTabs() {

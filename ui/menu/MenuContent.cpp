@@ -1,5 +1,6 @@
 #include "ui/menu/MenuContent.h"
 
+#include "ui/app/SightText.h"
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/ByteCountText.h"
 
@@ -11,6 +12,7 @@
 #include <monitor/Clock.h>
 #include <monitor/Preferences.h>
 #include <monitor/RizuLogStore.h>
+#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 
@@ -29,9 +31,9 @@ QDateTime toDateTime(Instant at) {
 
 MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogStore& log,
                          SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
-                         Actions actions, QWidget* parent)
+                         const Workspace& workspace, Actions actions, QWidget* parent)
     : QMenu(parent), preferences_(preferences), monitor_(monitor), log_(log), updater_(updater),
-      clock_(clock), calendar_(calendar), actions_(std::move(actions)),
+      clock_(clock), calendar_(calendar), workspace_(workspace), actions_(std::move(actions)),
       pauseMenu_(new QMenu(tr("Pause"), this)) {
     for (const Pause::Length length : Pause::Length::allCases) {
         QAction* choice =
@@ -50,6 +52,7 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::rebuildSoon);
     connect(&log, &RizuLogStore::logChanged, this, &MenuContent::rebuildSoon);
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::rebuildSoon);
+    connect(&workspace, &Workspace::sightChanged, this, &MenuContent::rebuildSoon);
     rebuild();
 }
 
@@ -69,7 +72,7 @@ QAction* MenuContent::addText(const QString& text) {
     return action;
 }
 
-QString MenuContent::statusLine(const Preferences& preferences, Instant now,
+QString MenuContent::statusLine(const Preferences& preferences, Instant now, WorkspaceSight sight,
                                 const QLocale& locale) {
     if (preferences.hasUnreadableRules()) {
         return tr("Saved rules could not be read");
@@ -81,6 +84,9 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now,
         return tr("Paused until %1")
             .arg(locale.toString(toDateTime(*preferences.pausedUntil()).time(),
                                  QLocale::ShortFormat));
+    }
+    if (sight != WorkspaceSight::complete) {
+        return SightText::statusLine(sight);
     }
     const std::int64_t count = preferences.tidyingRuleCount();
     const QString number = QString::number(count);
@@ -108,7 +114,8 @@ void MenuContent::rebuild() {
     const Instant now = monitor_.now();
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 
-    addText(statusLine(preferences_, now))->setObjectName(QStringLiteral("statusLine"));
+    addText(statusLine(preferences_, now, workspace_.sight()))
+        ->setObjectName(QStringLiteral("statusLine"));
     if (const auto& lastAction = monitor_.lastAction()) {
         addText(*lastAction)->setObjectName(QStringLiteral("lastAction"));
     }
