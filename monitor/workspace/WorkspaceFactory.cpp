@@ -2,6 +2,7 @@
 
 #include "EmptyWorkspace.h"
 #include "PartialSightWorkspace.h"
+#include "wlr/WlrWorkspaceBackend.h"
 #include "x11/X11Workspace.h"
 
 #include <algorithm>
@@ -26,7 +27,9 @@ WorkspaceFactory WorkspaceFactory::standard() {
 QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
     // Each desktop's backend adds its entry here, e.g.
     //     {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
-    return {};
+    QList<Backend> backends;
+    backends += wlrWorkspaceBackends();
+    return backends;
 }
 
 std::unique_ptr<Workspace> WorkspaceFactory::create(const Context& context) const {

@@ -207,7 +207,7 @@ TEST_F(EngineOnSway, WithoutSwaysIpcHidingAsksToMinimiseAndAQuitHasNoMemoryFigur
     EXPECT_TRUE(front.isRunning());
 }
 
-TEST_F(EngineOnSway, AfterSwayWentAwayNothingIsAskedAndTheLogSaysSo) {
+TEST_F(EngineOnSway, AfterSwayWentAwayTheAppsItLastShowedAreLeftAlone) {
     startTerminal("org.example.Hide");
     startTerminal("org.example.Quit");
     startTerminal("org.example.Front");
@@ -219,17 +219,22 @@ TEST_F(EngineOnSway, AfterSwayWentAwayNothingIsAskedAndTheLogSaysSo) {
     startEngine(kRules);
     int sightChanges = 0;
     QObject::connect(workspace.get(), &Workspace::sightChanged, [&] { ++sightChanges; });
+    const auto& source = static_cast<const WlrToplevelSource&>(workspace->source());
+    const quint64 requestsBefore = source.requestCount();
 
     sway->crash();
     ASSERT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::lost; },
                           "the workspace loses sight"));
     EXPECT_EQ(sightChanges, 1);
+    for (const char* id : {"org.example.Hide", "org.example.Quit", "org.example.Front"}) {
+        EXPECT_TRUE(listed(QString::fromUtf8(id))) << id;
+    }
+    // Due, but not seen any longer: nothing is asked and nothing logged.
     scheduler.advance(60);
     scheduler.advance(20);
-    const auto byApp = storedLog();
-    ASSERT_EQ(byApp.size(), 2U);
-    EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::failed(RizuFailure::refused));
-    EXPECT_EQ(byApp.at("org.example.Hide").outcome, RizuOutcome::failed(RizuFailure::didNotHide));
+    EXPECT_TRUE(storedLog().empty());
+    EXPECT_EQ(source.requestCount(), requestsBefore);
+    EXPECT_FALSE(monitor->lastAction().has_value());
 }
 
 TEST_F(EngineOnSway, AfterSwayWentAwayItsProgramsEndAndLeaveTheList) {
