@@ -198,7 +198,8 @@ void AppMonitor::refreshAudio() {
     // Idle time starts when the last stream ends, not when the app last left the front; an
     // app that ended has nothing to start.
     const Instant at = wallClock_.now();
-    for (const auto& [identifier, use] : audioUse_) {
+    for (const auto& before : audioUse_) {
+        const std::string& identifier = before.first;
         const bool running =
             std::any_of(instances.cbegin(), instances.cend(),
                         [&](const AudioInstance& i) { return i.bundleIdentifier == identifier; });
