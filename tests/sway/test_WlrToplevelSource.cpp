@@ -224,6 +224,37 @@ TEST_F(WlrToplevelSourceTest, CloseReachesTheAppAndItsWindowLeavesTheList) {
     EXPECT_FALSE(source->close(window->id)) << "a window that is gone cannot be asked";
 }
 
+TEST_F(WlrToplevelSourceTest, AFloatingDialogBesideItsMainWindowIsMarkedAsItsDialog) {
+    ChildProcess& app = sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Editor",
+                                      "--title", "Document", "--dialog"});
+    follow();
+    const auto main = waitForToplevel([](const ToplevelWindow& w) { return w.title == "Document"; },
+                                      "the main window");
+    const auto dialog =
+        waitForToplevel([](const ToplevelWindow& w) { return w.title == "Find" && w.parent != 0; },
+                        "the dialog, marked");
+    ASSERT_TRUE(main && dialog);
+    EXPECT_EQ(dialog->parent, main->id);
+    EXPECT_EQ(main->parent, 0U);
+    EXPECT_EQ(main->processIdentifier, app.pid());
+    EXPECT_EQ(dialog->processIdentifier, app.pid());
+}
+
+TEST_F(WlrToplevelSourceTest, AnAppThatRefusesToCloseAsksAndStays) {
+    ChildProcess& app =
+        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Editor", "--refuse"});
+    follow();
+    const auto main = waitForToplevel(
+        [](const ToplevelWindow& w) { return w.appId == "org.example.Editor"; }, "the window");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(source->close(main->id));
+    EXPECT_TRUE(waitUntil([&] { return app.hasOutputLine("asked"); }, "the app asks",
+                          test::kDefaultDeadline, [&] { return app.output(); }));
+    EXPECT_TRUE(waitForToplevel([&](const ToplevelWindow& w) { return w.parent == main->id; },
+                                "its question, marked"));
+    EXPECT_TRUE(app.isRunning());
+}
+
 TEST_F(WlrToplevelSourceTest, SwayGoingAwayLosesSightAndKeepsTheLastWindows) {
     startTerminal("org.example.Stay", "Stay");
     follow();
