@@ -105,6 +105,10 @@ protected:
         return byApp;
     }
 
+    WlrToplevelSource& source() const {
+        return static_cast<WlrToplevelSource&>(workspace->source());
+    }
+
     bool inScratchpad(const ChildProcess& program) const {
         const auto windows = sway->windows();
         return std::any_of(windows.begin(), windows.end(), [&](const TestSway::Window& w) {
@@ -170,6 +174,111 @@ TEST_F(EngineOnSway, HidesIntoTheScratchpadQuitsWithAMemoryFigureAndLeavesTheFro
     EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const TestSway::Window& w) {
         return w.pid == front.pid() && w.focused && !w.inScratchpad;
     })) << test::describe(windows);
+}
+
+int linesOf(ChildProcess& program, const std::string& line) {
+    const std::string& output = program.output();
+    int count = 0;
+    for (size_t at = output.find(line + "\n"); at != std::string::npos;
+         at = output.find(line + "\n", at + 1)) {
+        count += at == 0 || output[at - 1] == '\n' ? 1 : 0;
+    }
+    return count;
+}
+
+// sway marks no dialog; the floating one beside the main window is taken for its dialog, so
+// only the main window is asked, as the app's own close button would be.
+TEST_F(EngineOnSway, AQuitAsksOnlyTheMainWindowOfAnAppWithADialogOpen) {
+    ChildProcess& editor =
+        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Quit", "--dialog"});
+    ASSERT_TRUE(sway->waitForWindow(
+        [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },
+        "the editor's dialog"));
+    ChildProcess& front = startTerminal("org.example.Front");
+    follow(true);
+    ASSERT_TRUE(waitForListed("org.example.Quit"));
+    ASSERT_TRUE(waitForListed("org.example.Front"));
+
+    startEngine(kRules);
+    scheduler.advance(60);
+    EXPECT_TRUE(waitUntil([&] { return !editor.isRunning(); }, "the editor ends"));
+    EXPECT_EQ(linesOf(editor, "closing main"), 1) << editor.output();
+    EXPECT_EQ(linesOf(editor, "closing dialog"), 0) << editor.output();
+    EXPECT_TRUE(waitUntil([&] { return listed("org.example.Quit") == nullptr; },
+                          "the editor leaves the workspace's list"));
+    test::processEvents();
+    scheduler.advance(20);
+    const auto byApp = storedLog();
+    ASSERT_EQ(byApp.size(), 1U);
+    EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::quit());
+    EXPECT_TRUE(byApp.at("org.example.Quit").memoryBytes.has_value());
+    EXPECT_TRUE(front.isRunning());
+}
+
+// An app with unsaved work asks and stays: still running at the check, and while its question
+// is open it is not asked again.
+TEST_F(EngineOnSway, ARefusingAppIsStillRunningAndNotAskedAgainWhileItsQuestionIsOpen) {
+    ChildProcess& editor =
+        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Quit", "--refuse"});
+    ASSERT_TRUE(sway->waitForWindow(
+        [&](const TestSway::Window& w) { return w.pid == editor.pid(); }, "the editor"));
+    startTerminal("org.example.Front");
+    follow(true);
+    ASSERT_TRUE(waitForListed("org.example.Quit"));
+
+    startEngine(kRules);
+    scheduler.advance(60);
+    ASSERT_TRUE(waitUntil([&] { return editor.hasOutputLine("asked"); }, "the editor asks",
+                          test::kDefaultDeadline, [&] { return editor.output(); }));
+    // Its question is listed as its dialog before the check.
+    ASSERT_TRUE(sway->waitForWindow(
+        [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },
+        "the question"));
+    ASSERT_TRUE(waitUntil([&] { return source().isSettled() && source().windows().size() == 3; },
+                          "the source lists the question"));
+    // The question took the focus; the person goes back to the other app.
+    ASSERT_TRUE(sway->command("[app_id=org.example.Front] focus"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return listed("org.example.Front") && listed("org.example.Front")->isActive(); },
+        "the other app in front again"));
+    scheduler.advance(20);
+    ASSERT_EQ(log->log().entries.size(), 1U);
+    EXPECT_EQ(log->log().entries.front().outcome, RizuOutcome::failed(RizuFailure::stillRunning));
+
+    // Due again after another idle minute: not asked again, its question still stands.
+    scheduler.advance(60);
+    scheduler.advance(20);
+    test::processEvents();
+    EXPECT_EQ(linesOf(editor, "closing main"), 1) << editor.output();
+    EXPECT_TRUE(editor.isRunning());
+    EXPECT_TRUE(sway->waitForWindow(
+        [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },
+        "the question still open"));
+    const auto entries = log->log().entries;
+    ASSERT_EQ(entries.size(), 2U);
+    for (const RizuLogEntry& entry : entries) {
+        EXPECT_EQ(entry.bundleIdentifier, "org.example.Quit");
+        EXPECT_EQ(entry.outcome, RizuOutcome::failed(RizuFailure::stillRunning));
+    }
+}
+
+// A quit asked in the moment sway went away, before its end was read, cannot be delivered.
+TEST_F(EngineOnSway, AQuitAskedAsSwayGoesAwayIsRefused) {
+    startTerminal("org.example.Quit");
+    startTerminal("org.example.Front");
+    follow(true);
+    ASSERT_TRUE(waitForListed("org.example.Quit"));
+    ASSERT_TRUE(waitForListed("org.example.Front"));
+    startEngine(kRules);
+
+    sway->crash();
+    // No event is read in between: the tick still sees sway as it was.
+    scheduler.advance(60);
+    ASSERT_EQ(log->log().entries.size(), 1U);
+    EXPECT_EQ(log->log().entries.front().outcome, RizuOutcome::failed(RizuFailure::refused));
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Quit Me refused to quit"));
+    EXPECT_TRUE(waitUntil([&] { return workspace->sight() == WorkspaceSight::lost; },
+                          "the workspace loses sight"));
 }
 
 TEST_F(EngineOnSway, WithoutSwaysIpcHidingAsksToMinimiseAndAQuitHasNoMemoryFigure) {

@@ -17,7 +17,13 @@
 
 namespace {
 
+// Qt closes every window on its way out; those closes came from no one.
+bool quitting = false;
+
 void report(const char* line) {
+    if (quitting) {
+        return;
+    }
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
@@ -32,6 +38,7 @@ protected:
         if (!refuse_) {
             event->accept();
             // The app ends with its main window, as most apps do, dialog or not.
+            quitting = true;
             QCoreApplication::quit();
             return;
         }
