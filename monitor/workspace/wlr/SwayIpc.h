@@ -19,7 +19,7 @@ namespace lullwick {
 class SwayIpc : public QObject {
     Q_OBJECT
 public:
-    /// A tree of a thousand windows is well under a MiB.
+    /// Four times what sway sends for a thousand windows (each about 2 KiB in its tree).
     static constexpr quint32 kMaxPayload = 8U << 20;
     static constexpr int kAnswerDeadlineMs = 5000;
 
