@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -304,18 +305,31 @@ TEST_F(WlrToplevelSourceTest, AnUnreachableIpcSocketLeavesThePlainProtocol) {
     EXPECT_EQ(source->sight(), WorkspaceSight::complete);
 }
 
-// A server at SWAYSOCK that answers the subscription and then sends what it is given.
-class HostileIpc {
+// A server at SWAYSOCK that answers the subscription and then sends `afterSubscribe`; with a
+// `tree`, it answers every tree request with it.
+class FakeIpc {
 public:
-    explicit HostileIpc(QByteArray afterSubscribe) : after_(std::move(afterSubscribe)) {
+    explicit FakeIpc(QByteArray afterSubscribe, QByteArray tree = {})
+        : after_(std::move(afterSubscribe)), tree_(std::move(tree)) {
         server_.listen(folder_.filePath("ipc.sock"));
         QObject::connect(&server_, &QLocalServer::newConnection, [this] {
             QLocalSocket* client = server_.nextPendingConnection();
             QObject::connect(client, &QLocalSocket::readyRead, [this, client] {
-                client->readAll();
-                if (!answered_) {
-                    answered_ = true;
-                    client->write(frame(2, R"({"success": true})") + after_);
+                buffer_ += client->readAll();
+                while (buffer_.size() >= 14) {
+                    quint32 size = 0;
+                    quint32 type = 0;
+                    std::memcpy(&size, buffer_.constData() + 6, 4);
+                    std::memcpy(&type, buffer_.constData() + 10, 4);
+                    if (buffer_.size() < 14 + static_cast<qsizetype>(size)) {
+                        return;
+                    }
+                    buffer_.remove(0, 14 + size);
+                    if (type == 2) {
+                        client->write(frame(2, R"({"success": true})") + after_);
+                    } else if (type == 4 && !tree_.isEmpty()) {
+                        client->write(frame(4, tree_));
+                    }
                 }
             });
         });
@@ -334,12 +348,26 @@ private:
     QTemporaryDir folder_;
     QLocalServer server_;
     QByteArray after_;
-    bool answered_ = false;
+    QByteArray tree_;
+    QByteArray buffer_;
 };
+
+TEST_F(WlrToplevelSourceTest, AWindowSwaysTreeDoesNotShowIsListedWithoutAProcess) {
+    startTerminal("org.example.Unknown", "Unknown");
+    FakeIpc ipc({}, R"({"id": 1, "type": "root", "nodes": []})");
+    source = std::make_unique<WlrToplevelSource>(QString::fromStdString(sway->waylandSocket()),
+                                                 ipc.path());
+    const auto window = waitForToplevel(
+        [](const ToplevelWindow& w) { return w.appId == "org.example.Unknown"; }, "the window");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->processIdentifier, -1);
+    EXPECT_TRUE(source->hasSwayIpc());
+    EXPECT_EQ(source->sight(), WorkspaceSight::complete);
+}
 
 TEST_F(WlrToplevelSourceTest, ASwayIpcThatMisbehavesLosesSight) {
     startTerminal("org.example.Victim", "Victim");
-    HostileIpc ipc(HostileIpc::frame(4, "this is no tree"));
+    FakeIpc ipc(FakeIpc::frame(4, "this is no tree"));
     source = std::make_unique<WlrToplevelSource>(QString::fromStdString(sway->waylandSocket()),
                                                  ipc.path());
     EXPECT_TRUE(waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
