@@ -118,6 +118,7 @@ TEST(SwayTree, ReadsWindowsWithTheirPlaceInTheTree) {
             {"id": 5, "type": "workspace", "name": "1", "nodes": [
                 {"id": 6, "type": "con", "nodes": [
                     {"id": 40, "type": "con", "pid": 8, "app_id": null, "name": "X11 window",
+                     "window_properties": {"class": "XTerm", "instance": "xterm"},
                      "focused": true, "scratchpad_state": "none", "nodes": []}]}],
              "floating_nodes": [
                 {"id": 50, "type": "floating_con", "pid": 8, "app_id": "tiled", "name": "D",
@@ -128,7 +129,7 @@ TEST(SwayTree, ReadsWindowsWithTheirPlaceInTheTree) {
     EXPECT_EQ(hidden.conId, 30);
     EXPECT_TRUE(hidden.inScratchpad && hidden.scratchpadWindow && hidden.floating);
     const SwayWindow& x11 = windows->at(1);
-    EXPECT_EQ(x11.appId, "");
+    EXPECT_EQ(x11.appId, "XTerm");
     EXPECT_EQ(x11.processIdentifier, 8);
     EXPECT_TRUE(x11.focused);
     EXPECT_FALSE(x11.floating || x11.inScratchpad || x11.scratchpadWindow);

@@ -40,6 +40,13 @@ struct Walk {
             SwayWindow window;
             window.conId = id.toInteger();
             window.appId = node.value(QLatin1String("app_id")).toString();
+            if (window.appId.isEmpty()) {
+                // sway gives an XWayland window's class as its app ID in the window list.
+                window.appId = node.value(QLatin1String("window_properties"))
+                                   .toObject()
+                                   .value(QLatin1String("class"))
+                                   .toString();
+            }
             window.title = node.value(QLatin1String("name")).toString();
             const QJsonValue pid = node.value(QLatin1String("pid"));
             if (pid.isDouble() && pid.toInteger() > 0 && pid.toInteger() <= 0x7fffffff) {

@@ -11,7 +11,7 @@ namespace lullwick {
 struct SwayWindow {
     /// sway's container id, the handle of `[con_id=N]` commands.
     qint64 conId = 0;
-    /// Empty for an XWayland window, which has a class instead.
+    /// For an XWayland window its class, as sway's window list gives it.
     QString appId;
     QString title;
     /// -1 when the tree gives none.
