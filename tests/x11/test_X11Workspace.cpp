@@ -493,9 +493,17 @@ TEST_F(X11WorkspaceTest, KeepsItsInstancesWhenTheWindowManagerRestarts) {
     EXPECT_EQ(reports_.terminated[app.get()], 0);
     EXPECT_EQ(reports_.launched[app.get()], launchedBefore);
 
-    // And it still follows the new one.
-    app->hide();
-    ASSERT_TRUE(desktop_->waitForState(windows[0], "_NET_WM_STATE_HIDDEN"));
+    // And it still follows the new one. A replacing openbox lists the old windows before it
+    // takes requests for them, so the request is made again until one took; a workspace that
+    // cannot ask the new window manager never gets there.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!desktop_->hasState(windows[0], "_NET_WM_STATE_HIDDEN")) {
+                app->hide();
+            }
+            return desktop_->hasState(windows[0], "_NET_WM_STATE_HIDDEN");
+        },
+        "the new window manager to hide the window"));
     EXPECT_TRUE(waitUntil([&] { return app->isHidden(); }, "the app to read as hidden"));
 }
 
