@@ -136,7 +136,11 @@ const std::vector<AppRule> kRules{AppRule("org.example.Hide", "Hide Me", Action:
 
 TEST_F(EngineOnSway, HidesIntoTheScratchpadQuitsWithAMemoryFigureAndLeavesTheFrontApp) {
     ChildProcess& hide = startTerminal("org.example.Hide");
-    ChildProcess& quit = startTerminal("org.example.Quit");
+    // The shared Wayland test client, holding 16 MiB of its own and 8 MiB in a child.
+    ChildProcess& quit = sway->launch({LULLWICK_WAYLAND_CLIENT, "--app-id", "org.example.Quit",
+                                       "--memory", "16", "--children", "1", "--child-memory", "8"});
+    ASSERT_TRUE(waitUntil([&] { return quit.hasOutputLine("ready"); }, "the client is ready",
+                          test::kDefaultDeadline, [&] { return quit.output(); }));
     // The newest window has the focus.
     ChildProcess& front = startTerminal("org.example.Front");
     follow(true);
@@ -164,7 +168,8 @@ TEST_F(EngineOnSway, HidesIntoTheScratchpadQuitsWithAMemoryFigureAndLeavesTheFro
     EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::quit());
     const auto memory = byApp.at("org.example.Quit").memoryBytes;
     ASSERT_TRUE(memory);
-    EXPECT_GT(*memory, 0U);
+    // The client's own memory and its child's, found through the process sway's tree names.
+    EXPECT_GE(*memory, 24U << 20);
     EXPECT_EQ(whole.freed.apps, 1);
     EXPECT_EQ(whole.freed.bytes, *memory);
 
