@@ -195,7 +195,7 @@ int linesOf(ChildProcess& program, const std::string& line) {
 // only the main window is asked, as the app's own close button would be.
 TEST_F(EngineOnSway, AQuitAsksOnlyTheMainWindowOfAnAppWithADialogOpen) {
     ChildProcess& editor =
-        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Quit", "--dialog"});
+        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Quit"});
     ASSERT_TRUE(sway->waitForWindow(
         [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },
         "the editor's dialog"));
@@ -224,7 +224,7 @@ TEST_F(EngineOnSway, AQuitAsksOnlyTheMainWindowOfAnAppWithADialogOpen) {
 // is open it is not asked again.
 TEST_F(EngineOnSway, ARefusingAppIsStillRunningAndNotAskedAgainWhileItsQuestionIsOpen) {
     ChildProcess& editor =
-        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Quit", "--refuse"});
+        sway->launch({LULLWICK_WAYLAND_CLIENT, "--app-id", "org.example.Quit", "--refuse-close"});
     ASSERT_TRUE(sway->waitForWindow(
         [&](const TestSway::Window& w) { return w.pid == editor.pid(); }, "the editor"));
     startTerminal("org.example.Front");
@@ -233,7 +233,7 @@ TEST_F(EngineOnSway, ARefusingAppIsStillRunningAndNotAskedAgainWhileItsQuestionI
 
     startEngine(kRules);
     scheduler.advance(60);
-    ASSERT_TRUE(waitUntil([&] { return editor.hasOutputLine("asked"); }, "the editor asks",
+    ASSERT_TRUE(waitUntil([&] { return editor.hasOutputLine("dialog-shown 1"); }, "the editor asks",
                           test::kDefaultDeadline, [&] { return editor.output(); }));
     // Its question is listed as its dialog before the check.
     ASSERT_TRUE(sway->waitForWindow(
@@ -254,7 +254,7 @@ TEST_F(EngineOnSway, ARefusingAppIsStillRunningAndNotAskedAgainWhileItsQuestionI
     scheduler.advance(60);
     scheduler.advance(20);
     test::processEvents();
-    EXPECT_EQ(linesOf(editor, "closing main"), 1) << editor.output();
+    EXPECT_EQ(linesOf(editor, "close-requested 1"), 1) << editor.output();
     EXPECT_TRUE(editor.isRunning());
     EXPECT_TRUE(sway->waitForWindow(
         [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },

@@ -226,11 +226,12 @@ TEST_F(WlrToplevelSourceTest, CloseReachesTheAppAndItsWindowLeavesTheList) {
 }
 
 TEST_F(WlrToplevelSourceTest, AFloatingDialogBesideItsMainWindowIsMarkedAsItsDialog) {
-    ChildProcess& app = sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Editor",
-                                      "--title", "Document", "--dialog"});
+    ChildProcess& app =
+        sway->launch({LULLWICK_WAYLAND_CLIENT, "--app-id", "org.example.Editor", "--dialog"});
     follow();
-    const auto main = waitForToplevel([](const ToplevelWindow& w) { return w.title == "Document"; },
-                                      "the main window");
+    const auto main =
+        waitForToplevel([](const ToplevelWindow& w) { return w.title == "org.example.Editor 1"; },
+                        "the main window");
     const auto dialog =
         waitForToplevel([](const ToplevelWindow& w) { return w.title == "Find" && w.parent != 0; },
                         "the dialog, marked");
@@ -243,13 +244,13 @@ TEST_F(WlrToplevelSourceTest, AFloatingDialogBesideItsMainWindowIsMarkedAsItsDia
 
 TEST_F(WlrToplevelSourceTest, AnAppThatRefusesToCloseAsksAndStays) {
     ChildProcess& app =
-        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Editor", "--refuse"});
+        sway->launch({LULLWICK_WAYLAND_CLIENT, "--app-id", "org.example.Editor", "--refuse-close"});
     follow();
     const auto main = waitForToplevel(
         [](const ToplevelWindow& w) { return w.appId == "org.example.Editor"; }, "the window");
     ASSERT_TRUE(main);
     EXPECT_TRUE(source->close(main->id));
-    EXPECT_TRUE(waitUntil([&] { return app.hasOutputLine("asked"); }, "the app asks",
+    EXPECT_TRUE(waitUntil([&] { return app.hasOutputLine("dialog-shown 1"); }, "the app asks",
                           test::kDefaultDeadline, [&] { return app.output(); }));
     EXPECT_TRUE(waitForToplevel([&](const ToplevelWindow& w) { return w.parent == main->id; },
                                 "its question, marked"));

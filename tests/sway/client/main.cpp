@@ -1,23 +1,22 @@
-// A Qt app for the sway tests: a main window under a given app ID and, when asked, a dialog of
-// it, or a main window that refuses to close and asks "Save changes?" instead. It reports on
-// stdout what happened to its windows:
-//   closing main      the main window was asked to close (by its close button or a request)
+// A Qt app for the sway tests that tells every close request it gets, its dialog's too (the
+// shared Wayland test client tells only its main windows'): a main window under a given app ID
+// and a non-modal dialog of it. On stdout:
+//   closing main      the main window was asked to close
 //   closing dialog    the dialog was asked to close
-//   asked             the refusing window opened its question
+// The app ends with its main window, as most apps do, whether the dialog is open or not.
 //
-//   lullwick-sway-test-client --app-id ID [--title T] [--dialog] [--refuse]
+//   lullwick-sway-test-client --app-id ID
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCommandLineParser>
 #include <QDialog>
-#include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
 
 namespace {
 
-// Qt closes every window on its way out; those closes came from no one.
+// Qt closes every window on its way out; those closes were asked by no one.
 bool quitting = false;
 
 void report(const char* line) {
@@ -29,33 +28,13 @@ void report(const char* line) {
 }
 
 class MainWindow : public QWidget {
-public:
-    explicit MainWindow(bool refuse) : refuse_(refuse) { resize(320, 200); }
-
 protected:
     void closeEvent(QCloseEvent* event) override {
         report("closing main");
-        if (!refuse_) {
-            event->accept();
-            // The app ends with its main window, as most apps do, dialog or not.
-            quitting = true;
-            QCoreApplication::quit();
-            return;
-        }
-        event->ignore();
-        if (question_ == nullptr) {
-            question_ = new QMessageBox(QMessageBox::Question, QStringLiteral("Save changes?"),
-                                        QStringLiteral("Save changes before closing?"),
-                                        QMessageBox::Save | QMessageBox::Cancel, this);
-            question_->setModal(false);
-            question_->show();
-            report("asked");
-        }
+        event->accept();
+        quitting = true;
+        QCoreApplication::quit();
     }
-
-private:
-    bool refuse_;
-    QMessageBox* question_ = nullptr;
 };
 
 class Dialog : public QDialog {
@@ -76,23 +55,18 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     const QCommandLineOption appId(QStringLiteral("app-id"), QStringLiteral("The app ID."),
                                    QStringLiteral("id"));
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("The title."),
-                                   QStringLiteral("title"), QStringLiteral("Document"));
-    const QCommandLineOption dialog(QStringLiteral("dialog"), QStringLiteral("Open a dialog."));
-    const QCommandLineOption refuse(QStringLiteral("refuse"), QStringLiteral("Refuse to close."));
-    parser.addOptions({appId, title, dialog, refuse});
+    parser.addOption(appId);
     parser.process(app);
     QGuiApplication::setDesktopFileName(parser.value(appId));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    MainWindow window(parser.isSet(refuse));
-    window.setWindowTitle(parser.value(title));
+    MainWindow window;
+    window.setWindowTitle(QStringLiteral("Document"));
+    window.resize(320, 200);
     window.show();
-    if (parser.isSet(dialog)) {
-        auto* extra = new Dialog(&window);
-        extra->setWindowTitle(QStringLiteral("Find"));
-        extra->setModal(false);
-        extra->show();
-    }
+    auto* dialog = new Dialog(&window);
+    dialog->setWindowTitle(QStringLiteral("Find"));
+    dialog->setModal(false);
+    dialog->show();
     return QApplication::exec();
 }
