@@ -56,7 +56,12 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
 
     SingleInstance instance;
-    if (instance.claim() == SingleInstance::Role::secondary) {
+    const SingleInstance::Role role = instance.claim();
+    if (!instance.problem().isEmpty()) {
+        std::fprintf(stderr, "lullwick: %s\n", qPrintable(instance.problem()));
+        return 1;
+    }
+    if (role == SingleInstance::Role::secondary) {
         return 0;
     }
 

@@ -1,3 +1,4 @@
+#include "monitor/defaults/IniText.h"
 #include "monitor/defaults/StoredValue.h"
 
 #include <QTimeZone>
@@ -34,6 +35,8 @@ TEST(StoredValue, ConvertsEachStoredType) {
         {"an invalid date", QDateTime(), RawValue::Other{}},
         {"a list", QVariantList{1, 2}, RawValue::Other{}},
         {"a string list", QStringList{"a"}, RawValue::Other{}},
+        {"a value the store could not read", QVariant::fromValue(UnreadableValue{}),
+         RawValue::Other{}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -290,6 +290,22 @@ private slots:
         QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick"));
     }
 
+    // A write that did not reach the settings file is said under the status, until one does.
+    void aFailedSaveIsSaidUnderTheStatusUntilASaveWorks() {
+        f_->start();
+        const QString problem =
+            QStringLiteral("Settings could not be saved: No space left on device");
+        f_->defaults.failWrites(problem);
+        QTRY_COMPARE(texts(menu()).value(1), problem);
+        QCOMPARE(menu().actions().value(1)->objectName(), QStringLiteral("storeProblem"));
+        QVERIFY(!menu().actions().value(1)->isEnabled());
+        f_->defaults.failWrites({});
+        QTRY_COMPARE(texts(menu()).value(1), QStringLiteral("-"));
+        for (const QAction* action : menu().actions()) {
+            QVERIFY(action->objectName() != QStringLiteral("storeProblem"));
+        }
+    }
+
     void itemsOpenTheirTabs() {
         f_->start();
         item(menu(), QStringLiteral("About Lullwick"))->trigger();

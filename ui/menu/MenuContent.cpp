@@ -12,6 +12,7 @@
 #include <monitor/Clock.h>
 #include <monitor/Preferences.h>
 #include <monitor/RizuLogStore.h>
+#include <monitor/defaults/DefaultsStore.h>
 #include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
@@ -52,6 +53,8 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::rebuildSoon);
     connect(&log, &RizuLogStore::logChanged, this, &MenuContent::rebuildSoon);
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::rebuildSoon);
+    connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
+            &MenuContent::rebuildSoon);
     connect(&workspace, &Workspace::sightChanged, this, &MenuContent::rebuildSoon);
     rebuild();
 }
@@ -116,6 +119,10 @@ void MenuContent::rebuild() {
 
     addText(statusLine(preferences_, now, workspace_.sight()))
         ->setObjectName(QStringLiteral("statusLine"));
+    // Changes that will not outlast this run are not kept quiet.
+    if (const QString problem = preferences_.defaults().problem(); !problem.isEmpty()) {
+        addText(problem)->setObjectName(QStringLiteral("storeProblem"));
+    }
     if (const auto& lastAction = monitor_.lastAction()) {
         addText(*lastAction)->setObjectName(QStringLiteral("lastAction"));
     }
