@@ -5,23 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
-#include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace lullwick::test {
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-bool runsAsRoot() {
-    return geteuid() == 0;
-}
 
 // One blocking exchange with sway's IPC, each step bounded by a deadline.
 std::optional<std::string> exchange(const std::string& path, unsigned type,
@@ -107,82 +99,55 @@ std::string describe(const TestSway::Windows& windows) {
     return text.str();
 }
 
-TestSway::TestSway() {
+namespace {
+
+WaylandCompositor::Options swayOptions() {
+    WaylandCompositor::Options options;
+    // The config lies in the private home, whose path only the shell started there knows.
+    options.command = {"sh", "-c", "exec sway -c \"$HOME/sway.conf\""};
+    options.unprivileged = true;
+    options.socketName = "wayland-1";
+    options.environment = {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                           "WLR_LIBINPUT_NO_DEVICES=1"};
+    options.homeFiles = {{"sway.conf", "output HEADLESS-1 resolution 1280x800\n"
+                                       "xwayland disable\n"
+                                       "default_border none\n"}};
+    return options;
+}
+
+} // namespace
+
+TestSway::TestSway() : compositor_(swayOptions()) {
     ensureCoreApplication();
-    if (!folder_.isValid()) {
-        startError_ = "no temporary folder";
+    if (const auto up = compositor_.isUp(); !up) {
+        startError_ = up.message();
         return;
     }
-    const std::string base = folder_.path().toStdString();
-    runtimeDir_ = base + "/run";
-    home_ = base + "/home";
-    const std::string config = base + "/config";
-    mkdir(runtimeDir_.c_str(), 0700);
-    mkdir(home_.c_str(), 0700);
-    {
-        std::ofstream file(config);
-        file << "output HEADLESS-1 resolution 1280x800\n"
-                "xwayland disable\n"
-                "default_border none\n";
-    }
-    if (runsAsRoot()) {
-        // sway's user must reach its folders; the base stays closed to everyone else's reads.
-        chmod(base.c_str(), 0711);
-        chmod(config.c_str(), 0644);
-        if (chown(runtimeDir_.c_str(), kNobody, kNobody) != 0 ||
-            chown(home_.c_str(), kNobody, kNobody) != 0) {
-            startError_ = "cannot give the runtime folder to nobody";
-            return;
-        }
-    }
-    sway_ = std::make_unique<ChildProcess>(asUser({"sway", "-c", config}), environment(), -1,
-                                           base + "/sway.log");
-    if (!sway_->isRunning()) {
-        startError_ = "sway did not start";
-        return;
-    }
-    auto found = waitUntil(
+    waylandSocket_ = compositor_.socketPath();
+    const auto answers = waitUntil(
         [&] {
-            if (!sway_->isRunning()) {
-                return true;
-            }
-            const QDir dir(QString::fromStdString(runtimeDir_));
+            const QDir dir(QString::fromStdString(compositor_.runtimeDir()));
             for (const QString& name : dir.entryList(QDir::System | QDir::Files)) {
                 if (name.startsWith("sway-ipc.") && name.endsWith(".sock")) {
-                    ipcSocket_ = runtimeDir_ + "/" + name.toStdString();
-                } else if (name.startsWith("wayland-") && !name.endsWith(".lock")) {
-                    waylandName_ = name.toStdString();
-                    waylandSocket_ = runtimeDir_ + "/" + waylandName_;
+                    ipcSocket_ = compositor_.runtimeDir() + "/" + name.toStdString();
                 }
             }
-            return !ipcSocket_.empty() && !waylandSocket_.empty() &&
-                   request(7, {}).has_value(); // get_version
+            return !ipcSocket_.empty() && request(7, {}).has_value(); // get_version
         },
-        "sway's display and IPC sockets answer", std::chrono::milliseconds(15000));
-    if (!found || !sway_->isRunning()) {
-        std::ifstream log(base + "/sway.log");
-        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        startError_ =
-            "sway did not come up: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
-        sway_->stop();
+        "sway's IPC answers", std::chrono::milliseconds(15000));
+    if (!answers) {
+        startError_ = std::string(answers.message()) + ": " + compositor_.errorOutput();
     }
 }
 
-TestSway::~TestSway() {
-    stop();
-}
+TestSway::~TestSway() = default;
 
 void TestSway::stop() {
-    if (sway_) {
-        sway_->stop();
-    }
-    programs_.clear();
+    compositor_.stop();
 }
 
 void TestSway::crash() {
-    if (sway_) {
-        sway_->kill();
-    }
+    compositor_.kill();
 }
 
 ::testing::AssertionResult TestSway::isUp() const {
@@ -192,47 +157,11 @@ void TestSway::crash() {
     return ::testing::AssertionFailure() << startError_;
 }
 
-std::vector<std::string> TestSway::environment() const {
-    return {"HOME=" + home_,
-            "XDG_RUNTIME_DIR=" + runtimeDir_,
-            "XDG_CONFIG_HOME=" + home_ + "/.config",
-            "XDG_DATA_HOME=" + home_ + "/.local/share",
-            "XDG_CACHE_HOME=" + home_ + "/.cache",
-            "WLR_BACKENDS=headless",
-            "WLR_RENDERER=pixman",
-            "WLR_LIBINPUT_NO_DEVICES=1",
-            "LANG=C.UTF-8",
-            "QT_QPA_PLATFORM=wayland"};
-}
-
-std::vector<std::string> TestSway::asUser(const std::vector<std::string>& argv) const {
-    // The test's own display and sway connections stay out of what sway and its programs see.
-    std::vector<std::string> result;
-    if (runsAsRoot()) {
-        result = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    }
-    result.insert(result.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SWAYSOCK",
-                                 "-u", "DBUS_SESSION_BUS_ADDRESS"});
-    result.insert(result.end(), argv.begin(), argv.end());
-    return result;
-}
-
 ChildProcess& TestSway::launch(const std::vector<std::string>& argv,
                                const std::vector<std::string>& environment) {
-    std::vector<std::string> env = this->environment();
-    env.push_back("WAYLAND_DISPLAY=" + waylandName_);
-    env.push_back("SWAYSOCK=" + ipcSocket_);
+    std::vector<std::string> env = {"SWAYSOCK=" + ipcSocket_, "LANG=C.UTF-8"};
     env.insert(env.end(), environment.begin(), environment.end());
-    std::vector<std::string> command = asUser({});
-    // env -u ... must come before the variables that are set.
-    std::vector<std::string> full = {command.begin(), command.end()};
-    for (const std::string& e : env) {
-        full.push_back(e);
-    }
-    full.insert(full.end(), argv.begin(), argv.end());
-    programs_.push_back(std::make_unique<ChildProcess>(
-        full, std::vector<std::string>{}, -1, folder_.path().toStdString() + "/programs.log"));
-    return *programs_.back();
+    return compositor_.launch(argv, env);
 }
 
 std::optional<std::string> TestSway::request(unsigned type, const std::string& payload) const {

@@ -2,8 +2,8 @@
 
 #include "ChildProcess.h"
 #include "Wait.h"
+#include "WaylandCompositor.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -12,10 +12,10 @@
 
 namespace lullwick::test {
 
-/// A private headless sway for one test: its own runtime folder, home and config, run as
-/// `nobody` when the tests run as root (sway refuses root), with no Xwayland. Programs started
-/// through it run as the same user on its display. Everything is stopped by the destructor,
-/// also when the test failed.
+/// A private headless sway for one test, on the shared Wayland harness: its own runtime folder,
+/// home and config, run as `nobody` when the tests run as root (sway refuses root), with no
+/// Xwayland, up once its display and its IPC both answer. Programs started through it get its
+/// display and IPC socket. Everything is stopped by the destructor, also when the test failed.
 ///
 ///     TestSway sway;
 ///     ASSERT_TRUE(sway.isUp());
@@ -73,18 +73,11 @@ public:
 
 private:
     std::optional<std::string> request(unsigned type, const std::string& payload) const;
-    std::vector<std::string> environment() const;
-    std::vector<std::string> asUser(const std::vector<std::string>& argv) const;
 
-    QTemporaryDir folder_;
-    std::string runtimeDir_;
-    std::string home_;
+    WaylandCompositor compositor_;
     std::string startError_;
     std::string waylandSocket_;
-    std::string waylandName_;
     std::string ipcSocket_;
-    std::unique_ptr<ChildProcess> sway_;
-    std::vector<std::unique_ptr<ChildProcess>> programs_;
 };
 
 /// Describes windows for failure messages.
