@@ -6,6 +6,7 @@
 #include "gnome/GnomeShellBackend.h"
 #include "kde/KdeToplevelSource.h"
 #include "toplevel/ToplevelWorkspace.h"
+#include "wlr/WlrWorkspaceBackend.h"
 #include "x11/X11Workspace.h"
 
 #include <QDBusConnection>
@@ -46,10 +47,12 @@ std::unique_ptr<Workspace> makeKdeWorkspace(const WorkspaceFactory::Context& con
 
 QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
     // Each desktop's backend adds its entry here.
-    return {
+    QList<Backend> backends{
         {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
         gnomeShellBackend(),
     };
+    backends += wlrWorkspaceBackends();
+    return backends;
 }
 
 std::unique_ptr<Workspace> WorkspaceFactory::create(const Context& context) const {
