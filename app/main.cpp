@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -15,8 +16,11 @@
 #include <monitor/workspace/x11/X11Workspace.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
+#include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
-#include <ui/system/SingleInstance.h>
+#include <ui/system/BusInstance.h>
+#include <ui/system/CommandLine.h>
+#include <ui/system/CommandLineTool.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
@@ -24,6 +28,18 @@
 using namespace lullwick;
 
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // Help, version and requests to the running Lullwick need no display and start nothing.
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    if (commandLine.kind != CommandLine::Kind::launch) {
+        QCoreApplication tool(argc, argv);
+        return runCommandLineTool(commandLine, QDBusConnection::sessionBus(),
+                                  BuildInfo::version());
+    }
+
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));
@@ -34,8 +50,16 @@ int main(int argc, char* argv[]) {
     loadResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
 
-    SingleInstance instance;
-    if (instance.claim() == SingleInstance::Role::secondary) {
+    BusInstance instance(QDBusConnection::sessionBus());
+    switch (instance.claim()) {
+    case BusInstance::Role::primary:
+        break;
+    case BusInstance::Role::runningOnBus: {
+        CommandLine show;
+        show.kind = CommandLine::Kind::showSettings;
+        return runCommandLineTool(show, QDBusConnection::sessionBus(), BuildInfo::version());
+    }
+    case BusInstance::Role::runningElsewhere:
         return 0;
     }
 
@@ -85,8 +109,10 @@ int main(int argc, char* argv[]) {
         [] { QApplication::quit(); },
         BuildInfo::values(),
     });
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app,
+    QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
+    LullwickBusService busService(app, clock, calendar);
+    busService.registerOn(QDBusConnection::sessionBus());
     app.start(QSystemTrayIcon::isSystemTrayAvailable());
     return QApplication::exec();
 }

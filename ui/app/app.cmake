@@ -4,6 +4,8 @@ target_sources(ui PRIVATE
     app/BuildInfo.h
     app/LullwickApp.cpp
     app/LullwickApp.h
+    app/LullwickBusService.cpp
+    app/LullwickBusService.h
     app/Resources.cpp
     app/Resources.h
     app/SettingsContext.h

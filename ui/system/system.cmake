@@ -1,5 +1,14 @@
-# Desktop services: single instance, login item, window activation.
+# Desktop services: single instance, the command line and the session bus, login item, window activation.
 target_sources(ui PRIVATE
+    system/BusClient.cpp
+    system/BusClient.h
+    system/BusInstance.cpp
+    system/BusInstance.h
+    system/BusNames.h
+    system/CommandLine.cpp
+    system/CommandLine.h
+    system/CommandLineTool.cpp
+    system/CommandLineTool.h
     system/DesktopExec.cpp
     system/DesktopExec.h
     system/InMemoryLoginItemService.cpp

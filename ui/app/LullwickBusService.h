@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+namespace lullwick {
+
+class Calendar;
+class Clock;
+class LullwickApp;
+
+/// The `app.lullwick.Lullwick` interface of the Lullwick that runs: the menu's items for
+/// scripts and keyboard shortcuts. Any program of the user's session may call it, so every
+/// argument is checked; a request the menu would grey out is refused with an error.
+class LullwickBusService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.lullwick.Lullwick")
+public:
+    /// `clock` and `calendar` compute the end of a pause chosen now.
+    LullwickBusService(LullwickApp& app, const Clock& clock, const Calendar& calendar,
+                       QObject* parent = nullptr);
+
+    /// Puts the object at its path on `bus`; false when the path is taken.
+    bool registerOn(QDBusConnection bus);
+
+public slots:
+    /// Opens the settings window; on `tab` ("apps", "running", "log", "general", "about")
+    /// when it is not empty.
+    void ShowSettings(const QString& tab);
+    /// Switches tidying on or off, as "Rizu Idle Apps" does.
+    void SetEnabled(bool on);
+    /// Pauses tidying for "15m", "1h", "3h" or "tomorrow".
+    void Pause(const QString& length);
+    /// Ends a pause, as "Resume Now" does; without a pause it changes nothing.
+    void Resume();
+    /// The status line of the menu.
+    QString Status();
+
+private:
+    void refuse(const QString& error, const QString& message);
+
+    LullwickApp& app_;
+    const Clock& clock_;
+    const Calendar& calendar_;
+};
+
+} // namespace lullwick
