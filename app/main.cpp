@@ -36,8 +36,7 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = CommandLine::parse(arguments);
     if (commandLine.kind != CommandLine::Kind::launch) {
         QCoreApplication tool(argc, argv);
-        return runCommandLineTool(commandLine, QDBusConnection::sessionBus(),
-                                  BuildInfo::version());
+        return runCommandLineTool(commandLine, QDBusConnection::sessionBus(), BuildInfo::version());
     }
 
     QApplication application(argc, argv);

@@ -44,8 +44,7 @@ void LullwickBusService::ShowSettings(const QString& tab) {
 void LullwickBusService::SetEnabled(bool on) {
     Preferences& preferences = app_.preferences();
     if (preferences.hasUnreadableRules()) {
-        refuse(BusNames::notAvailable,
-               tr("Saved rules could not be read; tidying stays off."));
+        refuse(BusNames::notAvailable, tr("Saved rules could not be read; tidying stays off."));
         return;
     }
     preferences.setEnabled(on);
@@ -54,8 +53,7 @@ void LullwickBusService::SetEnabled(bool on) {
 void LullwickBusService::Pause(const QString& length) {
     const std::optional<lullwick::Pause::Length> chosen = CommandLine::pauseLengthFromWord(length);
     if (!chosen) {
-        refuse(BusNames::invalidArgs,
-               tr("The pause length is one of 15m, 1h, 3h or tomorrow."));
+        refuse(BusNames::invalidArgs, tr("The pause length is one of 15m, 1h, 3h or tomorrow."));
         return;
     }
     Preferences& preferences = app_.preferences();
@@ -70,7 +68,9 @@ void LullwickBusService::Pause(const QString& length) {
     preferences.setPausedUntil(chosen->end(clock_.now(), calendar_));
 }
 
-void LullwickBusService::Resume() { app_.preferences().setPausedUntil(std::nullopt); }
+void LullwickBusService::Resume() {
+    app_.preferences().setPausedUntil(std::nullopt);
+}
 
 QString LullwickBusService::Status() {
     return MenuContent::statusLine(app_.preferences(), app_.monitor().now());

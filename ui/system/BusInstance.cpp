@@ -12,11 +12,16 @@ BusInstance::BusInstance(QDBusConnection bus, QString socketPath, QObject* paren
             &BusInstance::activationRequested);
 }
 
+BusInstance::~BusInstance() {
+    if (ownsName_) {
+        bus_.unregisterService(BusNames::service);
+    }
+}
+
 BusInstance::Role BusInstance::claim() {
-    bool ownsName = false;
     if (bus_.isConnected()) {
-        ownsName = bus_.registerService(BusNames::service);
-        if (!ownsName && bus_.interface() &&
+        ownsName_ = bus_.registerService(BusNames::service);
+        if (!ownsName_ && bus_.interface() &&
             bus_.interface()->isServiceRegistered(BusNames::service).value()) {
             return Role::runningOnBus;
         }
@@ -24,8 +29,9 @@ BusInstance::Role BusInstance::claim() {
     }
     if (socket_.claim() == SingleInstance::Role::secondary) {
         // A Lullwick started without the bus runs; it stays the only one.
-        if (ownsName) {
+        if (ownsName_) {
             bus_.unregisterService(BusNames::service);
+            ownsName_ = false;
         }
         return Role::runningElsewhere;
     }

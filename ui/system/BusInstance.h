@@ -27,6 +27,9 @@ public:
                          QString socketPath = SingleInstance::defaultSocketPath(),
                          QObject* parent = nullptr);
 
+    /// Gives the bus name back when this process had it.
+    ~BusInstance() override;
+
     /// Finds out which role this process has; once, before the event loop runs.
     Role claim();
 
@@ -37,6 +40,7 @@ signals:
 private:
     QDBusConnection bus_;
     SingleInstance socket_;
+    bool ownsName_ = false;
 };
 
 } // namespace lullwick

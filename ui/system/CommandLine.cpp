@@ -10,10 +10,10 @@ namespace {
 // Qt's own options that take a value; QApplication removes them from the arguments.
 bool isQtOptionWithValue(const QString& argument) {
     static const std::array<QString, 9> names{
-        QStringLiteral("-platform"),   QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"),     QStringLiteral("-style"),
-        QStringLiteral("-stylesheet"), QStringLiteral("-session"),
-        QStringLiteral("-display"),    QStringLiteral("-qwindowgeometry"),
+        QStringLiteral("-platform"),     QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),       QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),   QStringLiteral("-session"),
+        QStringLiteral("-display"),      QStringLiteral("-qwindowgeometry"),
         QStringLiteral("-qwindowtitle"),
     };
     return std::find(names.begin(), names.end(), argument) != names.end();
