@@ -18,6 +18,7 @@
 #include <ui/app/LullwickApp.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
+#include <ui/app/Translations.h>
 #include <ui/system/BusInstance.h>
 #include <ui/system/CommandLine.h>
 #include <ui/system/CommandLineTool.h>
@@ -36,10 +37,12 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = CommandLine::parse(arguments);
     if (commandLine.kind != CommandLine::Kind::launch) {
         QCoreApplication tool(argc, argv);
+        Translations::install();
         return runCommandLineTool(commandLine, QDBusConnection::sessionBus(), BuildInfo::version());
     }
 
     QApplication application(argc, argv);
+    Translations::install();
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationVersion(BuildInfo::version());

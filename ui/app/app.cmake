@@ -8,5 +8,7 @@ target_sources(ui PRIVATE
     app/LullwickBusService.h
     app/Resources.cpp
     app/Resources.h
+    app/Translations.cpp
+    app/Translations.h
     app/SettingsContext.h
 )

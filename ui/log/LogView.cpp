@@ -116,9 +116,9 @@ void LogView::confirmClear() {
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Clear the log?"), tr("Clear the log?"),
                                 QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("clearConfirmation"));
-    box->setInformativeText(tr("This removes all %1 entries. Your rules and the memory freed so "
-                               "far stay as they are.")
-                                .arg(static_cast<qlonglong>(log_.log().entries.size())));
+    box->setInformativeText(tr("This removes all %n entries. Your rules and the memory freed so "
+                               "far stay as they are.",
+                               nullptr, static_cast<int>(log_.log().entries.size())));
     QPushButton* clear = box->addButton(tr("Clear Log"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);

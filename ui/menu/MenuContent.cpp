@@ -2,6 +2,7 @@
 
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/ByteCountText.h"
+#include "ui/widgets/CountedText.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -20,6 +21,14 @@ namespace {
 QString verbatim(QString text) {
     return text.replace(u'&', QStringLiteral("&&"));
 }
+
+// The pause lengths' titles for the catalogues; `Pause::Length::title()` gives the English.
+[[maybe_unused]] constexpr const char* pauseTitles[] = {
+    QT_TRANSLATE_NOOP("lullwick::MenuContent", "15 Minutes"),
+    QT_TRANSLATE_NOOP("lullwick::MenuContent", "1 Hour"),
+    QT_TRANSLATE_NOOP("lullwick::MenuContent", "3 Hours"),
+    QT_TRANSLATE_NOOP("lullwick::MenuContent", "Until Tomorrow"),
+};
 
 QDateTime toDateTime(Instant at) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(at.unixSeconds() * 1000.0));
@@ -83,7 +92,6 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now,
                                  QLocale::ShortFormat));
     }
     const std::int64_t count = preferences.tidyingRuleCount();
-    const QString number = QString::number(count);
     switch (preferences.otherApps().mode) {
     case OtherAppsRule::Mode::hide:
     case OtherAppsRule::Mode::quit:
@@ -92,12 +100,14 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now,
         if (count == 0) {
             return tr("No apps to tidy yet");
         }
-        return count == 1 ? tr("Tidying 1 app") : tr("Tidying %1 apps").arg(number);
+        return countedText("lullwick::MenuContent",
+                           QT_TRANSLATE_N_NOOP("lullwick::MenuContent", "Tidying %n apps"),
+                           "Tidying 1 app", count);
     case OtherAppsRule::Mode::preview:
         if (count == 0) {
             return tr("Previewing other apps");
         }
-        return tr("Tidying %1 · previewing others").arg(number);
+        return tr("Tidying %n · previewing others", nullptr, static_cast<int>(count));
     }
     return tr("No apps to tidy yet");
 }

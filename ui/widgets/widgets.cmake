@@ -2,6 +2,8 @@
 target_sources(ui PRIVATE
     widgets/ByteCountText.cpp
     widgets/ByteCountText.h
+    widgets/CountedText.cpp
+    widgets/CountedText.h
     widgets/ElidedLabel.cpp
     widgets/ElidedLabel.h
     widgets/EmptyContentPlaceholder.cpp
