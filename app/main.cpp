@@ -9,6 +9,7 @@
 #include <monitor/RunningApps.h>
 #include <monitor/SystemCalendar.h>
 #include <monitor/SystemClock.h>
+#include <monitor/audio/PulseAudioActivity.h>
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
@@ -22,6 +23,7 @@
 #include <ui/system/BusInstance.h>
 #include <ui/system/CommandLine.h>
 #include <ui/system/CommandLineTool.h>
+#include <ui/system/DesktopAppLauncher.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
@@ -77,6 +79,8 @@ int main(int argc, char* argv[]) {
     if (!workspace) {
         workspace = std::make_unique<InMemoryWorkspace>();
     }
+    PulseAudioActivity audio;
+    DesktopAppLauncher launcher;
     SystemClock clock;
     QtScheduler scheduler;
     SystemCalendar calendar;
@@ -110,6 +114,8 @@ int main(int argc, char* argv[]) {
         openUrl,
         [] { QApplication::quit(); },
         BuildInfo::values(),
+        &audio,
+        &launcher,
     });
     QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });

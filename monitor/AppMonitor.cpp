@@ -4,6 +4,7 @@
 #include "Preferences.h"
 #include "RizuLogStore.h"
 #include "Scheduler.h"
+#include "audio/AudioActivity.h"
 #include "core/IdlePlanner.h"
 #include "core/RizuCheck.h"
 #include "core/RunningAppState.h"
@@ -42,10 +43,11 @@ std::optional<std::string> identifierOf(const RunningApplicationPtr& app) {
 } // namespace
 
 AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& workspace,
-                       const Clock& clock, Scheduler& scheduler, QObject* parent)
+                       const Clock& clock, Scheduler& scheduler, AudioActivity* audio,
+                       QObject* parent)
     : QObject(parent), now_(clock.now()), preferences_(preferences), log_(log),
       workspace_(workspace), wallClock_(clock), scheduler_(scheduler),
-      ownProcessIdentifier_(QCoreApplication::applicationPid()) {
+      ownProcessIdentifier_(QCoreApplication::applicationPid()), audio_(audio) {
     if (const std::optional<QString> own = workspace.ownBundleIdentifier()) {
         ownBundleIdentifier_ = own->toStdString();
     }
@@ -67,6 +69,13 @@ AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& w
                     }
                 });
             });
+
+    if (audio_ != nullptr) {
+        connect(audio_, &AudioActivity::streamsChanged, this, &AppMonitor::refreshAudio);
+        connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this,
+                &AppMonitor::refreshAudio);
+        refreshAudio();
+    }
 
     scheduler_.repeat(tickInterval, [weak = QPointer<AppMonitor>(this)] {
         if (weak) {
@@ -106,10 +115,20 @@ void AppMonitor::tick() {
     }
     wasTidying_ = active;
 
+    // A new instance may be the parent of a stream that was already playing.
+    if (audio_ != nullptr) {
+        refreshAudio();
+    }
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
     for (const auto& [identifier, app] : identified) {
-        states.push_back(RunningAppState{identifier, (*app)->isActive(), (*app)->isHidden(),
+        // Sound keeps an app in use as being in front does: its idle time does not grow.
+        const bool sounding = audioUse_.count(identifier) != 0;
+        if (sounding) {
+            idleClock_.becameInactive(identifier, now_);
+        }
+        states.push_back(RunningAppState{identifier, (*app)->isActive() || sounding,
+                                         (*app)->isHidden(),
                                          idleClock_.idleSince(identifier, now_)});
     }
 
@@ -151,6 +170,43 @@ void AppMonitor::refreshRunning() {
         }
     }
     knownRunning_ = std::move(current);
+}
+
+void AppMonitor::refreshAudio() {
+    std::map<std::string, AudioUse> current;
+    QList<AudioInstance> instances;
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated()) {
+            if (std::optional<std::string> identifier = identifierOf(app)) {
+                instances.push_back({std::move(*identifier), app->processIdentifier()});
+            }
+        }
+    }
+    if (audio_ != nullptr && preferences_.sparesAppsUsingSound()) {
+        current = audioUseByApp(audio_->streams(), instances,
+                                [this](qint32 process) { return audio_->parentProcess(process); });
+    }
+    if (current == audioUse_) {
+        return;
+    }
+    // Idle time starts when the last stream ends, not when the app last left the front; an
+    // app that ended has nothing to start.
+    const Instant at = wallClock_.now();
+    for (const auto& [identifier, use] : audioUse_) {
+        const bool running =
+            std::any_of(instances.cbegin(), instances.cend(),
+                        [&](const AudioInstance& i) { return i.bundleIdentifier == identifier; });
+        if (current.count(identifier) == 0 && running) {
+            idleClock_.becameInactive(identifier, at);
+        }
+    }
+    audioUse_ = std::move(current);
+    emit audioUseChanged();
+}
+
+AudioUse AppMonitor::audioUse(const std::string& bundleIdentifier) const {
+    const auto found = audioUse_.find(bundleIdentifier);
+    return found != audioUse_.end() ? found->second : AudioUse{};
 }
 
 std::set<std::string> AppMonitor::runningBundleIdentifiers() const {

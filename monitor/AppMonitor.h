@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioUse.h"
 #include "workspace/RunningApplication.h"
 
 #include <QList>
@@ -14,12 +15,14 @@
 #endif
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
 namespace lullwick {
 
+class AudioActivity;
 class Clock;
 class Preferences;
 class RizuLogStore;
@@ -43,8 +46,11 @@ public:
     /// Registers for the workspace's reports, starts the tick and runs the first tick before
     /// returning. Every argument must outlive the monitor, except that the scheduler's tasks
     /// hold the monitor weakly and do nothing once it is gone.
+    /// With `audio`, an app playing sound or recording counts as in use while the preference
+    /// says so.
     AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& workspace,
-               const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
+               const Clock& clock, Scheduler& scheduler, AudioActivity* audio = nullptr,
+               QObject* parent = nullptr);
     ~AppMonitor() override;
 
     /// The instant of the latest tick.
@@ -54,6 +60,9 @@ public:
     const IdleClock& clock() const { return idleClock_; }
     const std::set<std::string>& knownRunning() const { return knownRunning_; }
     const std::optional<std::string>& ownBundleIdentifier() const { return ownBundleIdentifier_; }
+    /// What the app is doing with sound that keeps it in use; nothing when it is silent, the
+    /// preference is off or there is no sound server.
+    AudioUse audioUse(const std::string& bundleIdentifier) const;
 
     /// One pass of the main loop; the timer calls it.
     void tick();
@@ -64,6 +73,9 @@ public:
     void appDidTerminate(const RunningApplicationPtr& app);
     /// The running list changed: apps gone since the last look are handled as ended.
     void refreshRunning();
+    /// The sound server's streams or the preference changed: an app whose last stream ended
+    /// starts its idle time now.
+    void refreshAudio();
 
     /// The app IDs of every listed app that is running, whatever its kind.
     std::set<std::string> runningBundleIdentifiers() const;
@@ -85,6 +97,8 @@ public:
 signals:
     void nowChanged();
     void lastActionChanged();
+    /// Which apps are kept in use by sound changed.
+    void audioUseChanged();
     /// After every tick.
     void ticked();
 
@@ -105,6 +119,8 @@ private:
     std::set<std::string> knownRunning_;
     std::optional<std::string> ownBundleIdentifier_;
     qint64 ownProcessIdentifier_ = 0;
+    AudioActivity* audio_ = nullptr;
+    std::map<std::string, AudioUse> audioUse_;
 };
 
 } // namespace lullwick

@@ -24,6 +24,7 @@ const QString otherAppsKey = QStringLiteral("otherApps");
 const QString enabledKey = QStringLiteral("enabled");
 const QString pausedUntilKey = QStringLiteral("pausedUntil");
 const QString defaultRulesAddedKey = QStringLiteral("defaultRulesAdded");
+const QString sparesAppsUsingSoundKey = QStringLiteral("sparesAppsUsingSound");
 
 const OtherAppsRule fallbackOtherApps{OtherAppsRule::Mode::leaveAlone, 5};
 
@@ -43,8 +44,9 @@ Preferences::~Preferences() = default;
 
 void Preferences::load() {
     pausedUntil_.reset();
-    defaults_.registerDefaults({{enabledKey, true}});
+    defaults_.registerDefaults({{enabledKey, true}, {sparesAppsUsingSoundKey, true}});
     isEnabled_ = defaults_.boolValue(enabledKey);
+    sparesAppsUsingSound_ = defaults_.boolValue(sparesAppsUsingSoundKey);
 
     const StoredRawValue pause = toStoredRawValue(defaults_.object(pausedUntilKey));
     if (const auto* date = std::get_if<RawValue::Date>(&pause)) {
@@ -104,6 +106,15 @@ void Preferences::setEnabled(bool isEnabled) {
     defaults_.setBool(enabledKey, isEnabled);
     if (changed) {
         emit isEnabledChanged();
+    }
+}
+
+void Preferences::setSparesAppsUsingSound(bool spares) {
+    const bool changed = spares != sparesAppsUsingSound_;
+    sparesAppsUsingSound_ = spares;
+    defaults_.setBool(sparesAppsUsingSoundKey, spares);
+    if (changed) {
+        emit sparesAppsUsingSoundChanged();
     }
 }
 

@@ -41,11 +41,14 @@ public:
     const OtherAppsRule& otherApps() const { return otherApps_; }
     bool isEnabled() const { return isEnabled_; }
     std::optional<Instant> pausedUntil() const { return pausedUntil_; }
+    /// An app playing sound or recording counts as in use; on unless the user turned it off.
+    bool sparesAppsUsingSound() const { return sparesAppsUsingSound_; }
 
     /// Each assignment stores the property, whether or not its value changed.
     void setRules(std::vector<AppRule> rules);
     void setOtherApps(const OtherAppsRule& otherApps);
     void setEnabled(bool isEnabled);
+    void setSparesAppsUsingSound(bool spares);
     /// None ends the pause and removes the stored end.
     void setPausedUntil(std::optional<Instant> pausedUntil);
 
@@ -78,6 +81,7 @@ signals:
     void otherAppsChanged();
     void isEnabledChanged();
     void pausedUntilChanged();
+    void sparesAppsUsingSoundChanged();
 
 private:
     void load();
@@ -90,6 +94,7 @@ private:
     std::vector<AppRule> rules_;
     OtherAppsRule otherApps_{OtherAppsRule::Mode::leaveAlone, 5};
     bool isEnabled_ = true;
+    bool sparesAppsUsingSound_ = true;
     std::optional<Instant> pausedUntil_;
 };
 

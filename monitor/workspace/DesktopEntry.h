@@ -16,6 +16,10 @@ struct DesktopEntry {
     QString icon;
     /// `StartupWMClass`; may be empty.
     QString startupWMClass;
+    /// `Exec` as written in the file, quoting and field codes included; may be empty.
+    QString exec;
+    /// `DBusActivatable=true`: the app is started over the session bus under its ID.
+    bool dbusActivatable = false;
 
     friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 };

@@ -136,6 +136,8 @@ std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
     }
     entry.icon = unescaped(keys->value(QStringLiteral("Icon")));
     entry.startupWMClass = unescaped(keys->value(QStringLiteral("StartupWMClass")));
+    entry.exec = keys->value(QStringLiteral("Exec"));
+    entry.dbusActivatable = keys->value(QStringLiteral("DBusActivatable")) == u"true";
     return entry;
 }
 

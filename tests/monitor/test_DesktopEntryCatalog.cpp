@@ -39,14 +39,16 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(DesktopEntryCatalogTest, ReadsNameIconAndWindowClass) {
+TEST_F(DesktopEntryCatalogTest, ReadsNameIconWindowClassAndHowToStart) {
     const QString path = write("home", "org.example.Editor.desktop",
                                entryText("Editor", "Icon=accessories-text-editor\n"
-                                                   "StartupWMClass=example-editor\n"));
+                                                   "StartupWMClass=example-editor\n"
+                                                   "Exec=\"/opt/my editor\" %U\n"
+                                                   "DBusActivatable=true\n"));
     const auto entry = catalog().find("org.example.Editor");
     ASSERT_TRUE(entry);
     EXPECT_EQ(*entry, (DesktopEntry{"org.example.Editor", path, "Editor", "accessories-text-editor",
-                                    "example-editor"}));
+                                    "example-editor", "\"/opt/my editor\" %U", true}));
 }
 
 TEST_F(DesktopEntryCatalogTest, SubfoldersAreJoinedWithDashes) {

@@ -165,6 +165,20 @@ private slots:
         QVERIFY(general->findChild<QLabel*>(QStringLiteral("approvalHint"))->isHidden());
     }
 
+    void theSoundSwitchIsOnByDefaultAndWritesAtOnce() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        auto* general = qobject_cast<GeneralView*>(shownContent(view, SettingsTab::general));
+        auto* sound = general->findChild<QCheckBox*>(QStringLiteral("sparesAppsUsingSound"));
+        QVERIFY(sound->isChecked());
+        sound->click();
+        QVERIFY(!f_->app->preferences().sparesAppsUsingSound());
+        QCOMPARE(f_->defaults.boolValue(QStringLiteral("sparesAppsUsingSound")), false);
+        // Changed elsewhere, the switch follows.
+        f_->app->preferences().setSparesAppsUsingSound(true);
+        QVERIFY(sound->isChecked());
+    }
+
     void updateSwitchesWriteAtOnce() {
         f_->start();
         SettingsView& view = openView(*f_);

@@ -9,6 +9,7 @@
 #include <ui/log/LogModel.h>
 #include <ui/log/LogRow.h>
 #include <ui/log/LogView.h>
+#include <ui/system/InMemoryAppLauncher.h>
 #include <ui/widgets/EmptyContentPlaceholder.h>
 #include <ui/widgets/SegmentedControl.h>
 
@@ -256,6 +257,58 @@ private slots:
         QCOMPARE(view->model()->index(0).data(LogModel::appNameRole).toString(), "App 250");
         QTest::mouseClick(view->filter()->segment(1), Qt::LeftButton);
         QCOMPARE(view->model()->rowCount(), 24);
+    }
+
+    // Entry 1 quit and is installed, 2 quit and is gone, 3 quit and runs again, 4 was hidden.
+    void reopenIsOfferedForAppsThatQuitAndAreInstalledAndNotRunning() {
+        const Instant now = fixture->clock.now();
+        fixture->seedLog(RizuLog({entry(1, now, Action::quit, RizuOutcome::quit(), 100),
+                                  entry(2, now - 60, Action::quit, RizuOutcome::quitAfterWaiting()),
+                                  entry(3, now - 120, Action::quit, RizuOutcome::quit()),
+                                  entry(4, now - 180, Action::hide, RizuOutcome::hidden())}));
+        for (const char* id : {"org.example.App1", "org.example.App3", "org.example.App4"}) {
+            fixture->workspace.setApplicationLocation(QString::fromLatin1(id),
+                                                      QStringLiteral("/apps/%1.desktop").arg(id));
+        }
+        fixture->workspace.launch(QStringLiteral("org.example.App3"), QStringLiteral("App 3"), 42);
+        InMemoryAppLauncher launcher;
+        open();
+        view->setLauncher(&launcher);
+
+        QPushButton* reopen = view->reopenButton(0);
+        QVERIFY(reopen != nullptr);
+        QCOMPARE(reopen->text(), "Reopen");
+        QCOMPARE(reopen->accessibleName(), "Reopen App 1");
+        QVERIFY(view->reopenButton(1) == nullptr);
+        QCOMPARE(view->reopenText(1), "Can't reopen: the app is no longer installed.");
+        QVERIFY(view->reopenButton(2) == nullptr);
+        QCOMPARE(view->reopenText(2), QString());
+        QVERIFY(view->reopenButton(3) == nullptr);
+
+        reopen->click();
+        QCOMPARE(launcher.launched(), QStringList{"/apps/org.example.App1.desktop"});
+        QCOMPARE(view->reopenText(0), "Reopened");
+        QVERIFY(view->reopenButton(0) == nullptr);
+
+        // Running again, the app is not offered a second start.
+        fixture->workspace.launch(QStringLiteral("org.example.App1"), QStringLiteral("App 1"), 43);
+        QVERIFY(view->reopenButton(0) == nullptr);
+        QCOMPARE(launcher.launched().size(), 1);
+    }
+
+    void aStartThatFailsSaysSo() {
+        fixture->seedLog(RizuLog(
+            {entry(1, fixture->clock.now(), Action::quit, RizuOutcome::closedMeanwhile())}));
+        fixture->workspace.setApplicationLocation(QStringLiteral("org.example.App1"),
+                                                  QStringLiteral("/apps/one.desktop"));
+        InMemoryAppLauncher launcher;
+        launcher.setResult(AppLauncher::Result::failed);
+        open();
+        view->setLauncher(&launcher);
+        QVERIFY(view->reopenButton(0) != nullptr);
+        view->reopenButton(0)->click();
+        QCOMPARE(view->reopenText(0), "Can't reopen: the app did not start.");
+        QVERIFY(view->reopenButton(0) == nullptr);
     }
 };
 

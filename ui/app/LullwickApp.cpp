@@ -23,7 +23,7 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     preferences_ = std::make_unique<Preferences>(platform_.defaults, platform_.installedDefaults);
     log_ = std::make_unique<RizuLogStore>(platform_.defaults, platform_.clock);
     monitor_ = std::make_unique<AppMonitor>(*preferences_, *log_, platform_.workspace,
-                                            platform_.clock, platform_.scheduler);
+                                            platform_.clock, platform_.scheduler, platform_.audio);
 
     menu_ = std::make_unique<MenuContent>(
         *preferences_, *monitor_, *log_, updater(), platform_.clock, platform_.calendar,
@@ -92,7 +92,8 @@ void LullwickApp::openSettings() {
         window_ =
             new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_, *log_,
                                                updater(), platform_.loginItems, platform_.workspace,
-                                               platform_.info, platform_.openUrl},
+                                               platform_.info, platform_.openUrl,
+                                               platform_.launcher},
                                platform_.quit);
         window_->view().setTrayUnavailable(!trayAvailable_);
     }

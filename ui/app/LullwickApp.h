@@ -17,7 +17,9 @@ class QSystemTrayIcon;
 
 namespace lullwick {
 
+class AppLauncher;
 class AppMonitor;
+class AudioActivity;
 class Calendar;
 class Clock;
 class DefaultsStore;
@@ -49,6 +51,10 @@ public:
         std::function<void()> quit;
         /// The information values of the About tab.
         QVariantMap info;
+        /// The sound server's streams; none: sound keeps no app in use.
+        AudioActivity* audio = nullptr;
+        /// Starts quit apps again from the Log; none: the Log offers no reopening.
+        AppLauncher* launcher = nullptr;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);

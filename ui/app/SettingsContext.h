@@ -6,6 +6,7 @@
 
 namespace lullwick {
 
+class AppLauncher;
 class AppMonitor;
 class DefaultsStore;
 class LoginItemService;
@@ -28,6 +29,8 @@ struct SettingsContext {
     QVariantMap info;
     /// Opens an address in the user's browser.
     std::function<void(const QUrl&)> openUrl;
+    /// Starts quit apps again from the Log; none: the Log offers no reopening.
+    AppLauncher* launcher = nullptr;
 };
 
 } // namespace lullwick

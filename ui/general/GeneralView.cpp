@@ -8,14 +8,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <monitor/Preferences.h>
 #include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
 
 GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
-                         DefaultsStore& defaults, QWidget* parent)
+                         DefaultsStore& defaults, Preferences& preferences, QWidget* parent)
     : QWidget(parent), updater_(updater), loginItems_(loginItems), defaults_(defaults),
-      status_(loginItems.status()) {
+      status_(loginItems.status()), preferences_(preferences) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
 
@@ -39,6 +40,14 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     connect(openLoginItems_, &QPushButton::clicked, this,
             [this] { loginItems_.openSystemSettingsLoginItems(); });
     form->addWidget(openLoginItems_, 0, Qt::AlignLeft);
+
+    sparesAppsUsingSound_ =
+        new QCheckBox(tr("Leave apps alone while they play sound or use the microphone"), settings);
+    sparesAppsUsingSound_->setObjectName(QStringLiteral("sparesAppsUsingSound"));
+    connect(sparesAppsUsingSound_, &QCheckBox::toggled, this,
+            [this](bool on) { preferences_.setSparesAppsUsingSound(on); });
+    connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this, &GeneralView::refresh);
+    form->addWidget(sparesAppsUsingSound_);
 
     checksAutomatically_ = new QCheckBox(tr("Check for Updates Automatically"), settings);
     checksAutomatically_->setObjectName(QStringLiteral("checksAutomatically"));
@@ -94,6 +103,8 @@ void GeneralView::refresh() {
     // Mirroring the stored values must not write them back.
     const QSignalBlocker blockAutomatic(checksAutomatically_);
     const QSignalBlocker blockBeta(betaUpdates_);
+    const QSignalBlocker blockSound(sparesAppsUsingSound_);
+    sparesAppsUsingSound_->setChecked(preferences_.sparesAppsUsingSound());
     checksAutomatically_->setChecked(updater_.automaticChecks());
     betaUpdates_->setChecked(defaults_.boolValue(SoftwareUpdater::betaKey));
     render();

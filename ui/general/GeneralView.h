@@ -12,6 +12,7 @@ class QPushButton;
 namespace lullwick {
 
 class DefaultsStore;
+class Preferences;
 class SoftwareUpdater;
 
 /// The General tab: Open at Login, the update switches and the privacy note. Re-reads the
@@ -20,7 +21,7 @@ class GeneralView : public QWidget {
     Q_OBJECT
 public:
     GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems, DefaultsStore& defaults,
-                QWidget* parent = nullptr);
+                Preferences& preferences, QWidget* parent = nullptr);
 
     /// Registers or unregisters the login item and shows the status read back afterwards.
     void setOpenAtLogin(bool on);
@@ -42,7 +43,9 @@ private:
     LoginItemService::Status status_;
     std::optional<QString> error_;
 
+    Preferences& preferences_;
     QCheckBox* openAtLogin_;
+    QCheckBox* sparesAppsUsingSound_;
     QLabel* approvalHint_;
     QPushButton* openLoginItems_;
     QCheckBox* checksAutomatically_;

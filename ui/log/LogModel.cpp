@@ -87,6 +87,10 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
     }
     case idRole:
         return QString::fromStdString(row.id.toString());
+    case bundleIdentifierRole:
+        return QString::fromStdString(row.bundleIdentifier);
+    case appQuitRole:
+        return row.appQuit;
     case Qt::AccessibleTextRole: {
         QStringList parts{row.appName, row.actionText, row.timeText, row.outcomeText};
         if (!row.freedLine.isEmpty()) {
@@ -127,7 +131,11 @@ LogModel::Row LogModel::makeRow(const RizuLogEntry& entry, Instant now) const {
                LogText::outcomeText(entry),
                LogText::outcomeSymbol(entry),
                LogText::freedLine(entry, locale_),
-               entry.bundleIdentifier};
+               entry.bundleIdentifier,
+               entry.action == AppRule::Action::quit &&
+                   (entry.outcome == RizuOutcome::quit() ||
+                    entry.outcome == RizuOutcome::quitAfterWaiting() ||
+                    entry.outcome == RizuOutcome::closedMeanwhile())};
 }
 
 void LogModel::follow() {

@@ -42,6 +42,10 @@ public:
         iconRole,
         /// The entry's id as text.
         idRole,
+        /// The app's ID (QString).
+        bundleIdentifierRole,
+        /// The app was asked to quit and is gone since (bool): it may be reopened.
+        appQuitRole,
     };
 
     /// All references must outlive the model. Times are laid out in `zone` and `locale`.
@@ -69,6 +73,7 @@ private:
         LogText::OutcomeSymbol symbol;
         QString freedLine;
         std::string bundleIdentifier;
+        bool appQuit = false;
     };
 
     void follow();

@@ -1,10 +1,12 @@
 #include "ui/log/LogView.h"
 
 #include "monitor/RizuLogStore.h"
+#include "monitor/workspace/Workspace.h"
 #include "ui/log/FreedMemoryBanner.h"
 #include "ui/log/LogModel.h"
 #include "ui/log/LogRow.h"
 #include "ui/settings/TabSymbols.h"
+#include "ui/system/AppLauncher.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
 #include "ui/widgets/SecondaryStyle.h"
 #include "ui/widgets/SegmentedControl.h"
@@ -21,7 +23,7 @@ namespace lullwick {
 
 LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clock,
                  const QTimeZone& zone, const QLocale& locale, QWidget* parent)
-    : QWidget(parent), log_(log), unreadable_(new QWidget(this)),
+    : QWidget(parent), log_(log), workspace_(workspace), unreadable_(new QWidget(this)),
       banner_(new FreedMemoryBanner([this] { confirmReset(); }, zone, locale, this)),
       filter_(new SegmentedControl({tr("All"), tr("Problems")}, this)),
       clear_(new QPushButton(tr("Clear Log…"), this)), list_(new QListView(this)),
@@ -77,7 +79,118 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     });
     connect(clear_, &QPushButton::clicked, this, &LogView::confirmClear);
     connect(&log_, &RizuLogStore::logChanged, this, &LogView::follow);
+    // Rows move and change under the model's own signals; their buttons follow.
+    connect(model_, &QAbstractItemModel::modelReset, this, &LogView::refreshReopen);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &LogView::refreshReopen);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &LogView::refreshReopen);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &LogView::refreshReopen);
+    connect(&workspace, &Workspace::runningApplicationsChanged, this, &LogView::refreshReopen);
     follow();
+}
+
+void LogView::setLauncher(AppLauncher* launcher) {
+    launcher_ = launcher;
+    refreshReopen();
+}
+
+std::optional<LogView::Reopen> LogView::reopenState(int row) const {
+    const QModelIndex index = model_->index(row);
+    if (launcher_ == nullptr || !index.data(LogModel::appQuitRole).toBool()) {
+        return std::nullopt;
+    }
+    const auto done = reopened_.constFind(index.data(LogModel::idRole).toString());
+    if (done != reopened_.cend()) {
+        return *done;
+    }
+    const QString id = index.data(LogModel::bundleIdentifierRole).toString();
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated() && app->bundleIdentifier() == id) {
+            return std::nullopt;
+        }
+    }
+    return workspace_.applicationLocation(id) ? Reopen::offered : Reopen::missing;
+}
+
+QString LogView::reopenText(int row) const {
+    switch (reopenState(row).value_or(Reopen::offered)) {
+    case Reopen::offered:
+        return {};
+    case Reopen::reopened:
+        return tr("Reopened");
+    case Reopen::missing:
+        return tr("Can't reopen: the app is no longer installed.");
+    case Reopen::failed:
+        return tr("Can't reopen: the app did not start.");
+    }
+    return {};
+}
+
+QPushButton* LogView::reopenButton(int row) const {
+    QWidget* cell = list_->indexWidget(model_->index(row));
+    return cell != nullptr ? cell->findChild<QPushButton*>() : nullptr;
+}
+
+void LogView::refreshReopen() {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row);
+        const std::optional<Reopen> state = reopenState(row);
+        if (!state) {
+            if (list_->indexWidget(index) != nullptr) {
+                list_->setIndexWidget(index, nullptr);
+            }
+            continue;
+        }
+        const QString key = QStringLiteral("%1/%2")
+                                .arg(static_cast<int>(*state))
+                                .arg(index.data(LogModel::idRole).toString());
+        QWidget* cell = list_->indexWidget(index);
+        if (cell != nullptr && cell->property("reopenKey").toString() == key) {
+            continue;
+        }
+        // The cell lies over the drawn row and leaves it visible; only its corner holds
+        // anything.
+        cell = new QWidget;
+        cell->setProperty("reopenKey", key);
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 8, 6);
+        layout->addStretch();
+        if (*state == Reopen::offered) {
+            auto* button = new QPushButton(tr("Reopen"), cell);
+            const QString name = index.data(LogModel::appNameRole).toString();
+            button->setAccessibleName(tr("Reopen %1").arg(name));
+            const QString entryId = index.data(LogModel::idRole).toString();
+            const QString bundleIdentifier = index.data(LogModel::bundleIdentifierRole).toString();
+            connect(button, &QPushButton::clicked, this,
+                    [this, entryId, bundleIdentifier] { reopen(entryId, bundleIdentifier); });
+            layout->addWidget(button, 0, Qt::AlignBottom);
+        } else {
+            auto* label = new QLabel(reopenText(row), cell);
+            SecondaryStyle::apply(label);
+            layout->addWidget(label, 0, Qt::AlignBottom);
+        }
+        list_->setIndexWidget(index, cell);
+    }
+}
+
+void LogView::reopen(const QString& entryId, const QString& bundleIdentifier) {
+    if (launcher_ == nullptr || reopened_.contains(entryId)) {
+        return;
+    }
+    const std::optional<QString> path = workspace_.applicationLocation(bundleIdentifier);
+    if (!path) {
+        reopened_.insert(entryId, Reopen::missing);
+        refreshReopen();
+        return;
+    }
+    launcher_->launch(*path, [self = QPointer<LogView>(this), entryId](AppLauncher::Result r) {
+        if (!self) {
+            return;
+        }
+        self->reopened_.insert(entryId, r == AppLauncher::Result::started   ? Reopen::reopened
+                                        : r == AppLauncher::Result::missing ? Reopen::missing
+                                                                            : Reopen::failed);
+        self->refreshReopen();
+    });
 }
 
 LogView::~LogView() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimeZone>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QListView;
@@ -12,6 +14,7 @@ class QPushButton;
 
 namespace lullwick {
 
+class AppLauncher;
 class Clock;
 class EmptyContentPlaceholder;
 class FreedMemoryBanner;
@@ -45,6 +48,14 @@ public:
     LogModel* model() const { return model_; }
     EmptyContentPlaceholder* placeholder() const { return placeholder_; }
 
+    /// With a launcher, each entry of an app that quit and is not running offers to reopen it.
+    /// The launcher must outlive the view.
+    void setLauncher(AppLauncher* launcher);
+    /// What a row says about reopening its app; empty when it says nothing.
+    QString reopenText(int row) const;
+    /// The row's Reopen button; none when the row offers none.
+    QPushButton* reopenButton(int row) const;
+
     /// Shows the confirmation that clears the log.
     void confirmClear();
     /// Shows the confirmation that starts the freed count again.
@@ -54,10 +65,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    enum class Reopen { offered, reopened, missing, failed };
+
     void follow();
     void refreshPlaceholder();
+    void refreshReopen();
+    std::optional<Reopen> reopenState(int row) const;
+    void reopen(const QString& entryId, const QString& bundleIdentifier);
 
     RizuLogStore& log_;
+    const Workspace& workspace_;
+    AppLauncher* launcher_ = nullptr;
+    // Per entry id, what came of asking to reopen its app; kept while the window lives.
+    QHash<QString, Reopen> reopened_;
     QWidget* unreadable_;
     FreedMemoryBanner* banner_;
     SegmentedControl* filter_;

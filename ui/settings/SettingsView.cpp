@@ -75,7 +75,8 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
             page = makeLogView(context_, this);
             break;
         case SettingsTab::general:
-            page = new GeneralView(context_.updater, context_.loginItems, context_.defaults, this);
+            page = new GeneralView(context_.updater, context_.loginItems, context_.defaults,
+                                   context_.preferences, this);
             break;
         case SettingsTab::about:
             page = new AboutView(context_.info, context_.openUrl, this);

@@ -53,6 +53,7 @@ QWidget* makeLogView(SettingsContext& context, QWidget* parent) {
     auto* view = new LogView(context.log, context.workspace, clock->get(),
                              QTimeZone::systemTimeZone(), QLocale(), parent);
     clock->setParent(view);
+    view->setLauncher(context.launcher);
     return view;
 }
 

@@ -97,7 +97,11 @@ QString encode(const QStringList& arguments) {
     return escapedString(parts.join(u' '));
 }
 
-QStringList decode(const QString& value) {
+namespace {
+
+// The arguments as quoted, with their field codes still in them; empty when the quoting is
+// broken.
+QStringList split(const QString& value) {
     const QString text = unescapedString(value);
     QStringList arguments;
     QString current;
@@ -133,8 +137,75 @@ QStringList decode(const QString& value) {
     if (inArgument) {
         arguments << current;
     }
+    return arguments;
+}
+
+} // namespace
+
+QStringList decode(const QString& value) {
+    QStringList arguments = split(value);
     for (QString& argument : arguments) {
         argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    }
+    return arguments;
+}
+
+QStringList launchArguments(const QString& value, const QString& name, const QString& icon,
+                            const QString& path) {
+    QStringList arguments;
+    for (const QString& raw : split(value)) {
+        if (raw == u"%i") {
+            if (!icon.isEmpty()) {
+                arguments << QStringLiteral("--icon") << icon;
+            }
+            continue;
+        }
+        QString argument;
+        bool onlyFileCodes = true;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != u'%') {
+                argument += raw[i];
+                onlyFileCodes = false;
+                continue;
+            }
+            if (i + 1 == raw.size()) {
+                return {};
+            }
+            const QChar code = raw[++i];
+            switch (code.unicode()) {
+            case u'%':
+                argument += u'%';
+                onlyFileCodes = false;
+                break;
+            // Files and URLs: none are opened, and the deprecated codes expand to nothing.
+            case u'f':
+            case u'F':
+            case u'u':
+            case u'U':
+            case u'd':
+            case u'D':
+            case u'n':
+            case u'N':
+            case u'v':
+            case u'm':
+                break;
+            case u'c':
+                argument += name;
+                onlyFileCodes = false;
+                break;
+            case u'k':
+                argument += path;
+                onlyFileCodes = false;
+                break;
+            default:
+                // An unknown field code makes the whole line invalid.
+                return {};
+            }
+        }
+        // An argument that held only file codes stands for no argument at all.
+        if (!(onlyFileCodes && !raw.isEmpty() && argument.isEmpty())) {
+            arguments << argument;
+        }
     }
     return arguments;
 }

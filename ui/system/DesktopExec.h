@@ -17,6 +17,12 @@ QString encode(const QStringList& arguments);
 /// Field codes other than "%%" are left as they stand.
 QStringList decode(const QString& value);
 
+/// The program and arguments that start an app from its `Exec` value with no files: file and
+/// URL field codes dropped, %i, %c and %k expanded from the entry's icon, name and path. Empty
+/// when the quoting is broken or the value holds an unknown field code.
+QStringList launchArguments(const QString& value, const QString& name, const QString& icon,
+                            const QString& path);
+
 } // namespace DesktopExec
 
 } // namespace lullwick

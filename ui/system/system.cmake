@@ -9,6 +9,10 @@ target_sources(ui PRIVATE
     system/CommandLine.h
     system/CommandLineTool.cpp
     system/CommandLineTool.h
+    system/AppLauncher.h
+    system/DesktopAppLauncher.h
+    system/DesktopAppLauncher.cpp
+    system/InMemoryAppLauncher.h
     system/DesktopExec.cpp
     system/DesktopExec.h
     system/InMemoryLoginItemService.cpp

@@ -1,0 +1,8 @@
+#include "AudioActivity.h"
+
+namespace lullwick {
+
+AudioActivity::AudioActivity(QObject* parent) : QObject(parent) {}
+AudioActivity::~AudioActivity() = default;
+
+} // namespace lullwick

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AudioActivity.h"
+
+#include <QHash>
+#include <QTimer>
+#include <memory>
+
+struct pa_context;
+
+namespace lullwick {
+
+class QtPulseMainloop;
+
+/// The streams of a PulseAudio server (or PipeWire's PulseAudio server), followed through its
+/// change events on the main loop. Without a server the list stays empty; a server that goes
+/// away empties it, and the connection is made again when the server comes back.
+class PulseAudioActivity final : public AudioActivity {
+    Q_OBJECT
+public:
+    /// Connects to the user's default server at once; never blocks.
+    explicit PulseAudioActivity(QObject* parent = nullptr);
+    ~PulseAudioActivity() override;
+
+    QList<AudioStream> streams() const override;
+    std::optional<qint32> parentProcess(qint32 processIdentifier) const override;
+    /// Connected and subscribed to the server's changes.
+    bool isConnected() const { return ready_; }
+
+private:
+    struct Callbacks;
+
+    void connectToServer();
+    void dropContext();
+    void onContextState();
+    void requestAll();
+    void requestStream(bool capture, quint32 index);
+    void store(const AudioStream& stream);
+    void remove(bool capture, quint32 index);
+    void changed();
+
+    std::unique_ptr<QtPulseMainloop> loop_;
+    pa_context* context_ = nullptr;
+    bool ready_ = false;
+    // Keyed by direction and index: playback and capture streams number apart.
+    QHash<quint64, AudioStream> streams_;
+    QTimer reconnect_;
+    QTimer notify_;
+    QByteArray machineId_;
+};
+
+} // namespace lullwick

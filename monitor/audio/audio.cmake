@@ -1,0 +1,17 @@
+# The sound server's streams: an app playing sound or recording is in use (libpulse).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LULLWICK_PULSE REQUIRED IMPORTED_TARGET libpulse)
+target_sources(monitor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AudioStream.h
+    ${CMAKE_CURRENT_LIST_DIR}/AudioActivity.h
+    ${CMAKE_CURRENT_LIST_DIR}/AudioActivity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryAudioActivity.h
+    ${CMAKE_CURRENT_LIST_DIR}/InMemoryAudioActivity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AudioUse.h
+    ${CMAKE_CURRENT_LIST_DIR}/AudioUse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QtPulseMainloop.h
+    ${CMAKE_CURRENT_LIST_DIR}/QtPulseMainloop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PulseAudioActivity.h
+    ${CMAKE_CURRENT_LIST_DIR}/PulseAudioActivity.cpp
+)
+target_link_libraries(monitor PRIVATE PkgConfig::LULLWICK_PULSE)

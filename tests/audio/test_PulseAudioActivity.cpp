@@ -1,0 +1,133 @@
+#include "PulseServer.h"
+#include "Wait.h"
+#include "core/AppRuleStoredForm.h"
+#include "core/OtherAppsRuleStoredForm.h"
+#include "monitor/AppMonitor.h"
+#include "monitor/Preferences.h"
+#include "monitor/RizuLogStore.h"
+#include "monitor/VirtualScheduler.h"
+#include "monitor/audio/PulseAudioActivity.h"
+#include "monitor/defaults/InMemoryDefaultsStore.h"
+#include "monitor/workspace/InMemoryWorkspace.h"
+
+#include <gtest/gtest.h>
+
+namespace lullwick {
+namespace {
+
+using test::ChildProcess;
+using test::waitUntil;
+using namespace std::chrono_literals;
+
+class PulseAudioActivityTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureCoreApplication(); }
+
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    // Waits until the activity lists exactly one stream matching `wanted`.
+    ::testing::AssertionResult waitForStream(const PulseAudioActivity& activity,
+                                             const std::function<bool(const AudioStream&)>& wanted,
+                                             const std::string& what) {
+        return waitUntil(
+            [&] {
+                const auto streams = activity.streams();
+                return streams.size() == 1 && wanted(streams.front());
+            },
+            what, 10s, [&] { return std::to_string(activity.streams().size()) + " streams"; });
+    }
+
+    test::PulseServer server;
+};
+
+TEST_F(PulseAudioActivityTest, FollowsPlaybackAndCaptureStreamsOfTheirProcesses) {
+    PulseAudioActivity activity;
+    ASSERT_TRUE(waitUntil([&] { return activity.isConnected(); }, "a connection to the server"));
+    EXPECT_TRUE(activity.streams().isEmpty());
+
+    {
+        ChildProcess player({test::audioClient(), "playback"}, server.clientEnvironment());
+        ASSERT_TRUE(waitUntil([&] { return player.hasOutputLine("ready"); }, "the tone to play"));
+        ASSERT_TRUE(waitForStream(
+            activity,
+            [&](const AudioStream& s) {
+                return !s.capture && !s.corked && s.processIdentifier == player.pid();
+            },
+            "the playing stream of the player's process"));
+
+        player.send("cork");
+        ASSERT_TRUE(waitForStream(
+            activity, [](const AudioStream& s) { return s.corked; }, "the stream corked"));
+        player.send("uncork");
+        ASSERT_TRUE(waitForStream(
+            activity, [](const AudioStream& s) { return !s.corked; }, "the stream playing again"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return activity.streams().isEmpty(); }, "the stream to go"));
+
+    ChildProcess recorder({test::audioClient(), "capture"}, server.clientEnvironment());
+    ASSERT_TRUE(waitForStream(
+        activity,
+        [&](const AudioStream& s) { return s.capture && s.processIdentifier == recorder.pid(); },
+        "the capture stream of the recorder's process"));
+}
+
+TEST_F(PulseAudioActivityTest, AServerThatRestartsIsFollowedAgain) {
+    PulseAudioActivity activity;
+    ASSERT_TRUE(waitUntil([&] { return activity.isConnected(); }, "a connection to the server"));
+    auto player = std::make_unique<ChildProcess>(std::vector<std::string>{test::audioClient()},
+                                                 server.clientEnvironment());
+    ASSERT_TRUE(waitForStream(
+        activity, [](const AudioStream&) { return true; }, "the first stream"));
+
+    server.kill();
+    ASSERT_TRUE(waitUntil([&] { return !activity.isConnected() && activity.streams().isEmpty(); },
+                          "the streams of the lost server to be dropped"));
+    player.reset();
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(waitUntil([&] { return activity.isConnected(); }, "the connection again", 20s));
+    ChildProcess again({test::audioClient()}, server.clientEnvironment());
+    ASSERT_TRUE(waitForStream(
+        activity, [&](const AudioStream& s) { return s.processIdentifier == again.pid(); },
+        "the stream after the restart"));
+}
+
+// The engine over the real server: the app is a shell whose child plays, so the stream is
+// placed through the real process tree.
+TEST_F(PulseAudioActivityTest, AnAppPlayingIsHiddenOnlyItsMinutesAfterTheSoundStops) {
+    VirtualClock clock{Instant{800'000'000.0}};
+    VirtualScheduler scheduler{clock};
+    const Instant start = clock.now();
+    InMemoryDefaultsStore store;
+    store.setBool("defaultRulesAdded", true);
+    store.setObject("rules", QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(
+                                 {AppRule("org.x.Player", "Player", AppRule::Action::hide, 5)})));
+    store.setObject("otherApps", QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(
+                                     OtherAppsRule(OtherAppsRule::Mode::leaveAlone, 5))));
+
+    ChildProcess shell({"sh", "-c", test::audioClient() + " playback; :"},
+                       server.clientEnvironment());
+    InMemoryWorkspace workspace;
+    auto player =
+        workspace.launch(QStringLiteral("org.x.Player"), QStringLiteral("Player"), shell.pid());
+    PulseAudioActivity activity;
+    Preferences preferences(store, [] { return std::vector<AppRule>{}; });
+    RizuLogStore log(store, clock);
+    AppMonitor monitor(preferences, log, workspace, clock, scheduler, &activity);
+
+    ASSERT_TRUE(waitUntil([&] { return monitor.audioUse("org.x.Player").playing; },
+                          "the player's child to be heard"));
+    scheduler.advanceTo(start + 600);
+    EXPECT_EQ(player->hideRequests(), 0);
+
+    shell.send("cork");
+    ASSERT_TRUE(waitUntil([&] { return !monitor.audioUse("org.x.Player").inUse(); },
+                          "the corked player to count as silent"));
+    scheduler.advanceTo(start + 600 + 285);
+    EXPECT_EQ(player->hideRequests(), 0);
+    scheduler.advanceTo(start + 600 + 315);
+    EXPECT_EQ(player->hideRequests(), 1);
+}
+
+} // namespace
+} // namespace lullwick
