@@ -4,7 +4,7 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/AppMonitor.cpp" line="+244"/>
+        <location filename="../monitor/AppMonitor.cpp" line="+300"/>
         <source>Hid %1</source>
         <translation>%1 ausgeblendet</translation>
     </message>
@@ -744,7 +744,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::GeneralView</name>
     <message>
-        <location filename="../ui/general/GeneralView.cpp" line="+26"/>
+        <location filename="../ui/general/GeneralView.cpp" line="+27"/>
         <source>Open at Login</source>
         <translation>Bei der Anmeldung öffnen</translation>
     </message>
@@ -759,7 +759,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Anmeldeobjekte öffnen</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
+        <source>Leave apps alone while they play sound or use the microphone</source>
+        <translation>Apps unberührt lassen, während sie Ton abspielen oder das Mikrofon nutzen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Check for Updates Automatically</source>
         <translation>Automatisch nach Updates suchen</translation>
     </message>
@@ -779,7 +784,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick beobachtet laufende Apps und welche im Vordergrund ist, und schätzt vor dem Beenden den Speicher. Es liest keine Fenster, Dokumente oder Tastatureingaben. Die Suche nach Updates sendet kein Systemprofil.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+35"/>
         <source>Could not change Open at Login: </source>
         <translation>„Bei der Anmeldung öffnen“ konnte nicht geändert werden: </translation>
     </message>
@@ -795,7 +800,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogView</name>
     <message>
-        <location filename="../ui/log/LogView.cpp" line="+26"/>
+        <location filename="../ui/log/LogView.cpp" line="+28"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
@@ -825,7 +830,32 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Protokoll</translation>
     </message>
     <message>
+        <location line="+49"/>
+        <source>Reopened</source>
+        <translation>Wieder geöffnet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Can&apos;t reopen: the app is no longer installed.</source>
+        <translation>Kann nicht wieder öffnen: Die App ist nicht mehr installiert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Can&apos;t reopen: the app did not start.</source>
+        <translation>Kann nicht wieder öffnen: Die App ist nicht gestartet.</translation>
+    </message>
+    <message>
         <location line="+35"/>
+        <source>Reopen</source>
+        <translation>Wieder öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reopen %1</source>
+        <translation>%1 wieder öffnen</translation>
+    </message>
+    <message>
+        <location line="+56"/>
         <source>No Problems</source>
         <translation>Keine Probleme</translation>
     </message>
