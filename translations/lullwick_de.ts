@@ -666,11 +666,16 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+3"/>
-        <source>Open the Lullwick website</source>
-        <translation>Die Lullwick-Website öffnen</translation>
+        <source>&amp;Open the Lullwick website</source>
+        <translation>Die Lullwick-&amp;Website öffnen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+38"/>
+        <source>&amp;Source code</source>
+        <translation>&amp;Quelltext</translation>
+    </message>
+    <message>
+        <location line="-34"/>
         <source>Open the Lullwick website in your browser.</source>
         <translation>Die Lullwick-Website in Ihrem Browser öffnen.</translation>
     </message>
@@ -695,12 +700,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Ein stiller Helfer, der die Arbeitsfläche aufgeräumt hält.</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Source code</source>
-        <translation>Quelltext</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+21"/>
         <source>Made in the open, for Linux desktops.</source>
         <translation>Offen entwickelt, für Linux-Arbeitsflächen.</translation>
     </message>
@@ -732,8 +732,8 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <name>lullwick::FreedMemoryBanner</name>
     <message>
         <location filename="../ui/log/FreedMemoryBanner.cpp" line="+21"/>
-        <source>Reset…</source>
-        <translation>Zurücksetzen …</translation>
+        <source>&amp;Reset…</source>
+        <translation>&amp;Zurücksetzen …</translation>
     </message>
     <message>
         <location line="+25"/>
@@ -744,34 +744,34 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::GeneralView</name>
     <message>
-        <location filename="../ui/general/GeneralView.cpp" line="+27"/>
-        <source>Open at Login</source>
-        <translation>Bei der Anmeldung öffnen</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location filename="../ui/general/GeneralView.cpp" line="+33"/>
         <source>Allow Lullwick in System Settings → General → Login Items.</source>
         <translation>Erlauben Sie Lullwick in den Systemeinstellungen → Allgemein → Anmeldeobjekte.</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Open Login Items</source>
-        <translation>Anmeldeobjekte öffnen</translation>
+        <location line="-6"/>
+        <source>Open at &amp;Login</source>
+        <translation>Bei der &amp;Anmeldung öffnen</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Open Login &amp;Items</source>
+        <translation>Anmelde&amp;objekte öffnen</translation>
     </message>
     <message>
         <location line="+7"/>
-        <source>Leave apps alone while they play sound or use the microphone</source>
-        <translation>Apps unberührt lassen, während sie Ton abspielen oder das Mikrofon nutzen</translation>
+        <source>Leave apps alone while they play &amp;sound or use the microphone</source>
+        <translation>Apps unberührt lassen, während sie &amp;Ton abspielen oder das Mikrofon nutzen</translation>
     </message>
     <message>
         <location line="+7"/>
-        <source>Check for Updates Automatically</source>
-        <translation>Automatisch nach Updates suchen</translation>
+        <source>Check for Updates &amp;Automatically</source>
+        <translation>Automatisch nach &amp;Updates suchen</translation>
     </message>
     <message>
         <location line="+6"/>
-        <source>Also receive beta versions</source>
-        <translation>Auch Beta-Versionen erhalten</translation>
+        <source>Also receive &amp;beta versions</source>
+        <translation>Auch &amp;Beta-Versionen erhalten</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -811,8 +811,8 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+1"/>
-        <source>Clear Log…</source>
-        <translation>Protokoll leeren …</translation>
+        <source>&amp;Clear Log…</source>
+        <translation>Protokoll &amp;leeren …</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -889,11 +889,16 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+3"/>
-        <source>Clear Log</source>
-        <translation>Protokoll leeren</translation>
+        <source>&amp;Clear Log</source>
+        <translation>Protokoll &amp;leeren</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
+        <source>&amp;Reset Count</source>
+        <translation>Zählung &amp;zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="-4"/>
         <location line="+1"/>
         <source>Start counting freed memory again?</source>
         <translation>Freigegebenen Speicher neu zählen?</translation>
@@ -902,11 +907,6 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <location line="+2"/>
         <source>The total goes back to zero. The log itself stays.</source>
         <translation>Die Summe geht auf null zurück. Das Protokoll selbst bleibt.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Reset Count</source>
-        <translation>Zählung zurücksetzen</translation>
     </message>
 </context>
 <context>
@@ -940,32 +940,72 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::MenuContent</name>
     <message>
-        <location filename="../ui/menu/MenuContent.cpp" line="+27"/>
-        <source>15 Minutes</source>
-        <translation>15 Minuten</translation>
+        <location filename="../ui/menu/MenuContent.cpp" line="+31"/>
+        <source>&amp;15 Minutes</source>
+        <translation>&amp;15 Minuten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 &amp;Hour</source>
+        <translation>1 &amp;Stunde</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;3 Hours</source>
+        <translation>&amp;3 Stunden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Until &amp;Tomorrow</source>
+        <translation>Bis &amp;morgen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>&amp;Rizu Idle Apps</source>
+        <translation>&amp;Ungenutzte Apps aufräumen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Resume &amp;Now</source>
+        <translation>Jetzt &amp;fortsetzen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Apps…</source>
+        <translation>&amp;Apps …</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>1 Hour</source>
-        <translation>1 Stunde</translation>
+        <source>R&amp;unning Apps…</source>
+        <translation>&amp;Laufende Apps …</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>3 Hours</source>
-        <translation>3 Stunden</translation>
+        <source>&amp;Log…</source>
+        <translation>Pr&amp;otokoll …</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Until Tomorrow</source>
-        <translation>Bis morgen</translation>
+        <location line="+4"/>
+        <source>A&amp;bout Lullwick</source>
+        <translation>Über Lullw&amp;ick</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>Pause</source>
-        <translation>Pause</translation>
+        <location line="+2"/>
+        <source>&amp;Settings…</source>
+        <translation>&amp;Einstellungen …</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+2"/>
+        <source>&amp;Quit Lullwick</source>
+        <translation>Lullwick &amp;beenden</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <source>Saved rules could not be read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -980,7 +1020,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Pausiert bis %1</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Tidying all idle apps</source>
         <translation>Räumt alle ungenutzten Apps auf</translation>
     </message>
@@ -1012,59 +1052,19 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         </translation>
     </message>
     <message>
-        <location line="+17"/>
-        <source>%1 memory freed by quitting apps</source>
-        <translation>%1 Speicher durch Beenden von Apps freigegeben</translation>
+        <location line="+14"/>
+        <source>%1 &amp;memory freed by quitting apps</source>
+        <translation>%1 &amp;Speicher durch Beenden von Apps freigegeben</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Rizu Idle Apps</source>
-        <translation>Ungenutzte Apps aufräumen</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Resume Now</source>
-        <translation>Jetzt fortsetzen</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Apps…</source>
-        <translation>Apps …</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Running Apps…</source>
-        <translation>Laufende Apps …</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Log…</source>
-        <translation>Protokoll …</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Update Available…</source>
-        <translation>Update verfügbar …</translation>
+        <location line="+11"/>
+        <source>Up&amp;date Available…</source>
+        <translation>Up&amp;date verfügbar …</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>Check for Updates…</source>
-        <translation>Nach Updates suchen …</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>About Lullwick</source>
-        <translation>Über Lullwick</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Settings…</source>
-        <translation>Einstellungen …</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Quit Lullwick</source>
-        <translation>Lullwick beenden</translation>
+        <source>Check for Up&amp;dates…</source>
+        <translation>Nach Up&amp;dates suchen …</translation>
     </message>
 </context>
 <context>
@@ -1164,23 +1164,23 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <name>lullwick::RulesView</name>
     <message>
         <location filename="../ui/apps/RulesView.cpp" line="+35"/>
-        <source>Add Running App</source>
-        <translation>Laufende App hinzufügen</translation>
+        <source>Add &amp;Running App</source>
+        <translation>&amp;Laufende App hinzufügen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Add App…</source>
-        <translation>App hinzufügen …</translation>
+        <source>Add A&amp;pp…</source>
+        <translation>A&amp;pp hinzufügen …</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Add Defaults</source>
-        <translation>Standards hinzufügen</translation>
+        <source>Add &amp;Defaults</source>
+        <translation>&amp;Standards hinzufügen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
+        <source>Re&amp;move</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
         <location line="+5"/>

@@ -164,8 +164,8 @@ private slots:
     void aRegionalLocaleFindsTheLanguage() {
         QCOMPARE(Translations::install(QLocale(QLocale::German, QLocale::Austria), {folder}),
                  QStringLiteral("de"));
-        QCOMPARE(QCoreApplication::translate("lullwick::MenuContent", "Quit Lullwick"),
-                 QStringLiteral("Lullwick beenden"));
+        QCOMPARE(QCoreApplication::translate("lullwick::MenuContent", "&Quit Lullwick"),
+                 QStringLiteral("Lullwick &beenden"));
     }
 
     void aLanguageWithoutCatalogueStaysEnglish() {
@@ -193,7 +193,7 @@ private slots:
         QFile file(copy);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY(text.contains(QStringLiteral("<source>Quit Lullwick</source>")));
+        QVERIFY(text.contains(QStringLiteral("<source>&amp;Quit Lullwick</source>")));
         QCOMPARE(text.count(QStringLiteral("type=\"unfinished\"")), 0);
     }
 };

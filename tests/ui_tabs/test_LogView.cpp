@@ -1,3 +1,4 @@
+#include "../ui/ShownText.h"
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,7 @@ RizuLogEntry entry(std::uint8_t number, Instant date, Action action, RizuOutcome
 
 QAbstractButton* button(QMessageBox* box, const QString& text) {
     for (QAbstractButton* candidate : box->buttons()) {
-        if (candidate->text() == text) {
+        if (shownText(candidate->text()) == text) {
             return candidate;
         }
     }

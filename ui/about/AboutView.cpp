@@ -143,7 +143,7 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     auto* help = section(tr("Help"), content);
     auto* helpLayout = new QVBoxLayout(help);
     auto* website = linkButton(
-        tr("Open the Lullwick website"),
+        tr("&Open the Lullwick website"),
         QIcon::fromTheme(QStringLiteral("help-browser"), QIcon(QStringLiteral(":/icons/help.svg"))),
         help);
     website->setObjectName(QStringLiteral("websiteLink"));
@@ -181,7 +181,7 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
             openUrl_(BuildInfo::website());
         }
     });
-    auto* sourceLink = linkButton(tr("Source code"), QIcon(), contact);
+    auto* sourceLink = linkButton(tr("&Source code"), QIcon(), contact);
     sourceLink->setToolTip(BuildInfo::sourceCode().toString());
     connect(sourceLink, &QPushButton::clicked, this, [this] {
         if (openUrl_) {

@@ -32,10 +32,10 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     : QWidget(parent), preferences_(preferences), workspace_(workspace), chooser_(chooser),
       running_(new RunningAppsList(workspace, scheduler, this)), list_(new QListWidget(this)),
       placeholder_(new EmptyContentPlaceholder(this)),
-      addRunning_(new QPushButton(tr("Add Running App"), this)),
-      addRunningMenu_(new QMenu(addRunning_)), addApp_(new QPushButton(tr("Add App…"), this)),
-      addDefaults_(new QPushButton(tr("Add Defaults"), this)),
-      remove_(new QPushButton(tr("Remove"), this)),
+      addRunning_(new QPushButton(tr("Add &Running App"), this)),
+      addRunningMenu_(new QMenu(addRunning_)), addApp_(new QPushButton(tr("Add A&pp…"), this)),
+      addDefaults_(new QPushButton(tr("Add &Defaults"), this)),
+      remove_(new QPushButton(tr("Re&move"), this)),
       otherAppsRow_(new OtherAppsRow(preferences, this)) {
     setObjectName(QStringLiteral("rulesView"));
     auto* layout = new QVBoxLayout(this);

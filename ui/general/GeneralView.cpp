@@ -24,7 +24,7 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     auto* form = new QVBoxLayout(settings);
     form->setSpacing(8);
 
-    openAtLogin_ = new QCheckBox(tr("Open at Login"), settings);
+    openAtLogin_ = new QCheckBox(tr("Open at &Login"), settings);
     openAtLogin_->setObjectName(QStringLiteral("openAtLogin"));
     connect(openAtLogin_, &QCheckBox::clicked, this, &GeneralView::setOpenAtLogin);
     form->addWidget(openAtLogin_);
@@ -35,27 +35,27 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     approvalHint_->setWordWrap(true);
     SecondaryStyle::apply(approvalHint_);
     form->addWidget(approvalHint_);
-    openLoginItems_ = new QPushButton(tr("Open Login Items"), settings);
+    openLoginItems_ = new QPushButton(tr("Open Login &Items"), settings);
     openLoginItems_->setObjectName(QStringLiteral("openLoginItems"));
     connect(openLoginItems_, &QPushButton::clicked, this,
             [this] { loginItems_.openSystemSettingsLoginItems(); });
     form->addWidget(openLoginItems_, 0, Qt::AlignLeft);
 
-    sparesAppsUsingSound_ =
-        new QCheckBox(tr("Leave apps alone while they play sound or use the microphone"), settings);
+    sparesAppsUsingSound_ = new QCheckBox(
+        tr("Leave apps alone while they play &sound or use the microphone"), settings);
     sparesAppsUsingSound_->setObjectName(QStringLiteral("sparesAppsUsingSound"));
     connect(sparesAppsUsingSound_, &QCheckBox::toggled, this,
             [this](bool on) { preferences_.setSparesAppsUsingSound(on); });
     connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this, &GeneralView::refresh);
     form->addWidget(sparesAppsUsingSound_);
 
-    checksAutomatically_ = new QCheckBox(tr("Check for Updates Automatically"), settings);
+    checksAutomatically_ = new QCheckBox(tr("Check for Updates &Automatically"), settings);
     checksAutomatically_->setObjectName(QStringLiteral("checksAutomatically"));
     connect(checksAutomatically_, &QCheckBox::toggled, this,
             [this](bool on) { updater_.setAutomaticChecks(on); });
     form->addWidget(checksAutomatically_);
 
-    betaUpdates_ = new QCheckBox(tr("Also receive beta versions"), settings);
+    betaUpdates_ = new QCheckBox(tr("Also receive &beta versions"), settings);
     betaUpdates_->setObjectName(QStringLiteral("betaUpdates"));
     connect(betaUpdates_, &QCheckBox::toggled, this, [this](bool on) {
         defaults_.setBool(SoftwareUpdater::betaKey, on);

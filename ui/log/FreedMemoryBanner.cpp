@@ -18,7 +18,7 @@ FreedMemoryBanner::FreedMemoryBanner(std::function<void()> reset, const QTimeZon
                                      const QLocale& locale, QWidget* parent)
     : QFrame(parent), onReset_(std::move(reset)), zone_(zone), locale_(locale),
       headline_(new QLabel(this)), detail_(new QLabel(this)),
-      reset_(new QPushButton(tr("Reset…"), this)) {
+      reset_(new QPushButton(tr("&Reset…"), this)) {
     setObjectName(QStringLiteral("freedMemoryBanner"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -26,7 +26,7 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     : QWidget(parent), log_(log), workspace_(workspace), unreadable_(new QWidget(this)),
       banner_(new FreedMemoryBanner([this] { confirmReset(); }, zone, locale, this)),
       filter_(new SegmentedControl({tr("All"), tr("Problems")}, this)),
-      clear_(new QPushButton(tr("Clear Log…"), this)), list_(new QListView(this)),
+      clear_(new QPushButton(tr("&Clear Log…"), this)), list_(new QListView(this)),
       model_(new LogModel(log, workspace, clock, zone, locale, this)),
       placeholder_(new EmptyContentPlaceholder(this)) {
     setObjectName(QStringLiteral("logView"));
@@ -232,7 +232,7 @@ void LogView::confirmClear() {
     box->setInformativeText(tr("This removes all %n entries. Your rules and the memory freed so "
                                "far stay as they are.",
                                nullptr, static_cast<int>(log_.log().entries.size())));
-    QPushButton* clear = box->addButton(tr("Clear Log"), QMessageBox::DestructiveRole);
+    QPushButton* clear = box->addButton(tr("&Clear Log"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this, box, clear] {
@@ -253,7 +253,7 @@ void LogView::confirmReset() {
                         tr("Start counting freed memory again?"), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("resetConfirmation"));
     box->setInformativeText(tr("The total goes back to zero. The log itself stays."));
-    QPushButton* reset = box->addButton(tr("Reset Count"), QMessageBox::DestructiveRole);
+    QPushButton* reset = box->addButton(tr("&Reset Count"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this, box, reset] {

@@ -18,8 +18,8 @@ class RizuLogStore;
 class SoftwareUpdater;
 
 /// The tray item's menu: what Lullwick is doing, the switch and the pause, and the ways into
-/// the settings window. Holds no state: it is rebuilt from the stores whenever one of them
-/// changes and each time it opens.
+/// the settings window. Holds no state: its items are brought up to date from the stores, in
+/// place, whenever one of them changes and each time it opens.
 class MenuContent : public QMenu {
     Q_OBJECT
 public:
@@ -35,16 +35,17 @@ public:
                 SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
                 Actions actions, QWidget* parent = nullptr);
 
-    /// Builds the items afresh from the stores.
-    void rebuild();
+    /// Brings the items' texts, states and visibility up to date with the stores.
+    void refresh();
 
     /// The first line of the menu.
     static QString statusLine(const Preferences& preferences, Instant now,
                               const QLocale& locale = QLocale());
 
 private:
-    void rebuildSoon();
-    QAction* addText(const QString& text);
+    void refreshSoon();
+    QAction* addText(const QString& name);
+    static void setShown(QAction* action, const QString& text, bool visible);
 
     Preferences& preferences_;
     AppMonitor& monitor_;
@@ -54,7 +55,13 @@ private:
     const Calendar& calendar_;
     Actions actions_;
     QMenu* pauseMenu_;
-    bool rebuildPending_ = false;
+    QAction* status_ = nullptr;
+    QAction* lastAction_ = nullptr;
+    QAction* freed_ = nullptr;
+    QAction* toggle_ = nullptr;
+    QAction* resume_ = nullptr;
+    QAction* update_ = nullptr;
+    bool refreshPending_ = false;
 };
 
 } // namespace lullwick
