@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         AppRule("org.gnome.gedit", "Text Editor", Action::quit, 45),
         AppRule("thunderbird", "Thunderbird", Action::hide, 30),
         AppRule("org.gnome.Calculator", "Calculator", Action::quit, 15),
+        AppRule("gimp", "GNU Image Manipulation Program", Action::quit, 20),
     });
     const OtherAppsRule otherApps(OtherAppsRule::Mode::hide, 10);
 

@@ -2,6 +2,7 @@
 
 #include "ui/log/LogText.h"
 #include "ui/settings/TabSymbols.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 
 #include <QHBoxLayout>
@@ -25,9 +26,11 @@ FreedMemoryBanner::FreedMemoryBanner(std::function<void()> reset, const QTimeZon
     layout->setSpacing(10);
 
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(TabSymbols::pixmap(QStringLiteral("memorychip"), 30,
-                                         palette().color(QPalette::Highlight),
-                                         devicePixelRatioF()));
+    PaletteFollower::follow(symbol, [symbol] {
+        symbol->setPixmap(TabSymbols::pixmap(QStringLiteral("memorychip"), 30,
+                                             symbol->palette().color(QPalette::Highlight),
+                                             symbol->devicePixelRatioF()));
+    });
     symbol->setAlignment(Qt::AlignTop);
     layout->addWidget(symbol);
 

@@ -8,6 +8,7 @@
 #include "ui/settings/TabSymbols.h"
 #include "ui/system/AppLauncher.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 #include "ui/widgets/SegmentedControl.h"
 
@@ -43,9 +44,12 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     warningText->setWordWrap(true);
     SecondaryStyle::apply(warningText);
     warningText->setObjectName(QStringLiteral("unreadableLogText"));
-    warningSymbol->setPixmap(TabSymbols::pixmap(QStringLiteral("exclamationmark.triangle"), 16,
-                                                warningText->palette().color(QPalette::WindowText),
-                                                devicePixelRatioF()));
+    PaletteFollower::follow(warningSymbol, [warningSymbol, warningText] {
+        warningSymbol->setPixmap(
+            TabSymbols::pixmap(QStringLiteral("exclamationmark.triangle"), 16,
+                               warningText->palette().color(QPalette::WindowText),
+                               warningSymbol->devicePixelRatioF()));
+    });
     warningSymbol->setAlignment(Qt::AlignTop);
     warningLayout->addWidget(warningSymbol);
     warningLayout->addWidget(warningText, 1);

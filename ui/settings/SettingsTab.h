@@ -25,8 +25,9 @@ QString rawValue(SettingsTab tab);
 std::optional<SettingsTab> fromRawValue(const QString& raw);
 /// The label of the tab bar.
 QString label(SettingsTab tab);
-/// The tab's symbol from the icon theme, or Lullwick's own drawing where the theme has none.
-QIcon icon(SettingsTab tab);
+/// The tab's symbol from the icon theme, or Lullwick's own drawing in `colour` (the tab
+/// text's colour) where the theme has none.
+QIcon icon(SettingsTab tab, const QColor& colour);
 
 } // namespace SettingsTabs
 

@@ -4,6 +4,7 @@
 #include "ui/general/GeneralView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/TabPages.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/WarningPlaceholder.h"
 
 #include <QLabel>
@@ -82,8 +83,14 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
             page = new AboutView(context_.info, context_.openUrl, this);
             break;
         }
-        tabs_->addTab(page, SettingsTabs::icon(tab), SettingsTabs::label(tab));
+        tabs_->addTab(page, QIcon(), SettingsTabs::label(tab));
     }
+    PaletteFollower::follow(tabs_, [this] {
+        const QColor text = tabs_->palette().color(QPalette::WindowText);
+        for (int i = 0; i < tabs_->count(); ++i) {
+            tabs_->setTabIcon(i, SettingsTabs::icon(SettingsTabs::allCases[i], text));
+        }
+    });
     showWarningsIfNeeded();
     followStoredTab();
 

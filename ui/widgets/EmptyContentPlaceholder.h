@@ -21,6 +21,8 @@ public:
     QString description() const;
 
 private:
+    void drawSymbol();
+
     QString symbol_;
     QLabel* symbolLabel_;
     QLabel* title_;

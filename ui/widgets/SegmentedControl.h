@@ -29,6 +29,8 @@ signals:
     void chosen(int index);
 
 private:
+    void markChosen();
+
     QButtonGroup* group_;
 };
 

@@ -10,6 +10,8 @@ target_sources(ui PRIVATE
     widgets/EmptyContentPlaceholder.h
     widgets/MinuteField.cpp
     widgets/MinuteField.h
+    widgets/PaletteFollower.cpp
+    widgets/PaletteFollower.h
     widgets/SecondaryStyle.cpp
     widgets/SecondaryStyle.h
     widgets/SegmentedControl.cpp
