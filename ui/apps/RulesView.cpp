@@ -52,6 +52,9 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     auto* listArea = new QGridLayout;
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setAccessibleName(tr("Rules"));
+    // Rows fit the list's width: a long name is cut short, the row's controls always show.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setResizeMode(QListView::Adjust);
     listArea->addWidget(list_, 0, 0);
     listArea->addWidget(placeholder_, 0, 0);
     layout->addLayout(listArea, 1);
@@ -132,7 +135,7 @@ void RulesView::rebuildRows() {
         auto* item = new QListWidgetItem(list_);
         item->setData(identifierRole, QString::fromStdString(rule.bundleIdentifier));
         auto* row = new RuleRow(preferences_, workspace_, index, rule, preferences_.otherApps());
-        item->setSizeHint(row->sizeHint());
+        item->setSizeHint(QSize(0, row->sizeHint().height()));
         list_->setItemWidget(item, row);
         item->setSelected(selected.count(rule.bundleIdentifier) != 0);
         shownIdentifiers_.push_back(rule.bundleIdentifier);
