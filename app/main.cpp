@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <monitor/QtScheduler.h>
 #include <monitor/RunningApps.h>
@@ -40,7 +42,12 @@ int main(int argc, char* argv[]) {
     if (commandLine.kind != CommandLine::Kind::launch) {
         QCoreApplication tool(argc, argv);
         Translations::install();
-        return runCommandLineTool(commandLine, QDBusConnection::sessionBus(), BuildInfo::version());
+        const int code =
+            runCommandLineTool(commandLine, QDBusConnection::sessionBus(), BuildInfo::version());
+        // Nothing is stored or held, so the tool ends here: tearing down the bus's thread at
+        // exit can race with Qt's type registry and print warnings of Qt's own.
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
 
     QApplication application(argc, argv);
@@ -61,7 +68,10 @@ int main(int argc, char* argv[]) {
     case BusInstance::Role::runningOnBus: {
         CommandLine show;
         show.kind = CommandLine::Kind::showSettings;
-        return runCommandLineTool(show, QDBusConnection::sessionBus(), BuildInfo::version());
+        const int code =
+            runCommandLineTool(show, QDBusConnection::sessionBus(), BuildInfo::version());
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
     case BusInstance::Role::runningElsewhere:
         return 0;

@@ -160,8 +160,8 @@ private slots:
             "GNU Image Manipulation Program, the Free and Open Source Image Editor for Everyone");
         RizuLogEntry gimp(Uuid(), fixture->clock.now() - 60, "gimp", longName.toStdString(),
                           Action::quit, 30, RizuOutcome::quit(), std::nullopt);
-        fixture->seedLog(RizuLog({gimp, entry(2, fixture->clock.now() - 120, Action::hide,
-                                              RizuOutcome::hidden())}));
+        fixture->seedLog(RizuLog(
+            {gimp, entry(2, fixture->clock.now() - 120, Action::hide, RizuOutcome::hidden())}));
         open();
         QStyleOptionViewItem option;
         option.initFrom(view->list()->viewport());

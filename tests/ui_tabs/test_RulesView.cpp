@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <ui/widgets/ElidedLabel.h>
 #include <monitor/AppChooser.h>
 #include <ui/apps/OtherAppsRow.h>
 #include <ui/apps/RuleRow.h>
 #include <ui/apps/RulesView.h>
+#include <ui/widgets/ElidedLabel.h>
 #include <ui/widgets/EmptyContentPlaceholder.h>
 #include <ui/widgets/MinuteField.h>
 #include <ui/widgets/SegmentedControl.h>
@@ -291,8 +291,7 @@ private slots:
             RuleRow* row = view->row(i);
             for (QWidget* control : {static_cast<QWidget*>(row->actionControl()),
                                      static_cast<QWidget*>(row->minuteField())}) {
-                const QRect shown(control->mapTo(list->viewport(), QPoint(0, 0)),
-                                  control->size());
+                const QRect shown(control->mapTo(list->viewport(), QPoint(0, 0)), control->size());
                 QVERIFY2(viewport.contains(shown), qPrintable(control->metaObject()->className()));
             }
         }

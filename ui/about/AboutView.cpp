@@ -81,6 +81,8 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    // The page scrolls with the wheel; Tab goes to its links, not to the page.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);

@@ -8,7 +8,9 @@
 #include "ui/apps/RuleDrafts.h"
 #include "ui/apps/RuleRow.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
+#include "ui/widgets/FocusStyle.h"
 #include "ui/widgets/SecondaryStyle.h"
+#include "ui/widgets/TabOrder.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -52,6 +54,7 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     auto* listArea = new QGridLayout;
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setAccessibleName(tr("Rules"));
+    FocusStyle::showFocusOn(list_);
     // Rows fit the list's width: a long name is cut short, the row's controls always show.
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setResizeMode(QListView::Adjust);
@@ -130,6 +133,7 @@ void RulesView::rebuildRows() {
     list_->clear();
     shownIdentifiers_.clear();
     const std::vector<AppRule>& rules = preferences_.rules();
+    QList<QWidget*> rows;
     for (std::size_t index = 0; index < rules.size(); ++index) {
         const AppRule& rule = rules[index];
         auto* item = new QListWidgetItem(list_);
@@ -137,9 +141,12 @@ void RulesView::rebuildRows() {
         auto* row = new RuleRow(preferences_, workspace_, index, rule, preferences_.otherApps());
         item->setSizeHint(QSize(0, row->sizeHint().height()));
         list_->setItemWidget(item, row);
+        rows << row;
         item->setSelected(selected.count(rule.bundleIdentifier) != 0);
         shownIdentifiers_.push_back(rule.bundleIdentifier);
     }
+    // Tab goes through the rows in the list before the buttons under it.
+    TabOrder::placeAfter(list_, rows);
     remove_->setEnabled(!selection().empty());
 }
 

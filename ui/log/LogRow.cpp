@@ -49,8 +49,8 @@ QString text(const QModelIndex& index, int role) {
 
 // How wide the app's name may be drawn in `available` pixels beside " · Quit after …": the
 // whole action stays when the name can give way, and a name cut short keeps at least a third.
-int nameWidthBeside(const QFontMetrics& nameMetrics, const QFontMetrics& plain,
-                    const QString& name, const QString& action, int available) {
+int nameWidthBeside(const QFontMetrics& nameMetrics, const QFontMetrics& plain, const QString& name,
+                    const QString& action, int available) {
     const int full = nameMetrics.horizontalAdvance(name);
     const int actionWidth = plain.horizontalAdvance(QLatin1Char(' ') + action);
     if (full + actionWidth <= available) {

@@ -8,6 +8,7 @@
 #include "ui/settings/TabSymbols.h"
 #include "ui/system/AppLauncher.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
+#include "ui/widgets/FocusStyle.h"
 #include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 #include "ui/widgets/SegmentedControl.h"
@@ -72,6 +73,7 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     list_->setResizeMode(QListView::Adjust);
     list_->setWordWrap(true);
     list_->setAccessibleName(tr("Log"));
+    FocusStyle::showFocusOn(list_);
     auto* listArea = new QGridLayout;
     listArea->addWidget(list_, 0, 0);
     listArea->addWidget(placeholder_, 0, 0);

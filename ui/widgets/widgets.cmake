@@ -8,6 +8,8 @@ target_sources(ui PRIVATE
     widgets/ElidedLabel.h
     widgets/EmptyContentPlaceholder.cpp
     widgets/EmptyContentPlaceholder.h
+    widgets/FocusStyle.cpp
+    widgets/FocusStyle.h
     widgets/MinuteField.cpp
     widgets/MinuteField.h
     widgets/PaletteFollower.cpp
@@ -16,6 +18,8 @@ target_sources(ui PRIVATE
     widgets/SecondaryStyle.h
     widgets/SegmentedControl.cpp
     widgets/SegmentedControl.h
+    widgets/TabOrder.cpp
+    widgets/TabOrder.h
     widgets/WarningPlaceholder.cpp
     widgets/WarningPlaceholder.h
 )
