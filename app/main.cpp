@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QNetworkAccessManager>
-#include <QSystemTrayIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,13 +14,15 @@
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/DesktopEntryCatalog.h>
 #include <monitor/workspace/DesktopEntryCatalogWatcher.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
-#include <monitor/workspace/x11/X11Workspace.h>
+#include <monitor/workspace/SessionEnvironment.h>
+#include <monitor/workspace/WorkspaceFactory.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
+#include <ui/app/SessionDisplay.h>
 #include <ui/app/Translations.h>
+#include <ui/app/TrayHostWatcher.h>
 #include <ui/system/BusInstance.h>
 #include <ui/system/CommandLine.h>
 #include <ui/system/CommandLineTool.h>
@@ -29,16 +30,17 @@
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
+#include <vector>
 
 using namespace lullwick;
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
+    QStringList commandArguments;
     for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        commandArguments << QString::fromLocal8Bit(argv[i]);
     }
     // Help, version and requests to the running Lullwick need no display and start nothing.
-    const CommandLine commandLine = CommandLine::parse(arguments);
+    const CommandLine commandLine = CommandLine::parse(commandArguments);
     if (commandLine.kind != CommandLine::Kind::launch) {
         QCoreApplication tool(argc, argv);
         Translations::install();
@@ -50,7 +52,22 @@ int main(int argc, char* argv[]) {
         std::_Exit(code);
     }
 
-    QApplication application(argc, argv);
+    // Qt aborts when its platform finds no display, so the display is chosen and checked first.
+    const SessionEnvironment session = SessionEnvironment::fromProcess();
+    const std::optional<QByteArray> platform =
+        SessionDisplay::platform(session, qgetenv("QT_QPA_PLATFORM"), SessionDisplay::connecting());
+    if (!platform) {
+        std::fprintf(stderr, "%s\n",
+                     SessionDisplay::noDisplayMessage(session).toLocal8Bit().constData());
+        return 1;
+    }
+    QByteArray platformName = *platform;
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    arguments.insert(arguments.begin() + 1, {platformOption, platformName.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(argumentCount, arguments.data());
     Translations::install();
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));
@@ -81,14 +98,8 @@ int main(int argc, char* argv[]) {
     DesktopEntryCatalog catalog;
     // Apps installed or removed while the program runs keep their IDs, names and icons right.
     DesktopEntryCatalogWatcher catalogWatcher(catalog);
-    // Only an X11 session has apps to watch; elsewhere the workspace stays empty.
-    std::unique_ptr<Workspace> workspace;
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        workspace = X11Workspace::connectToDefaultDisplay(catalog, BuildInfo::bundleIdentifier());
-    }
-    if (!workspace) {
-        workspace = std::make_unique<InMemoryWorkspace>();
-    }
+    const std::unique_ptr<Workspace> workspace =
+        WorkspaceFactory::standard().create({session, catalog, BuildInfo::bundleIdentifier()});
     PulseAudioActivity audio;
     DesktopAppLauncher launcher;
     SystemClock clock;
@@ -129,8 +140,14 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
-    LullwickBusService busService(app, clock, calendar);
+    LullwickBusService busService(app, clock, calendar, *workspace);
     busService.registerOn(QDBusConnection::sessionBus());
-    app.start(QSystemTrayIcon::isSystemTrayAvailable());
+    TrayHostWatcher trayHost(QDBusConnection::sessionBus(),
+                             TrayHostWatcher::xembedHostOfApplicationDisplay());
+    QObject::connect(&trayHost, &TrayHostWatcher::hostAppeared, &app,
+                     [&app] { app.showTrayItem(); });
+    QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app,
+                     [&app] { app.showNoTrayNotice(); });
+    trayHost.start();
     return QApplication::exec();
 }

@@ -92,8 +92,14 @@ void AppMonitor::tick() {
     const Instant previous = now_;
     now_ = wallClock_.now();
 
+    // A workspace that cannot see the session's apps may still list the last ones it saw
+    // (its connection went away); those are not seen, so nothing is done to them.
+    const WorkspaceSight sight = workspace_.sight();
+    const bool seesApps =
+        sight == WorkspaceSight::complete || sight == WorkspaceSight::olderAppsOnly;
     QList<RunningApplicationPtr> regularApps;
-    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+    for (const RunningApplicationPtr& app :
+         seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{}) {
         // Lullwick's own process is never acted on, whatever ID its windows carry.
         if (app && app->isRegular() && app->processIdentifier() != ownProcessIdentifier_) {
             regularApps.push_back(app);
@@ -192,7 +198,8 @@ void AppMonitor::refreshAudio() {
     // Idle time starts when the last stream ends, not when the app last left the front; an
     // app that ended has nothing to start.
     const Instant at = wallClock_.now();
-    for (const auto& [identifier, use] : audioUse_) {
+    for (const auto& before : audioUse_) {
+        const std::string& identifier = before.first;
         const bool running =
             std::any_of(instances.cbegin(), instances.cend(),
                         [&](const AudioInstance& i) { return i.bundleIdentifier == identifier; });

@@ -4,7 +4,7 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/AppMonitor.cpp" line="+300"/>
+        <location filename="../monitor/AppMonitor.cpp" line="+307"/>
         <source>Hid %1</source>
         <translation>%1 ausgeblendet</translation>
     </message>
@@ -508,9 +508,42 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
 </context>
 <context>
+    <name>SessionDisplay</name>
+    <message>
+        <location filename="../ui/app/SessionDisplay.cpp" line="+101"/>
+        <source>Lullwick cannot start without a display: neither WAYLAND_DISPLAY nor DISPLAY is set.</source>
+        <translation>Lullwick kann ohne Anzeige nicht starten: Weder WAYLAND_DISPLAY noch DISPLAY ist gesetzt.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>WAYLAND_DISPLAY is not set</source>
+        <translation>WAYLAND_DISPLAY ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no Wayland compositor answers on &quot;%1&quot;</source>
+        <translation>kein Wayland-Compositor antwortet auf „%1“</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no X server answers on &quot;%1&quot;</source>
+        <translation>kein X-Server antwortet auf „%1“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lullwick cannot start without a display: %1, and %2.</source>
+        <translation>Lullwick kann ohne Anzeige nicht starten: %1, und %2.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsTab</name>
     <message>
-        <location filename="../ui/settings/SettingsTab.cpp" line="+35"/>
+        <location filename="../ui/settings/SettingsTab.cpp" line="+39"/>
         <source>Apps</source>
         <translation>Apps</translation>
     </message>
@@ -533,6 +566,94 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <location line="+2"/>
         <source>About</source>
         <translation>Über</translation>
+    </message>
+</context>
+<context>
+    <name>SightText</name>
+    <message>
+        <location filename="../ui/app/SightText.cpp" line="+10"/>
+        <source>Only older (X11) apps are seen</source>
+        <translation>Nur ältere (X11-)Apps sind sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No apps can be seen on this desktop</source>
+        <translation>Auf dieser Arbeitsfläche sind keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>KDE has not let Lullwick see apps</source>
+        <translation>KDE lässt Lullwick keine Apps sehen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>GNOME extension missing: no apps seen</source>
+        <translation>GNOME-Erweiterung fehlt: keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>GNOME extension off: no apps seen</source>
+        <translation>GNOME-Erweiterung aus: keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lost the desktop: no apps seen</source>
+        <translation>Verbindung zur Arbeitsfläche verloren: keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Lullwick sees only the older (X11) apps on this desktop, the ones that run through XWayland. Apps made for Wayland are not listed and not tidied, because Lullwick has no way yet to see them on this desktop. To have every app tidied, log in to an X11 session.</source>
+        <translation>Lullwick sieht auf dieser Arbeitsfläche nur die älteren (X11-)Apps, die über XWayland laufen. Für Wayland gemachte Apps werden nicht aufgeführt und nicht aufgeräumt, weil Lullwick sie auf dieser Arbeitsfläche noch nicht sehen kann. Damit jede App aufgeräumt wird, melden Sie sich an einer X11-Sitzung an.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Lullwick cannot see the apps on this desktop, so it tidies nothing: this Wayland desktop offers Lullwick no way to list other apps&apos; windows. To use Lullwick, log in to an X11 session or to a desktop that Lullwick supports.</source>
+        <translation>Lullwick kann die Apps auf dieser Arbeitsfläche nicht sehen und räumt daher nichts auf: Diese Wayland-Arbeitsfläche bietet Lullwick keinen Weg, die Fenster anderer Apps aufzulisten. Um Lullwick zu nutzen, melden Sie sich an einer X11-Sitzung oder an einer Arbeitsfläche an, die Lullwick unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>KDE Plasma lists the open windows only for programs that their installed desktop file permits, and it has not permitted Lullwick, so Lullwick tidies nothing. Install Lullwick from its package, which puts app.lullwick.Lullwick.desktop in place, then quit Lullwick and start it again from the application menu.</source>
+        <translation>KDE Plasma listet die offenen Fenster nur für Programme auf, denen ihre installierte Desktop-Datei es erlaubt, und Lullwick ist es nicht erlaubt, daher räumt Lullwick nichts auf. Installieren Sie Lullwick aus seinem Paket, das app.lullwick.Lullwick.desktop einrichtet, beenden Sie dann Lullwick und starten Sie es erneut aus dem Anwendungsmenü.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>On GNOME, Lullwick sees apps through its own GNOME Shell extension, which is not installed, so Lullwick tidies nothing. Install the extension that comes with Lullwick&apos;s package, then log out and log in again: GNOME loads a new extension only at the next login.</source>
+        <translation>Unter GNOME sieht Lullwick Apps über seine eigene GNOME-Shell-Erweiterung, die nicht installiert ist, daher räumt Lullwick nichts auf. Installieren Sie die Erweiterung aus dem Paket von Lullwick, melden Sie sich dann ab und wieder an: GNOME lädt eine neue Erweiterung erst bei der nächsten Anmeldung.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Lullwick&apos;s GNOME Shell extension is installed but not running, so Lullwick tidies nothing. Switch it on here. If it was installed during this session, GNOME loads it only at the next login: log out and log in again.</source>
+        <translation>Die GNOME-Shell-Erweiterung von Lullwick ist installiert, läuft aber nicht, daher räumt Lullwick nichts auf. Schalten Sie sie hier ein. Wurde sie in dieser Sitzung installiert, lädt GNOME sie erst bei der nächsten Anmeldung: Melden Sie sich ab und wieder an.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lullwick lost its connection to the desktop and no longer sees apps, so it tidies nothing. Quit Lullwick and start it again.</source>
+        <translation>Lullwick hat die Verbindung zur Arbeitsfläche verloren und sieht keine Apps mehr, daher räumt es nichts auf. Beenden Sie Lullwick und starten Sie es erneut.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Switch On Extension</source>
+        <translation>Erweiterung einschalten</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Only Older Apps Are Seen</source>
+        <translation>Nur ältere Apps sind sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No Apps Can Be Seen</source>
+        <translation>Keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Older (X11) apps without a rule of their own show up here; apps made for Wayland do not. The notice at the top of this window says more.</source>
+        <translation>Ältere (X11-)Apps ohne eigene Regel erscheinen hier, für Wayland gemachte Apps nicht. Der Hinweis oben in diesem Fenster sagt mehr.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Lullwick cannot see the apps on this desktop, so none show up here. The notice at the top of this window says why and what to do.</source>
+        <translation>Lullwick kann die Apps auf dieser Arbeitsfläche nicht sehen, daher erscheinen hier keine. Der Hinweis oben in diesem Fenster sagt, warum und was zu tun ist.</translation>
     </message>
 </context>
 <context>
@@ -620,7 +741,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Unbekannt</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+45"/>
         <source>Version %1 (%2)</source>
         <translation>Version %1 (%2)</translation>
     </message>
@@ -731,12 +852,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::FreedMemoryBanner</name>
     <message>
-        <location filename="../ui/log/FreedMemoryBanner.cpp" line="+21"/>
+        <location filename="../ui/log/FreedMemoryBanner.cpp" line="+22"/>
         <source>&amp;Reset…</source>
         <translation>&amp;Zurücksetzen …</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+27"/>
         <source>Start counting freed memory from zero.</source>
         <translation>Den freigegebenen Speicher wieder ab null zählen.</translation>
     </message>
@@ -792,7 +913,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogRow</name>
     <message>
-        <location filename="../ui/log/LogRow.cpp" line="+193"/>
+        <location filename="../ui/log/LogRow.cpp" line="+213"/>
         <source>Memory the app used just before it was asked to quit.</source>
         <translation>Speicher, den die App kurz vor der Bitte zum Beenden belegte.</translation>
     </message>
@@ -800,7 +921,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogView</name>
     <message>
-        <location filename="../ui/log/LogView.cpp" line="+28"/>
+        <location filename="../ui/log/LogView.cpp" line="+30"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
@@ -820,7 +941,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Das gespeicherte Protokoll konnte nicht gelesen werden und wurde aufbewahrt. Neue Einträge gibt es nur, bis Lullwick beendet wird. Stellen Sie das Protokoll aus einer Sicherung wieder her oder wenden Sie sich an den Support.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+21"/>
         <source>Show</source>
         <translation>Anzeigen</translation>
     </message>
@@ -830,7 +951,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Protokoll</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+50"/>
         <source>Reopened</source>
         <translation>Wieder geöffnet</translation>
     </message>
@@ -912,7 +1033,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LullwickBusService</name>
     <message>
-        <location filename="../ui/app/LullwickBusService.cpp" line="+38"/>
+        <location filename="../ui/app/LullwickBusService.cpp" line="+40"/>
         <source>The tab is one of apps, running, log, general or about.</source>
         <translation>Der Reiter ist apps, running, log, general oder about.</translation>
     </message>
@@ -940,7 +1061,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::MenuContent</name>
     <message>
-        <location filename="../ui/menu/MenuContent.cpp" line="+31"/>
+        <location filename="../ui/menu/MenuContent.cpp" line="+33"/>
         <source>&amp;15 Minutes</source>
         <translation>&amp;15 Minuten</translation>
     </message>
@@ -1005,7 +1126,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick &amp;beenden</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>Saved rules could not be read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1020,7 +1141,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Pausiert bis %1</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Tidying all idle apps</source>
         <translation>Räumt alle ungenutzten Apps auf</translation>
     </message>
@@ -1150,7 +1271,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+48"/>
         <source>Action for %1</source>
         <translation>Aktion für %1</translation>
     </message>
@@ -1163,7 +1284,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RulesView</name>
     <message>
-        <location filename="../ui/apps/RulesView.cpp" line="+35"/>
+        <location filename="../ui/apps/RulesView.cpp" line="+37"/>
         <source>Add &amp;Running App</source>
         <translation>&amp;Laufende App hinzufügen</translation>
     </message>
@@ -1193,7 +1314,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Regeln</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+110"/>
         <source>No Apps Yet</source>
         <translation>Noch keine Apps</translation>
     </message>
@@ -1211,12 +1332,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsView</name>
     <message>
-        <location filename="../ui/settings/SettingsView.cpp" line="+37"/>
+        <location filename="../ui/settings/SettingsView.cpp" line="+42"/>
         <source>This desktop shows no tray icons, so Lullwick has no icon there and opens this window instead. Lullwick keeps working while the window is closed; start it again to reopen the window.</source>
         <translation>Diese Arbeitsfläche zeigt keine Symbole im Systemabschnitt der Kontrollleiste, daher hat Lullwick dort kein Symbol und öffnet stattdessen dieses Fenster. Lullwick arbeitet weiter, während das Fenster geschlossen ist; starten Sie es erneut, um das Fenster wieder zu öffnen.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+33"/>
         <source>Saved Rules Could Not Be Read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1295,7 +1416,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppsView</name>
     <message>
-        <location filename="../ui/running/UnruledAppsView.cpp" line="+33"/>
+        <location filename="../ui/running/UnruledAppsView.cpp" line="+35"/>
         <source>Change Rule for Other Apps…</source>
         <translation>Regel für andere Apps ändern …</translation>
     </message>
@@ -1305,7 +1426,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Laufende Apps ohne Regel</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+90"/>
         <source>Every Running App Has a Rule</source>
         <translation>Jede laufende App hat eine Regel</translation>
     </message>
@@ -1315,12 +1436,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps, die Sie ohne eigene Regel öffnen, erscheinen hier.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-82"/>
         <source>Open the Apps tab, where the rule for all other apps is set.</source>
         <translation>Den Reiter Apps öffnen, wo die Regel für alle anderen Apps eingestellt wird.</translation>
     </message>
     <message numerus="yes">
-        <location line="+80"/>
+        <location line="+92"/>
         <source>%n apps without a rule</source>
         <translation>
             <numerusform>%n App ohne Regel</numerusform>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeUpdateDialogs.h"
+#include "SightWorkspace.h"
 
 #include <QNetworkAccessManager>
 #include <QTimeZone>
@@ -21,7 +22,7 @@
 // outlives `restart()`, as the settings file outlives a run.
 struct AppFixture {
     lullwick::InMemoryDefaultsStore defaults;
-    lullwick::InMemoryWorkspace workspace;
+    SightWorkspace workspace;
     lullwick::VirtualClock clock{lullwick::Instant::fromUnixSeconds(1'750'000'000)};
     lullwick::VirtualScheduler scheduler{clock};
     lullwick::SystemCalendar calendar{QTimeZone::utc()};
@@ -58,6 +59,8 @@ struct AppFixture {
             [this] { ++quitCount; },
             lullwick::BuildInfo::values(),
         });
+        // As on a desktop whose tray is there from the start.
+        app->showTrayItem();
     }
 
     void seedDate(const QString& key, lullwick::Instant at) {

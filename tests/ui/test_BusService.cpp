@@ -60,7 +60,8 @@ private slots:
         instance_ =
             std::make_unique<BusInstance>(own, runtime_.filePath(QStringLiteral("primary.socket")));
         QCOMPARE(instance_->claim(), BusInstance::Role::primary);
-        service_ = std::make_unique<LullwickBusService>(*f_->app, f_->clock, f_->calendar);
+        service_ =
+            std::make_unique<LullwickBusService>(*f_->app, f_->clock, f_->calendar, f_->workspace);
         QVERIFY(service_->registerOn(own));
         caller_ = bus_->connect();
         QVERIFY(caller_.isConnected());

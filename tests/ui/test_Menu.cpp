@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(item(menu(), QStringLiteral("Quit Lullwick"))->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+Q")));
 
-        QSystemTrayIcon& tray = f_->app->trayIcon();
+        QSystemTrayIcon& tray = *f_->app->trayIcon();
         QCOMPARE(tray.toolTip(), tooltip);
         QCOMPARE(picture(tray.icon()), picture(QIcon(image)));
     }
@@ -259,7 +259,7 @@ private slots:
             std::optional(Instant::fromUnixSeconds(end)));
         // The monitor's last tick still says the pause is in force.
         QCOMPARE(texts(menu()).value(3), QStringLiteral("Resume Now"));
-        QCOMPARE(picture(f_->app->trayIcon().icon()),
+        QCOMPARE(picture(f_->app->trayIcon()->icon()),
                  picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::paused))));
     }
 
@@ -306,8 +306,8 @@ private slots:
         QFETCH(QString, pattern);
         f_->seedDate(QStringLiteral("pausedUntil"), f_->clock.now() + 3600);
         f_->start();
-        const QString shown =
-            MenuContent::statusLine(f_->app->preferences(), f_->app->monitor().now(), locale);
+        const QString shown = MenuContent::statusLine(
+            f_->app->preferences(), f_->app->monitor().now(), WorkspaceSight::complete, locale);
         QVERIFY2(QRegularExpression(pattern).match(shown).hasMatch(), qPrintable(shown));
     }
 
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(f_->defaults.object(QStringLiteral("enabled")), QVariant(false));
         // Without opening the menu.
         QTRY_COMPARE(texts(menu()).value(0), QStringLiteral("Lullwick is off"));
-        QCOMPARE(picture(f_->app->trayIcon().icon()),
+        QCOMPARE(picture(f_->app->trayIcon()->icon()),
                  picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::off))));
         f_->app->preferences().setEnabled(true);
         QTRY_COMPARE(texts(menu()).value(0), QStringLiteral("No apps to tidy yet"));
@@ -340,7 +340,7 @@ private slots:
         QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Update Available…"));
         f_->app->updater().willFinishUpdateSession();
         QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Check for Updates…"));
-        QCOMPARE(f_->app->trayIcon().toolTip(), QStringLiteral("Lullwick"));
+        QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick"));
     }
 
     void itemsOpenTheirTabs() {

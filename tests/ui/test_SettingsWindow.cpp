@@ -124,7 +124,7 @@ private slots:
 
     void withoutATrayTheWindowOpensAndSaysWhy() {
         f_->start();
-        f_->app->start(false);
+        f_->app->showNoTrayNotice();
         QCoreApplication::processEvents();
         SettingsWindow* window = f_->app->settingsWindow();
         QVERIFY(window && window->isVisible());

@@ -1,4 +1,4 @@
-#include "monitor/workspace/x11/SandboxIdentity.h"
+#include "monitor/workspace/SandboxIdentity.h"
 
 #include <gtest/gtest.h>
 #include <optional>

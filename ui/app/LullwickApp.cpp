@@ -27,22 +27,13 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
 
     menu_ = std::make_unique<MenuContent>(
         *preferences_, *monitor_, *log_, updater(), platform_.clock, platform_.calendar,
+        platform_.workspace,
         MenuContent::Actions{[this](std::optional<SettingsTab> tab) { showSettings(tab); },
                              [this] {
                                  if (platform_.quit) {
                                      platform_.quit();
                                  }
                              }});
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    tray_->setContextMenu(menu_.get());
-    // A left click opens the menu too, as a tray item with only a menu should.
-    connect(tray_.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger) {
-                    menu_->popup(QCursor::pos());
-                }
-            });
-    updateTrayItem();
     connect(preferences_.get(), &Preferences::isEnabledChanged, this, &LullwickApp::updateTrayItem);
     connect(preferences_.get(), &Preferences::pausedUntilChanged, this,
             &LullwickApp::updateTrayItem);
@@ -65,16 +56,36 @@ SoftwareUpdater& LullwickApp::updater() {
     return *updater_;
 }
 
-void LullwickApp::start(bool trayAvailable) {
-    trayAvailable_ = trayAvailable;
-    // Shown even without a tray: the icon turns up once a tray host starts.
+void LullwickApp::showTrayItem() {
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        tray_->setContextMenu(menu_.get());
+        // A left click opens the menu too, as a tray item with only a menu should.
+        connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger) {
+                        menu_->popup(QCursor::pos());
+                    }
+                });
+        shownImage_.reset();
+        updateTrayItem();
+    }
     tray_->show();
-    if (!trayAvailable) {
-        showSettings();
+    trayMissing_ = false;
+    if (window_) {
+        window_->view().setTrayUnavailable(false);
     }
 }
 
+void LullwickApp::showNoTrayNotice() {
+    trayMissing_ = true;
+    showSettings();
+}
+
 void LullwickApp::updateTrayItem() {
+    if (!tray_) {
+        return;
+    }
     const MenuBarImage image = MenuBarImages::choose(
         updater().isUpdatePending(), preferences_->isEnabled(), preferences_->hasUnreadableRules(),
         preferences_->pausedUntil(), monitor_->now());
@@ -89,13 +100,12 @@ void LullwickApp::updateTrayItem() {
 
 void LullwickApp::openSettings() {
     if (!window_) {
-        window_ =
-            new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_, *log_,
-                                               updater(), platform_.loginItems, platform_.workspace,
-                                               platform_.info, platform_.openUrl,
-                                               platform_.launcher},
-                               platform_.quit);
-        window_->view().setTrayUnavailable(!trayAvailable_);
+        window_ = new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_,
+                                                     *log_, updater(), platform_.loginItems,
+                                                     platform_.workspace, platform_.info,
+                                                     platform_.openUrl, platform_.launcher},
+                                     platform_.quit);
+        window_->view().setTrayUnavailable(trayMissing_);
     }
     window_->show();
 }

@@ -60,16 +60,19 @@ public:
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);
     ~LullwickApp() override;
 
-    /// Shows the tray item, and the settings window with an explanation when the desktop has
-    /// no tray.
-    void start(bool trayAvailable);
+    /// Makes the tray item, once a tray host is there (Qt settles how it speaks to the tray
+    /// when the first item is made), and shows it; a no-tray notice shown before goes away.
+    void showTrayItem();
+    /// Opens the settings window and says in it that the desktop shows no tray item.
+    void showNoTrayNotice();
 
     Preferences& preferences() const { return *preferences_; }
     RizuLogStore& log() const { return *log_; }
     AppMonitor& monitor() const { return *monitor_; }
     /// Created the first time it is asked for, then kept.
     SoftwareUpdater& updater();
-    QSystemTrayIcon& trayIcon() const { return *tray_; }
+    /// None until `showTrayItem`.
+    QSystemTrayIcon* trayIcon() const { return tray_.get(); }
     MenuContent& menu() const { return *menu_; }
     /// None until the window was first opened.
     SettingsWindow* settingsWindow() const { return window_; }
@@ -90,7 +93,7 @@ private:
     std::unique_ptr<MenuContent> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<SettingsWindow> window_;
-    bool trayAvailable_ = true;
+    bool trayMissing_ = false;
     std::optional<MenuBarImage> shownImage_;
 };
 

@@ -9,12 +9,14 @@
 #include <monitor/AppMonitor.h>
 #include <monitor/Clock.h>
 #include <monitor/Preferences.h>
+#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 
 LullwickBusService::LullwickBusService(LullwickApp& app, const Clock& clock,
-                                       const Calendar& calendar, QObject* parent)
-    : QObject(parent), app_(app), clock_(clock), calendar_(calendar) {}
+                                       const Calendar& calendar, const Workspace& workspace,
+                                       QObject* parent)
+    : QObject(parent), app_(app), clock_(clock), calendar_(calendar), workspace_(workspace) {}
 
 bool LullwickBusService::registerOn(QDBusConnection bus) {
     return bus.registerObject(BusNames::path, BusNames::interface, this,
@@ -73,7 +75,7 @@ void LullwickBusService::Resume() {
 }
 
 QString LullwickBusService::Status() {
-    return MenuContent::statusLine(app_.preferences(), app_.monitor().now());
+    return MenuContent::statusLine(app_.preferences(), app_.monitor().now(), workspace_.sight());
 }
 
 } // namespace lullwick

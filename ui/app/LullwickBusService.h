@@ -10,6 +10,7 @@ namespace lullwick {
 class Calendar;
 class Clock;
 class LullwickApp;
+class Workspace;
 
 /// The `app.lullwick.Lullwick` interface of the Lullwick that runs: the menu's items for
 /// scripts and keyboard shortcuts. Any program of the user's session may call it, so every
@@ -18,9 +19,10 @@ class LullwickBusService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.lullwick.Lullwick")
 public:
-    /// `clock` and `calendar` compute the end of a pause chosen now.
+    /// `clock` and `calendar` compute the end of a pause chosen now; `workspace` tells the
+    /// status line how much of the session's apps are seen.
     LullwickBusService(LullwickApp& app, const Clock& clock, const Calendar& calendar,
-                       QObject* parent = nullptr);
+                       const Workspace& workspace, QObject* parent = nullptr);
 
     /// Puts the object at its path on `bus`; false when the path is taken.
     bool registerOn(QDBusConnection bus);
@@ -44,6 +46,7 @@ private:
     LullwickApp& app_;
     const Clock& clock_;
     const Calendar& calendar_;
+    const Workspace& workspace_;
 };
 
 } // namespace lullwick

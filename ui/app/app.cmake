@@ -11,4 +11,15 @@ target_sources(ui PRIVATE
     app/Translations.cpp
     app/Translations.h
     app/SettingsContext.h
+    app/SessionDisplay.h
+    app/SightText.h
+    app/SightText.cpp
+    app/SessionDisplay.cpp
+    app/TrayHostWatcher.h
+    app/TrayHostWatcher.cpp
 )
+# The display check connects to the compositor before Qt does.
+target_link_libraries(ui PRIVATE PkgConfig::WAYLAND_CLIENT)
+# The tray host is looked for on the session bus.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+target_link_libraries(ui PUBLIC Qt6::DBus)

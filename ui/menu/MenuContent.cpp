@@ -1,5 +1,6 @@
 #include "ui/menu/MenuContent.h"
 
+#include "ui/app/SightText.h"
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/ByteCountText.h"
 #include "ui/widgets/CountedText.h"
@@ -13,6 +14,7 @@
 #include <monitor/Clock.h>
 #include <monitor/Preferences.h>
 #include <monitor/RizuLogStore.h>
+#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 
@@ -56,9 +58,9 @@ QDateTime toDateTime(Instant at) {
 
 MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogStore& log,
                          SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
-                         Actions actions, QWidget* parent)
+                         const Workspace& workspace, Actions actions, QWidget* parent)
     : QMenu(parent), preferences_(preferences), monitor_(monitor), log_(log), updater_(updater),
-      clock_(clock), calendar_(calendar), actions_(std::move(actions)),
+      clock_(clock), calendar_(calendar), workspace_(workspace), actions_(std::move(actions)),
       pauseMenu_(new QMenu(tr("&Pause"), this)) {
     for (const Pause::Length length : Pause::Length::allCases) {
         QAction* choice = pauseMenu_->addAction(tr(pauseTitle(length)), this, [this, length] {
@@ -107,6 +109,7 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::refreshSoon);
     connect(&log, &RizuLogStore::logChanged, this, &MenuContent::refreshSoon);
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::refreshSoon);
+    connect(&workspace, &Workspace::sightChanged, this, &MenuContent::refreshSoon);
     refresh();
 }
 
@@ -135,7 +138,7 @@ void MenuContent::setShown(QAction* action, const QString& text, bool visible) {
     }
 }
 
-QString MenuContent::statusLine(const Preferences& preferences, Instant now,
+QString MenuContent::statusLine(const Preferences& preferences, Instant now, WorkspaceSight sight,
                                 const QLocale& locale) {
     if (preferences.hasUnreadableRules()) {
         return tr("Saved rules could not be read");
@@ -146,6 +149,9 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now,
     if (Pause::isPaused(preferences.pausedUntil(), now)) {
         return tr("Paused until %1")
             .arg(hoursAndMinutes(toDateTime(*preferences.pausedUntil()).time(), locale));
+    }
+    if (sight != WorkspaceSight::complete) {
+        return SightText::statusLine(sight);
     }
     const std::int64_t count = preferences.tidyingRuleCount();
     switch (preferences.otherApps().mode) {
@@ -173,7 +179,7 @@ void MenuContent::refresh() {
     const Instant now = monitor_.now();
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 
-    setShown(status_, verbatim(statusLine(preferences_, now)), true);
+    setShown(status_, verbatim(statusLine(preferences_, now, workspace_.sight())), true);
     const auto& lastAction = monitor_.lastAction();
     setShown(lastAction_, lastAction ? verbatim(*lastAction) : QString(), lastAction.has_value());
     const FreedMemory& freed = log_.log().freed;

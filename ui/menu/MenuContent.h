@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <core/Instant.h>
 #include <functional>
+#include <monitor/workspace/WorkspaceSight.h>
 #include <optional>
 
 namespace lullwick {
@@ -16,6 +17,7 @@ class Clock;
 class Preferences;
 class RizuLogStore;
 class SoftwareUpdater;
+class Workspace;
 
 /// The tray item's menu: what Lullwick is doing, the switch and the pause, and the ways into
 /// the settings window. Holds no state: its items are brought up to date from the stores, in
@@ -30,16 +32,19 @@ public:
         std::function<void()> quit;
     };
 
-    /// `clock` and `calendar` compute the end of a pause chosen now.
+    /// `clock` and `calendar` compute the end of a pause chosen now; `workspace` tells how much
+    /// of the session's apps are seen.
     MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogStore& log,
                 SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
-                Actions actions, QWidget* parent = nullptr);
+                const Workspace& workspace, Actions actions, QWidget* parent = nullptr);
 
     /// Brings the items' texts, states and visibility up to date with the stores.
     void refresh();
 
-    /// The first line of the menu.
+    /// The first line of the menu. Where not every app is seen, that is said instead of what
+    /// would be tidied; being off, paused or unable to read the rules still comes first.
     static QString statusLine(const Preferences& preferences, Instant now,
+                              WorkspaceSight sight = WorkspaceSight::complete,
                               const QLocale& locale = QLocale());
 
 private:
@@ -53,6 +58,7 @@ private:
     SoftwareUpdater& updater_;
     const Clock& clock_;
     const Calendar& calendar_;
+    const Workspace& workspace_;
     Actions actions_;
     QMenu* pauseMenu_;
     QAction* status_ = nullptr;

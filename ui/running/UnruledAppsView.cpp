@@ -4,6 +4,8 @@
 #include "monitor/Preferences.h"
 #include "monitor/RunningAppsList.h"
 #include "monitor/defaults/DefaultsStore.h"
+#include "monitor/workspace/Workspace.h"
+#include "ui/app/SightText.h"
 #include "ui/apps/RuleDrafts.h"
 #include "ui/running/RunningText.h"
 #include "ui/running/UnruledAppRow.h"
@@ -44,8 +46,6 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setAccessibleName(tr("Running apps without a rule"));
     listArea->addWidget(list_, 0, 0);
-    placeholder_->setContent(QStringLiteral("checkmark.circle"), tr("Every Running App Has a Rule"),
-                             tr("Apps you open without a rule of their own show up here."));
     listArea->addWidget(placeholder_, 0, 0);
     layout->addLayout(listArea, 1);
 
@@ -66,6 +66,7 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
     connect(&preferences_, &Preferences::isEnabledChanged, this, &UnruledAppsView::refreshRows);
     connect(&preferences_, &Preferences::pausedUntilChanged, this, &UnruledAppsView::refreshRows);
     connect(&monitor_, &AppMonitor::ticked, this, &UnruledAppsView::refreshRows);
+    connect(&workspace_, &Workspace::sightChanged, this, &UnruledAppsView::refresh);
     refresh();
 }
 
@@ -128,6 +129,17 @@ void UnruledAppsView::refresh() {
         shownIdentifiers_ = identifiers;
     } else {
         refreshRows();
+    }
+    // An empty list says that every app has a rule only where every app can be seen.
+    const WorkspaceSight sight = workspace_.sight();
+    if (sight == WorkspaceSight::complete) {
+        placeholder_->setContent(QStringLiteral("checkmark.circle"),
+                                 tr("Every Running App Has a Rule"),
+                                 tr("Apps you open without a rule of their own show up here."));
+    } else {
+        placeholder_->setContent(QStringLiteral("exclamationmark.triangle"),
+                                 SightText::runningTitle(sight),
+                                 SightText::runningDescription(sight));
     }
     placeholder_->setVisible(listed.empty());
     const std::int64_t count = RuleDrafts::unruledCount(listed, addedHere_);

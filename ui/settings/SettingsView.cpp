@@ -1,19 +1,23 @@
 #include "ui/settings/SettingsView.h"
 
 #include "ui/about/AboutView.h"
+#include "ui/app/SightText.h"
 #include "ui/general/GeneralView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/TabPages.h"
 #include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/WarningPlaceholder.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <monitor/Preferences.h>
 #include <monitor/defaults/DefaultsStore.h>
+#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 
@@ -45,6 +49,22 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     trayNotice_->setMargin(6);
     trayNotice_->hide();
     layout->addWidget(trayNotice_);
+
+    sightNotice_ = new QFrame(this);
+    sightNotice_->setObjectName(QStringLiteral("sightNotice"));
+    sightNotice_->setFrameShape(QFrame::StyledPanel);
+    auto* sightLayout = new QHBoxLayout(sightNotice_);
+    sightLayout->setContentsMargins(6, 6, 6, 6);
+    sightText_ = new QLabel(sightNotice_);
+    sightText_->setObjectName(QStringLiteral("sightNoticeText"));
+    sightText_->setWordWrap(true);
+    sightText_->setTextFormat(Qt::PlainText);
+    sightLayout->addWidget(sightText_, 1);
+    fixSight_ = new QPushButton(sightNotice_);
+    fixSight_->setObjectName(QStringLiteral("fixSight"));
+    sightLayout->addWidget(fixSight_, 0, Qt::AlignVCenter);
+    layout->addWidget(sightNotice_);
+    connect(fixSight_, &QPushButton::clicked, this, [this] { context_.workspace.fixSight(); });
 
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
@@ -92,7 +112,9 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
         }
     });
     showWarningsIfNeeded();
+    showSight();
     followStoredTab();
+    connect(&context_.workspace, &Workspace::sightChanged, this, &SettingsView::showSight);
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!following_ && index >= 0 && index < static_cast<int>(SettingsTabs::allCases.size())) {
@@ -137,6 +159,15 @@ void SettingsView::showWarningsIfNeeded() {
     const int page = context_.preferences.hasUnreadableRules() ? 1 : 0;
     appsPage_->setCurrentIndex(page);
     runningPage_->setCurrentIndex(page);
+}
+
+void SettingsView::showSight() {
+    const WorkspaceSight sight = context_.workspace.sight();
+    sightText_->setText(SightText::notice(sight));
+    const QString fix = SightText::fixButton(sight);
+    fixSight_->setText(fix);
+    fixSight_->setVisible(!fix.isEmpty());
+    sightNotice_->setVisible(sight != WorkspaceSight::complete);
 }
 
 void SettingsView::setTrayUnavailable(bool unavailable) {

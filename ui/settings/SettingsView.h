@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+class QFrame;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
@@ -14,8 +16,9 @@ namespace lullwick {
 class GeneralView;
 
 /// The content of the settings window: the five tabs, the selection kept under "settingsTab"
-/// in both directions, and the warnings that stand in for the Apps and Running editors while
-/// the saved rules cannot be read.
+/// in both directions, the warnings that stand in for the Apps and Running editors while the
+/// saved rules cannot be read, and notices on what the desktop lacks (a tray, a view of its
+/// apps).
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     /// Explains in the window why there is no tray item.
     void setTrayUnavailable(bool unavailable);
+    /// The notice on apps that cannot be seen; hidden while the workspace sees them all.
+    QFrame* sightNotice() const { return sightNotice_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,10 +42,14 @@ protected:
 private:
     void followStoredTab();
     void showWarningsIfNeeded();
+    void showSight();
 
     SettingsContext context_;
     QTabWidget* tabs_;
     QLabel* trayNotice_;
+    QFrame* sightNotice_;
+    QLabel* sightText_;
+    QPushButton* fixSight_;
     QStackedWidget* appsPage_;
     QStackedWidget* runningPage_;
     bool following_ = false;

@@ -1,10 +1,11 @@
 #include "X11Workspace.h"
 
-#include "ProcessExitWatch.h"
-#include "SandboxIdentity.h"
 #include "X11RunningApplication.h"
 #include "XcbReply.h"
+#include "monitor/workspace/AppIdentity.h"
+#include "monitor/workspace/ProcessExitWatch.h"
 #include "monitor/workspace/ProcessReader.h"
+#include "monitor/workspace/SandboxIdentity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
@@ -741,40 +742,19 @@ std::optional<QString> X11Workspace::sandboxAppId(qint32 processIdentifier) {
 }
 
 void X11Workspace::resolveIdentity(X11WindowRecord& record) {
-    QString id;
-    std::optional<DesktopEntry> entry;
-    QString kdeId = record.kdeDesktopFile;
-    if (kdeId.endsWith(QLatin1String(".desktop"))) {
-        kdeId.chop(8);
+    AppIdentity::Clues clues;
+    clues.gtkApplicationId = record.gtkApplicationId;
+    clues.kdeDesktopFile = record.kdeDesktopFile;
+    clues.wmClass = record.wmClass;
+    clues.wmInstance = record.wmInstance;
+    clues.ownProcess = record.processIdentifier > 0 && record.processIdentifier == ownProcess_;
+    if (record.processIdentifier > 0 && clues.gtkApplicationId.isEmpty() &&
+        clues.kdeDesktopFile.isEmpty()) {
+        clues.sandboxAppId = sandboxAppId(record.processIdentifier);
     }
-    // Qt's xcb windows carry no app ID property, only WM_CLASS; our own windows are ours by
-    // process, so Lullwick never lists itself under another name.
-    if (ownBundleIdentifier_ && record.processIdentifier > 0 &&
-        record.processIdentifier == ownProcess_) {
-        id = *ownBundleIdentifier_;
-    } else if (!record.gtkApplicationId.isEmpty()) {
-        id = record.gtkApplicationId;
-    } else if (!kdeId.isEmpty()) {
-        id = kdeId;
-    } else if (auto sandboxed = record.processIdentifier > 0
-                                    ? sandboxAppId(record.processIdentifier)
-                                    : std::nullopt) {
-        id = *sandboxed;
-    } else if (!record.wmClass.isEmpty() || !record.wmInstance.isEmpty()) {
-        entry = catalog_.findByWindowClass(record.wmClass, record.wmInstance);
-        id = entry ? entry->id : record.wmClass;
-    }
-    if (!entry && !id.isEmpty()) {
-        entry = catalog_.find(id);
-    }
-    record.appId = id;
-    if (entry && !entry->name.isEmpty()) {
-        record.displayName = entry->name;
-    } else if (!record.wmClass.isEmpty()) {
-        record.displayName = record.wmClass;
-    } else {
-        record.displayName = std::nullopt;
-    }
+    AppIdentity identity = AppIdentity::resolve(clues, catalog_, ownBundleIdentifier_);
+    record.appId = std::move(identity.appId);
+    record.displayName = std::move(identity.displayName);
 }
 
 QString X11Workspace::instanceKey(const X11WindowRecord& record) {

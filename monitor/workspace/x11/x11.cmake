@@ -4,10 +4,6 @@ pkg_check_modules(LULLWICK_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm x
 
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/XcbReply.h
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessExitWatch.h
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessExitWatch.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SandboxIdentity.h
-    ${CMAKE_CURRENT_LIST_DIR}/SandboxIdentity.cpp
     ${CMAKE_CURRENT_LIST_DIR}/X11WindowRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/X11RunningApplication.h
     ${CMAKE_CURRENT_LIST_DIR}/X11RunningApplication.cpp

@@ -1,0 +1,75 @@
+#include "WorkspaceFactory.h"
+
+#include "EmptyWorkspace.h"
+#include "PartialSightWorkspace.h"
+#include "x11/X11Workspace.h"
+
+#include <algorithm>
+
+namespace lullwick {
+
+WorkspaceFactory::WorkspaceFactory(QList<Backend> backends, Make x11)
+    : backends_(std::move(backends)), x11_(std::move(x11)) {}
+
+WorkspaceFactory WorkspaceFactory::standard() {
+    return WorkspaceFactory(standardBackends(), [](const Context& context) {
+        std::unique_ptr<Workspace> workspace;
+        // xcb would fall back to ":0" on its own; an unset display means there is none.
+        if (!context.session.x11Display.isEmpty()) {
+            workspace =
+                X11Workspace::connectToDefaultDisplay(context.catalog, context.ownBundleIdentifier);
+        }
+        return workspace;
+    });
+}
+
+QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
+    // Each desktop's backend adds its entry here, e.g.
+    //     {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
+    return {};
+}
+
+std::unique_ptr<Workspace> WorkspaceFactory::create(const Context& context) const {
+    if (context.session.isWayland()) {
+        return createForWayland(context);
+    }
+    if (std::unique_ptr<Workspace> workspace = x11_ ? x11_(context) : nullptr) {
+        return workspace;
+    }
+    return std::make_unique<EmptyWorkspace>(WorkspaceSight::lost, context.catalog,
+                                            context.ownBundleIdentifier);
+}
+
+std::unique_ptr<Workspace> WorkspaceFactory::createForWayland(const Context& context) const {
+    const auto tryBackends = [&](bool named) -> std::unique_ptr<Workspace> {
+        for (const Backend& backend : backends_) {
+            if (backend.desktops.isEmpty() == named || !backend.make) {
+                continue;
+            }
+            if (named && std::none_of(backend.desktops.begin(), backend.desktops.end(),
+                                      [&](const QString& desktop) {
+                                          return context.session.isDesktop(desktop);
+                                      })) {
+                continue;
+            }
+            if (std::unique_ptr<Workspace> workspace = backend.make(context)) {
+                return workspace;
+            }
+        }
+        return nullptr;
+    };
+    if (std::unique_ptr<Workspace> workspace = tryBackends(true)) {
+        return workspace;
+    }
+    if (std::unique_ptr<Workspace> workspace = tryBackends(false)) {
+        return workspace;
+    }
+    if (std::unique_ptr<Workspace> workspace = x11_ ? x11_(context) : nullptr) {
+        return std::make_unique<PartialSightWorkspace>(std::move(workspace),
+                                                       WorkspaceSight::olderAppsOnly);
+    }
+    return std::make_unique<EmptyWorkspace>(WorkspaceSight::unsupportedDesktop, context.catalog,
+                                            context.ownBundleIdentifier);
+}
+
+} // namespace lullwick

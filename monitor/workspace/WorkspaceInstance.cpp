@@ -1,0 +1,32 @@
+#include "WorkspaceInstance.h"
+
+#include "InstanceModel.h"
+
+namespace lullwick {
+
+WorkspaceInstance::WorkspaceInstance(InstanceModel* model, qint32 processIdentifier, QString appId,
+                                     std::optional<QString> displayName)
+    : model_(model), processIdentifier_(processIdentifier), appId_(std::move(appId)),
+      displayName_(std::move(displayName)) {}
+
+std::optional<QString> WorkspaceInstance::bundleIdentifier() const {
+    if (appId_.isEmpty()) {
+        return std::nullopt;
+    }
+    return appId_;
+}
+
+void WorkspaceInstance::hide() {
+    if (model_ != nullptr && !terminated_) {
+        model_->hide(*this);
+    }
+}
+
+bool WorkspaceInstance::terminate() {
+    if (model_ == nullptr || terminated_) {
+        return false;
+    }
+    return model_->terminate(*this);
+}
+
+} // namespace lullwick

@@ -1,0 +1,161 @@
+#include "ToplevelWorkspace.h"
+
+#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/ProcessReader.h"
+
+namespace lullwick {
+
+ToplevelWorkspace::ToplevelWorkspace(std::unique_ptr<ToplevelSource> source,
+                                     const DesktopEntryCatalog& catalog,
+                                     std::optional<QString> ownBundleIdentifier,
+                                     std::unique_ptr<BusNameOwners> busNames, QObject* parent)
+    : Workspace(parent), source_(std::move(source)), catalog_(catalog),
+      ownBundleIdentifier_(std::move(ownBundleIdentifier)), busNames_(std::move(busNames)),
+      model_(*this) {
+    connect(&model_, &InstanceModel::applicationDeactivated, this,
+            &Workspace::applicationDeactivated);
+    connect(&model_, &InstanceModel::applicationTerminated, this,
+            &Workspace::applicationTerminated);
+    connect(&model_, &InstanceModel::applicationLaunched, this, &Workspace::applicationLaunched);
+    connect(&model_, &InstanceModel::runningApplicationsChanged, this,
+            &Workspace::runningApplicationsChanged);
+    connect(source_.get(), &ToplevelSource::windowsChanged, this, &ToplevelWorkspace::refresh);
+    connect(source_.get(), &ToplevelSource::sightChanged, this, &Workspace::sightChanged);
+    if (busNames_) {
+        connect(busNames_.get(), &BusNameOwners::changed, this, [this] {
+            if (hasProvisional_) {
+                refresh();
+            }
+        });
+    }
+    refresh();
+}
+
+ToplevelWorkspace::~ToplevelWorkspace() {
+    // The model goes before the source; nothing the source sends on its way out may reach it.
+    disconnect(source_.get(), nullptr, this, nullptr);
+}
+
+QList<RunningApplicationPtr> ToplevelWorkspace::runningApplications() const {
+    return model_.runningApplications();
+}
+
+std::optional<QString>
+ToplevelWorkspace::applicationLocation(const QString& bundleIdentifier) const {
+    if (auto entry = catalog_.find(bundleIdentifier)) {
+        return entry->path;
+    }
+    return std::nullopt;
+}
+
+QString ToplevelWorkspace::iconForFile(const QString& path) const {
+    if (auto entry = DesktopEntryCatalog::read(path)) {
+        return entry->icon;
+    }
+    return {};
+}
+
+std::optional<quint64> ToplevelWorkspace::memoryFootprint(qint32 processIdentifier) const {
+    if (processIdentifier <= 0) {
+        return std::nullopt;
+    }
+    return ProcessReader::memoryFootprint(processIdentifier);
+}
+
+QList<qint32> ToplevelWorkspace::childProcessIdentifiers(qint32 processIdentifier) const {
+    if (processIdentifier <= 0) {
+        return {};
+    }
+    return ProcessReader::childProcessIdentifiers(processIdentifier);
+}
+
+ToplevelWorkspace::Known ToplevelWorkspace::identify(const ToplevelWindow& window,
+                                                     const Known* earlier) {
+    Known known;
+    // Watched before anything of the process is read, so what is read is that process's.
+    known.processIdentifier = earlier != nullptr ? earlier->processIdentifier
+                                                 : model_.adoptProcess(window.processIdentifier);
+    const qint32 pid = known.processIdentifier;
+    AppIdentity::Clues clues;
+    clues.gtkApplicationId = window.gtkApplicationId;
+    clues.kdeDesktopFile = window.kdeDesktopFile;
+    clues.appId = window.appId;
+    clues.ownProcess = model_.isOwnProcess(pid);
+    if (!window.sandboxAppId.isEmpty()) {
+        clues.sandboxAppId = window.sandboxAppId;
+    } else if (pid > 0 && clues.gtkApplicationId.isEmpty() && clues.kdeDesktopFile.isEmpty()) {
+        clues.sandboxAppId = model_.sandboxAppId(pid);
+    }
+    if (busNames_ && pid > 0) {
+        clues.busNames = busNames_->namesOf(pid);
+    }
+    known.identity = AppIdentity::resolve(clues, catalog_, ownBundleIdentifier_);
+    known.provisional =
+        pid > 0 && busNames_ && busNames_->isSettling() &&
+        (known.identity.isRaw() || known.identity.basis == AppIdentity::Basis::none);
+    return known;
+}
+
+void ToplevelWorkspace::refresh() {
+    const QList<ToplevelWindow> windows = source_->windows();
+    QHash<quint64, Known> known;
+    known.reserve(windows.size());
+    QList<InstanceWindow> records;
+    records.reserve(windows.size());
+    quint64 active = 0;
+    hasProvisional_ = false;
+    for (const ToplevelWindow& window : windows) {
+        const auto earlier = known_.constFind(window.id);
+        Known k;
+        if (earlier == known_.cend()) {
+            k = identify(window, nullptr);
+        } else if (earlier->provisional) {
+            k = identify(window, &*earlier);
+        } else {
+            k = *earlier;
+        }
+        known.insert(window.id, k);
+        if (k.provisional) {
+            // Listed once its process's bus names are known, so it is never listed under a
+            // name it would lose a moment later.
+            hasProvisional_ = true;
+            continue;
+        }
+        InstanceWindow record;
+        record.id = window.id;
+        record.processIdentifier = k.processIdentifier;
+        record.appId = k.identity.appId;
+        record.displayName = k.identity.displayName;
+        record.parent = window.parent;
+        record.normalType = window.normalType;
+        record.skipTaskbar = window.skipTaskbar;
+        record.minimized = window.minimized;
+        record.closeable = window.closeable;
+        records.append(std::move(record));
+        if (window.active && active == 0) {
+            active = window.id;
+        }
+    }
+    known_ = std::move(known);
+    model_.update(std::move(records), active);
+}
+
+bool ToplevelWorkspace::canAct() const {
+    return source_->sight() != WorkspaceSight::lost;
+}
+
+void ToplevelWorkspace::minimize(const QList<quint64>& windows) {
+    for (quint64 window : windows) {
+        source_->minimize(window);
+    }
+}
+
+qsizetype ToplevelWorkspace::close(const QList<quint64>& windows) {
+    qsizetype sent = 0;
+    for (quint64 window : windows) {
+        sent += source_->close(window) ? 1 : 0;
+    }
+    return sent;
+}
+
+} // namespace lullwick

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ToplevelSource.h"
+#include "monitor/workspace/AppIdentity.h"
+#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/InstanceModel.h"
+#include "monitor/workspace/WindowActions.h"
+#include "monitor/workspace/Workspace.h"
+
+#include <QHash>
+#include <memory>
+
+namespace lullwick {
+
+class BusNameOwners;
+
+/// The running applications of a desktop that lists its windows over its own protocol: the
+/// source speaks the protocol, and the app-ID rules and the instance model, shared with every
+/// desktop, make apps of its windows. Reading the list, a state or an identity asks the source
+/// nothing; the model follows the source's batches of changes.
+///
+/// A window's app is named once, when it first appears, so the same window always has the same
+/// app ID. Lullwick's own process is listed but never acted on.
+class ToplevelWorkspace final : public Workspace, private WindowActions {
+    Q_OBJECT
+public:
+    /// The catalog must outlive the workspace. `busNames`, when given, names apps whose window
+    /// carries only a raw app ID by the desktop IDs their process owns on the session bus.
+    ToplevelWorkspace(std::unique_ptr<ToplevelSource> source, const DesktopEntryCatalog& catalog,
+                      std::optional<QString> ownBundleIdentifier,
+                      std::unique_ptr<BusNameOwners> busNames = nullptr, QObject* parent = nullptr);
+    ~ToplevelWorkspace() override;
+
+    QList<RunningApplicationPtr> runningApplications() const override;
+    std::optional<QString> applicationLocation(const QString& bundleIdentifier) const override;
+    QString iconForFile(const QString& path) const override;
+    std::optional<QString> ownBundleIdentifier() const override { return ownBundleIdentifier_; }
+    std::optional<quint64> memoryFootprint(qint32 processIdentifier) const override;
+    QList<qint32> childProcessIdentifiers(qint32 processIdentifier) const override;
+    WorkspaceSight sight() const override { return source_->sight(); }
+    void fixSight() override { source_->fixSight(); }
+
+    ToplevelSource& source() const { return *source_; }
+
+private:
+    /// What was decided about a window when it first appeared.
+    struct Known {
+        qint32 processIdentifier = -1;
+        AppIdentity identity;
+        /// Named by a raw ID while the bus names were still being learned: named again later.
+        bool provisional = false;
+    };
+
+    void refresh();
+    Known identify(const ToplevelWindow& window, const Known* earlier);
+    bool canAct() const override;
+    void minimize(const QList<quint64>& windows) override;
+    qsizetype close(const QList<quint64>& windows) override;
+
+    std::unique_ptr<ToplevelSource> source_;
+    const DesktopEntryCatalog& catalog_;
+    std::optional<QString> ownBundleIdentifier_;
+    std::unique_ptr<BusNameOwners> busNames_;
+    InstanceModel model_;
+    QHash<quint64, Known> known_;
+    bool hasProvisional_ = false;
+};
+
+} // namespace lullwick

@@ -1,0 +1,367 @@
+#include "ChildProcess.h"
+#include "Wait.h"
+#include "monitor/workspace/InstanceModel.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+using namespace lullwick;
+using namespace lullwick::test;
+
+namespace {
+
+struct FakeActions : WindowActions {
+    bool canAct() const override { return reachable; }
+    void minimize(const QList<quint64>& windows) override { minimized += windows; }
+    qsizetype close(const QList<quint64>& windows) override {
+        closed += windows;
+        return reachable ? windows.size() : 0;
+    }
+
+    bool reachable = true;
+    QList<quint64> minimized;
+    QList<quint64> closed;
+};
+
+// A window of `appId`; pid -1 and client 0 unless given.
+InstanceWindow window(quint64 id, const char* appId, qint32 pid = -1, quint64 client = 0) {
+    InstanceWindow w;
+    w.id = id;
+    w.appId = QString::fromLatin1(appId);
+    w.processIdentifier = pid;
+    w.client = client;
+    return w;
+}
+
+InstanceWindow dialogOf(quint64 parent, InstanceWindow w) {
+    w.parent = parent;
+    w.normalType = false;
+    return w;
+}
+
+class InstanceModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureCoreApplication();
+        QObject::connect(&model_, &InstanceModel::applicationLaunched,
+                         [this](const RunningApplicationPtr& app) { ++launched_[app.get()]; });
+        QObject::connect(&model_, &InstanceModel::applicationDeactivated,
+                         [this](const RunningApplicationPtr& app) { ++deactivated_[app.get()]; });
+        QObject::connect(&model_, &InstanceModel::applicationTerminated,
+                         [this](const RunningApplicationPtr& app) { ++terminated_[app.get()]; });
+        QObject::connect(&model_, &InstanceModel::runningApplicationsChanged,
+                         [this] { ++listChanged_; });
+    }
+
+    RunningApplicationPtr only(const char* appId) const {
+        RunningApplicationPtr found;
+        for (const auto& app : model_.runningApplications()) {
+            if (app->bundleIdentifier() == QString::fromLatin1(appId)) {
+                EXPECT_FALSE(found) << "more than one instance of " << appId;
+                found = app;
+            }
+        }
+        EXPECT_TRUE(found) << "no instance of " << appId;
+        return found;
+    }
+
+    FakeActions actions_;
+    // Lullwick's own process is none of the test's, so the test's own windows can be acted on.
+    InstanceModel model_{actions_, -1};
+    std::map<const RunningApplication*, int> launched_;
+    std::map<const RunningApplication*, int> deactivated_;
+    std::map<const RunningApplication*, int> terminated_;
+    int listChanged_ = 0;
+};
+
+TEST_F(InstanceModelTest, OneInstancePerProcessOrClientAndAppId) {
+    const qint32 self = getpid();
+    struct Case {
+        const char* what;
+        QList<InstanceWindow> windows;
+        int instances;
+    };
+    const Case cases[] = {
+        {"two windows of one process and app", {window(1, "a", self), window(2, "a", self)}, 1},
+        {"one process, two apps", {window(1, "a", self), window(2, "b", self)}, 2},
+        {"no process, one client", {window(1, "a", -1, 7), window(2, "a", -1, 7)}, 1},
+        {"no process, two clients", {window(1, "a", -1, 7), window(2, "a", -1, 8)}, 2},
+        {"no process nor client: one per app", {window(1, "a"), window(2, "a"), window(3, "b")}, 2},
+        {"a process and a client of one app", {window(1, "a", self, 7), window(2, "a", -1, 8)}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeActions actions;
+        InstanceModel model(actions, -1);
+        model.update(c.windows, 0);
+        EXPECT_EQ(model.runningApplications().size(), c.instances);
+    }
+}
+
+TEST_F(InstanceModelTest, RegularAndHiddenFollowTheTaskbarWindows) {
+    struct Case {
+        const char* what;
+        QList<InstanceWindow> windows;
+        bool regular;
+        bool hidden;
+    };
+    auto minimized = [](InstanceWindow w) {
+        w.minimized = true;
+        return w;
+    };
+    auto skipping = [](InstanceWindow w) {
+        w.skipTaskbar = true;
+        return w;
+    };
+    auto unlisted = [](InstanceWindow w) {
+        w.listed = false;
+        return w;
+    };
+    const Case cases[] = {
+        {"a normal window", {window(1, "a")}, true, false},
+        {"only a dialog", {dialogOf(0, window(1, "a"))}, false, false},
+        {"skips the taskbar", {skipping(window(1, "a"))}, false, false},
+        {"every taskbar window minimised",
+         {minimized(window(1, "a")), minimized(window(2, "a"))},
+         true,
+         true},
+        {"one of two minimised", {minimized(window(1, "a")), window(2, "a")}, true, false},
+        {"a visible dialog does not keep it from hidden",
+         {minimized(window(1, "a")), dialogOf(1, window(2, "a"))},
+         true,
+         true},
+        {"a window no longer listed counts for nothing",
+         {window(1, "a"), unlisted(window(2, "a"))},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeActions actions;
+        InstanceModel model(actions, -1);
+        model.update(c.windows, 0);
+        ASSERT_EQ(model.runningApplications().size(), 1);
+        const auto app = model.runningApplications().front();
+        EXPECT_EQ(app->isRegular(), c.regular);
+        EXPECT_EQ(app->isHidden(), c.hidden);
+    }
+}
+
+TEST_F(InstanceModelTest, TheFrontMovesWithTheActiveWindowAndItsDialogs) {
+    const QList<InstanceWindow> windows{window(1, "a"), window(2, "b"),
+                                        dialogOf(2, window(3, "c"))};
+    model_.update(windows, 1);
+    const auto a = only("a");
+    const auto b = only("b");
+    const auto c = only("c");
+    EXPECT_TRUE(a->isActive());
+    EXPECT_FALSE(b->isActive());
+
+    // A dialog of another app's window in front: both are in front.
+    model_.update(windows, 3);
+    EXPECT_FALSE(a->isActive());
+    EXPECT_TRUE(b->isActive());
+    EXPECT_TRUE(c->isActive());
+    EXPECT_EQ(deactivated_[a.get()], 1);
+
+    // No window in front: the front stays.
+    model_.update(windows, 0);
+    EXPECT_TRUE(b->isActive());
+    EXPECT_EQ(deactivated_[b.get()], 0);
+
+    // An unlisted front window known only by the window it is a dialog of.
+    model_.update(windows, 99, 1);
+    EXPECT_TRUE(a->isActive());
+    EXPECT_FALSE(b->isActive());
+    EXPECT_EQ(deactivated_[b.get()], 1);
+    EXPECT_EQ(deactivated_[c.get()], 1);
+
+    // Something that is no app's window: nobody is in front.
+    model_.update(windows, 99);
+    EXPECT_FALSE(a->isActive());
+    EXPECT_EQ(deactivated_[a.get()], 2);
+}
+
+TEST_F(InstanceModelTest, InstancesWithoutProcessLiveAsLongAsTheirWindows) {
+    model_.update({window(1, "a", -1, 7)}, 0);
+    const auto app = only("a");
+    EXPECT_EQ(launched_[app.get()], 1);
+    EXPECT_EQ(listChanged_, 1);
+    EXPECT_EQ(app->processIdentifier(), -1);
+
+    model_.update({window(1, "a", -1, 7), window(2, "a", -1, 7)}, 1);
+    EXPECT_EQ(model_.runningApplications().size(), 1);
+    EXPECT_EQ(only("a"), app) << "the same object for the same instance";
+    EXPECT_EQ(listChanged_, 1) << "a second window changes nothing in the list";
+
+    // Left the desktop's list but not destroyed: still alive, not regular.
+    auto unlisted = window(1, "a", -1, 7);
+    unlisted.listed = false;
+    model_.update({unlisted}, 0);
+    EXPECT_FALSE(app->isTerminated());
+    EXPECT_FALSE(app->isRegular());
+
+    model_.update({}, 0);
+    EXPECT_TRUE(app->isTerminated());
+    EXPECT_FALSE(app->isActive());
+    EXPECT_EQ(terminated_[app.get()], 1);
+    EXPECT_TRUE(model_.runningApplications().isEmpty());
+    EXPECT_EQ(listChanged_, 2);
+    EXPECT_FALSE(app->terminate());
+
+    // An unlisted window alone starts nothing.
+    model_.update({unlisted}, 0);
+    EXPECT_TRUE(model_.runningApplications().isEmpty());
+}
+
+TEST_F(InstanceModelTest, AProcessEndsWhenItsPidfdSaysSo) {
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 pid = program.pid();
+    model_.update({window(1, "a", pid, 7), window(2, "b", pid, 7)}, 1);
+    const auto a = only("a");
+    const auto b = only("b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->processIdentifier(), pid);
+
+    // Windows stay when their process has no windows left: it may open more.
+    model_.update({}, 0);
+    EXPECT_FALSE(a->isTerminated());
+    EXPECT_FALSE(a->isRegular());
+
+    // Its windows come back, and are left behind when it ends.
+    model_.update({window(1, "a", pid, 7)}, 1);
+    program.kill();
+    ASSERT_TRUE(waitUntil([&] { return a->isTerminated() && b->isTerminated(); },
+                          "both instances of the process to end"));
+    EXPECT_EQ(terminated_[a.get()], 1);
+    EXPECT_EQ(deactivated_[a.get()], 1);
+    const auto left = only("a");
+    ASSERT_TRUE(left);
+    EXPECT_NE(left, a);
+    EXPECT_EQ(left->processIdentifier(), -1) << "the id of an ended process is nobody's";
+    EXPECT_EQ(launched_[left.get()], 1);
+
+    // A later window of the same client, or the same window again, never takes the id back.
+    model_.update({window(1, "a", pid, 7), window(3, "a", pid, 7)}, 0);
+    EXPECT_EQ(model_.runningApplications().size(), 1);
+    EXPECT_EQ(only("a"), left);
+    EXPECT_EQ(model_.adoptProcess(pid, 7), -1);
+}
+
+TEST_F(InstanceModelTest, AProcessThatAlreadyEndedIsNone) {
+    ChildProcess program({"true"}, {});
+    ASSERT_TRUE(waitUntil([&] { return !program.isRunning(); }, "the program to end"));
+    EXPECT_EQ(model_.adoptProcess(program.pid()), -1);
+    model_.update({window(1, "a", program.pid())}, 0);
+    EXPECT_EQ(only("a")->processIdentifier(), -1);
+    EXPECT_EQ(model_.adoptProcess(-1), -1);
+    EXPECT_EQ(model_.adoptProcess(getpid()), getpid());
+}
+
+TEST_F(InstanceModelTest, HideMinimisesEveryTaskbarWindow) {
+    auto skipping = window(3, "a");
+    skipping.skipTaskbar = true;
+    model_.update({window(1, "a"), window(2, "a"), skipping, dialogOf(1, window(4, "a"))}, 0);
+    only("a")->hide();
+    EXPECT_EQ(actions_.minimized, (QList<quint64>{1, 2}));
+}
+
+TEST_F(InstanceModelTest, NothingIsSentToOwnProcessAnEndedAppOrAnUnreachableDesktop) {
+    FakeActions actions;
+    InstanceModel model(actions, getpid());
+    model.update({window(1, "own", getpid()), window(2, "other")}, 0);
+    const auto apps = model.runningApplications();
+    ASSERT_EQ(apps.size(), 2);
+    const auto own = apps[0];
+    const auto other = apps[1];
+    own->hide();
+    EXPECT_FALSE(own->terminate());
+    EXPECT_TRUE(actions.minimized.isEmpty());
+    EXPECT_TRUE(actions.closed.isEmpty());
+
+    actions.reachable = false;
+    other->hide();
+    EXPECT_FALSE(other->terminate());
+    EXPECT_TRUE(actions.minimized.isEmpty());
+    EXPECT_TRUE(actions.closed.isEmpty());
+
+    actions.reachable = true;
+    model.update({window(1, "own", getpid())}, 0);
+    ASSERT_TRUE(other->isTerminated());
+    other->hide();
+    EXPECT_FALSE(other->terminate());
+    EXPECT_TRUE(actions.closed.isEmpty());
+}
+
+TEST_F(InstanceModelTest, QuitAsksOnlyTheMainWindows) {
+    auto noClose = window(3, "a");
+    noClose.closeable = false;
+    auto typedMain = window(5, "a");
+    typedMain.normalType = false;
+    // Window 6 names a parent that is not the app's own: it is a main window of its own.
+    model_.update({window(1, "a"), window(2, "a"), noClose, dialogOf(1, window(4, "a")), typedMain,
+                   dialogOf(77, window(6, "a")), window(9, "b")},
+                  0);
+    EXPECT_TRUE(only("a")->terminate());
+    EXPECT_EQ(actions_.closed, (QList<quint64>{1, 2, 5, 6}));
+}
+
+TEST_F(InstanceModelTest, QuitIsRefusedWhenNoMainWindowCanClose) {
+    auto noClose = window(1, "a");
+    noClose.closeable = false;
+    model_.update({noClose, dialogOf(1, window(2, "a"))}, 0);
+    EXPECT_FALSE(only("a")->terminate());
+    EXPECT_TRUE(actions_.closed.isEmpty());
+}
+
+TEST_F(InstanceModelTest, NotAskedAgainWhileItsAnswerIsOpen) {
+    // A dialog that was open before the request is no answer to it.
+    const auto find = dialogOf(1, window(2, "a"));
+    model_.update({window(1, "a"), find}, 0);
+    const auto app = only("a");
+    ASSERT_TRUE(app->terminate());
+    EXPECT_EQ(actions_.closed, QList<quint64>{1});
+
+    ASSERT_TRUE(app->terminate()) << "no answer yet: asked again";
+    EXPECT_EQ(actions_.closed, (QList<quint64>{1, 1}));
+
+    // "Save changes?" appears.
+    const auto save = dialogOf(1, window(3, "a"));
+    model_.update({window(1, "a"), find, save}, 3);
+    actions_.closed.clear();
+    EXPECT_TRUE(app->terminate()) << "the earlier request still stands before the person";
+    EXPECT_TRUE(app->terminate());
+    EXPECT_TRUE(actions_.closed.isEmpty()) << "neither the question nor the app is asked again";
+
+    // Another app's dialog is no answer of this one.
+    model_.update({window(1, "a"), find, window(8, "b"), dialogOf(8, window(9, "b"))}, 1);
+    EXPECT_TRUE(only("b")->terminate());
+    EXPECT_EQ(actions_.closed, QList<quint64>{8});
+    actions_.closed.clear();
+
+    // The person cancelled: asked again as before, and again not while the new answer is open.
+    EXPECT_TRUE(app->terminate());
+    EXPECT_EQ(actions_.closed, QList<quint64>{1});
+    auto untyped = window(4, "a");
+    untyped.normalType = false;
+    model_.update({window(1, "a"), find, untyped}, 4);
+    actions_.closed.clear();
+    EXPECT_TRUE(app->terminate()) << "an answer of a dialog type, without a parent";
+    EXPECT_TRUE(actions_.closed.isEmpty());
+}
+
+TEST_F(InstanceModelTest, AnObjectReflectsLaterChanges) {
+    model_.update({window(1, "a")}, 0);
+    const auto app = only("a");
+    EXPECT_FALSE(app->isHidden());
+    auto hidden = window(1, "a");
+    hidden.minimized = true;
+    model_.update({hidden}, 0);
+    EXPECT_TRUE(app->isHidden());
+    EXPECT_EQ(launched_[app.get()], 1);
+}
+
+} // namespace

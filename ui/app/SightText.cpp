@@ -1,0 +1,88 @@
+#include "ui/app/SightText.h"
+
+namespace lullwick {
+
+QString SightText::statusLine(WorkspaceSight sight) {
+    switch (sight) {
+    case WorkspaceSight::complete:
+        return {};
+    case WorkspaceSight::olderAppsOnly:
+        return tr("Only older (X11) apps are seen");
+    case WorkspaceSight::unsupportedDesktop:
+        return tr("No apps can be seen on this desktop");
+    case WorkspaceSight::notPermitted:
+        return tr("KDE has not let Lullwick see apps");
+    case WorkspaceSight::extensionMissing:
+        return tr("GNOME extension missing: no apps seen");
+    case WorkspaceSight::extensionDisabled:
+        return tr("GNOME extension off: no apps seen");
+    case WorkspaceSight::lost:
+        return tr("Lost the desktop: no apps seen");
+    }
+    return {};
+}
+
+QString SightText::notice(WorkspaceSight sight) {
+    switch (sight) {
+    case WorkspaceSight::complete:
+        return {};
+    case WorkspaceSight::olderAppsOnly:
+        return tr("Lullwick sees only the older (X11) apps on this desktop, the ones that run "
+                  "through XWayland. Apps made for Wayland are not listed and not tidied, because "
+                  "Lullwick has no way yet to see them on this desktop. To have every app tidied, "
+                  "log in to an X11 session.");
+    case WorkspaceSight::unsupportedDesktop:
+        return tr("Lullwick cannot see the apps on this desktop, so it tidies nothing: this "
+                  "Wayland desktop offers Lullwick no way to list other apps' windows. To use "
+                  "Lullwick, log in to an X11 session or to a desktop that Lullwick supports.");
+    case WorkspaceSight::notPermitted:
+        return tr("KDE Plasma lists the open windows only for programs that their installed "
+                  "desktop file permits, and it has not permitted Lullwick, so Lullwick tidies "
+                  "nothing. Install Lullwick from its package, which puts "
+                  "app.lullwick.Lullwick.desktop in place, then quit Lullwick and start it again "
+                  "from the application menu.");
+    case WorkspaceSight::extensionMissing:
+        return tr("On GNOME, Lullwick sees apps through its own GNOME Shell extension, which is "
+                  "not installed, so Lullwick tidies nothing. Install the extension that comes "
+                  "with Lullwick's package, then log out and log in again: GNOME loads a new "
+                  "extension only at the next login.");
+    case WorkspaceSight::extensionDisabled:
+        return tr("Lullwick's GNOME Shell extension is installed but not running, so Lullwick "
+                  "tidies nothing. Switch it on here. If it was installed during this session, "
+                  "GNOME loads it only at the next login: log out and log in again.");
+    case WorkspaceSight::lost:
+        return tr("Lullwick lost its connection to the desktop and no longer sees apps, so it "
+                  "tidies nothing. Quit Lullwick and start it again.");
+    }
+    return {};
+}
+
+QString SightText::fixButton(WorkspaceSight sight) {
+    return sight == WorkspaceSight::extensionDisabled ? tr("Switch On Extension") : QString();
+}
+
+QString SightText::runningTitle(WorkspaceSight sight) {
+    switch (sight) {
+    case WorkspaceSight::complete:
+        return {};
+    case WorkspaceSight::olderAppsOnly:
+        return tr("Only Older Apps Are Seen");
+    default:
+        return tr("No Apps Can Be Seen");
+    }
+}
+
+QString SightText::runningDescription(WorkspaceSight sight) {
+    switch (sight) {
+    case WorkspaceSight::complete:
+        return {};
+    case WorkspaceSight::olderAppsOnly:
+        return tr("Older (X11) apps without a rule of their own show up here; apps made for "
+                  "Wayland do not. The notice at the top of this window says more.");
+    default:
+        return tr("Lullwick cannot see the apps on this desktop, so none show up here. The "
+                  "notice at the top of this window says why and what to do.");
+    }
+}
+
+} // namespace lullwick
