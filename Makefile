@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test-deps configure build test bench fuzz run install clean
+.PHONY: all deps test-deps configure build test bench fuzz run install package clean
 
 all: build
 
@@ -52,7 +52,14 @@ run:
 PREFIX ?= /usr/local
 install:
 	@$(MAKE) --no-print-directory build TESTS=OFF
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# A Debian package (lullwick_VERSION_ARCH.deb) in the build folder; its dependencies are
+# computed from the libraries the program links.
+package:
+	@scripts/install-deps package
+	@$(MAKE) --no-print-directory build TESTS=OFF
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

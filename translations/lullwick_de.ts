@@ -865,7 +865,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::GeneralView</name>
     <message>
-        <location filename="../ui/general/GeneralView.cpp" line="+33"/>
+        <location filename="../ui/general/GeneralView.cpp" line="+34"/>
         <source>Allow Lullwick in System Settings → General → Login Items.</source>
         <translation>Erlauben Sie Lullwick in den Systemeinstellungen → Allgemein → Anmeldeobjekte.</translation>
     </message>
@@ -900,9 +900,14 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Beta-Versionen können weniger stabil sein. Schalten Sie dies aus, bleibt eine installierte Beta, bis eine neuere stabile Version verfügbar ist.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+21"/>
         <source>Lullwick observes running apps and which is in front, and estimates memory before a quit. It does not read windows, documents or keystrokes. Update checks send no system profile.</source>
         <translation>Lullwick beobachtet laufende Apps und welche im Vordergrund ist, und schätzt vor dem Beenden den Speicher. Es liest keine Fenster, Dokumente oder Tastatureingaben. Die Suche nach Updates sendet kein Systemprofil.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Lullwick observes running apps and which is in front, and estimates memory before a quit. It does not read windows, documents or keystrokes.</source>
+        <translation>Lullwick beobachtet laufende Apps und welche im Vordergrund ist, und schätzt vor dem Beenden den Speicher. Es liest keine Fenster, Dokumente oder Tastatureingaben.</translation>
     </message>
     <message>
         <location line="+35"/>
@@ -1061,7 +1066,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::MenuContent</name>
     <message>
-        <location filename="../ui/menu/MenuContent.cpp" line="+33"/>
+        <location filename="../ui/menu/MenuContent.cpp" line="+34"/>
         <source>&amp;15 Minutes</source>
         <translation>&amp;15 Minuten</translation>
     </message>
@@ -1111,7 +1116,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Pr&amp;otokoll …</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>A&amp;bout Lullwick</source>
         <translation>Über Lullw&amp;ick</translation>
     </message>
@@ -1332,7 +1337,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsView</name>
     <message>
-        <location filename="../ui/settings/SettingsView.cpp" line="+42"/>
+        <location filename="../ui/settings/SettingsView.cpp" line="+44"/>
         <source>This desktop shows no tray icons, so Lullwick has no icon there and opens this window instead. Lullwick keeps working while the window is closed; start it again to reopen the window.</source>
         <translation>Diese Arbeitsfläche zeigt keine Symbole im Systemabschnitt der Kontrollleiste, daher hat Lullwick dort kein Symbol und öffnet stattdessen dieses Fenster. Lullwick arbeitet weiter, während das Fenster geschlossen ist; starten Sie es erneut, um das Fenster wieder zu öffnen.</translation>
     </message>

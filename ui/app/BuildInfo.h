@@ -16,6 +16,8 @@ QString version();
 /// Lullwick's app ID, the name of its desktop file.
 QString bundleIdentifier();
 QUrl website();
+/// Whether this build checks for updates itself; off where the distribution updates Lullwick.
+bool hasUpdater();
 QUrl sourceCode();
 
 } // namespace BuildInfo

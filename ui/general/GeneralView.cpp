@@ -14,7 +14,8 @@
 namespace lullwick {
 
 GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
-                         DefaultsStore& defaults, Preferences& preferences, QWidget* parent)
+                         DefaultsStore& defaults, Preferences& preferences, bool showsUpdates,
+                         QWidget* parent)
     : QWidget(parent), updater_(updater), loginItems_(loginItems), defaults_(defaults),
       status_(loginItems.status()), preferences_(preferences) {
     auto* layout = new QVBoxLayout(this);
@@ -69,6 +70,10 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     betaNote->setWordWrap(true);
     SecondaryStyle::applyCallout(betaNote);
     form->addWidget(betaNote);
+    // A build whose updates come from the distribution has no update settings to show.
+    checksAutomatically_->setVisible(showsUpdates);
+    betaUpdates_->setVisible(showsUpdates);
+    betaNote->setVisible(showsUpdates);
 
     errorLine_ = new QLabel(settings);
     errorLine_->setObjectName(QStringLiteral("errorLine"));
@@ -79,10 +84,14 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
 
     auto* privacy = new QGroupBox(this);
     auto* privacyLayout = new QVBoxLayout(privacy);
-    auto* note = new QLabel(tr("Lullwick observes running apps and which is in front, and "
-                               "estimates memory before a quit. It does not read windows, "
-                               "documents or keystrokes. Update checks send no system profile."),
-                            privacy);
+    auto* note = new QLabel(
+        showsUpdates ? tr("Lullwick observes running apps and which is in front, and estimates "
+                          "memory before a quit. It does not read windows, documents or "
+                          "keystrokes. Update checks send no system profile.")
+                     : tr("Lullwick observes running apps and which is in front, and estimates "
+                          "memory before a quit. It does not read windows, documents or "
+                          "keystrokes."),
+        privacy);
     note->setObjectName(QStringLiteral("privacyNote"));
     note->setWordWrap(true);
     SecondaryStyle::apply(note);

@@ -1,5 +1,6 @@
 #include "ui/menu/MenuContent.h"
 
+#include "ui/app/BuildInfo.h"
 #include "ui/app/SightText.h"
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/ByteCountText.h"
@@ -93,6 +94,7 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     addSeparator();
 
     update_ = addAction(QString(), this, [this] { updater_.checkForUpdates(); });
+    update_->setObjectName(QStringLiteral("checkForUpdates"));
     addAction(tr("A&bout Lullwick"), this, [this] { actions_.showSettings(SettingsTab::about); });
     QAction* settings =
         addAction(tr("&Settings…"), this, [this] { actions_.showSettings(std::nullopt); });
@@ -195,7 +197,7 @@ void MenuContent::refresh() {
 
     setShown(update_,
              updater_.isUpdatePending() ? tr("Up&date Available…") : tr("Check for Up&dates…"),
-             true);
+             BuildInfo::hasUpdater());
 }
 
 } // namespace lullwick

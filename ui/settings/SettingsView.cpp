@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsView.h"
 
+#include "ui/app/BuildInfo.h"
+
 #include "ui/about/AboutView.h"
 #include "ui/app/SightText.h"
 #include "ui/general/GeneralView.h"
@@ -97,7 +99,7 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
             break;
         case SettingsTab::general:
             page = new GeneralView(context_.updater, context_.loginItems, context_.defaults,
-                                   context_.preferences, this);
+                                   context_.preferences, BuildInfo::hasUpdater(), this);
             break;
         case SettingsTab::about:
             page = new AboutView(context_.info, context_.openUrl, this);
