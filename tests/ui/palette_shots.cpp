@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Not a test: saves the settings window's tabs and the tray menu, drawn in a chosen palette,
 // for scripts/screenshots (a desktop's own dark or high-contrast theme cannot be chosen from
 // there). Runs on Qt's offscreen platform, in the language of the environment.

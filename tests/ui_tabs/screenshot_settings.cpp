@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes realistic settings for the screenshots: rules of every kind, a rule for other apps and
 // a log with every outcome that survives a start (a pending check becomes unchecked), dated
 // around the moment it runs.

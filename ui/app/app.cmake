@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program object that holds the menu, the settings window and the engine together.
 target_sources(ui PRIVATE
     ${CMAKE_CURRENT_BINARY_DIR}/BuildInfo.cpp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop services: single instance, the command line and the session bus, login item, window activation.
 target_sources(ui PRIVATE
     system/BusClient.cpp

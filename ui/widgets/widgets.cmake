@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Small widgets and text helpers shared by the tabs.
 target_sources(ui PRIVATE
     widgets/ByteCountText.cpp
