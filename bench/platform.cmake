@@ -2,3 +2,6 @@
 # Benchmarks of the process reader.
 add_executable(bench_process_memory ${CMAKE_CURRENT_LIST_DIR}/bench_process_memory.cpp)
 target_link_libraries(bench_process_memory PRIVATE monitor benchmark::benchmark_main)
+# Benchmarks of the shared app-ID rules and the toplevel workspace's reads.
+add_executable(bench_workspace_model ${CMAKE_CURRENT_LIST_DIR}/bench_workspace_model.cpp)
+target_link_libraries(bench_workspace_model PRIVATE monitor benchmark::benchmark)

@@ -15,6 +15,10 @@ const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kBusInterface = QStringLiteral("org.freedesktop.DBus");
 
 // Unique connection names (":1.42") are no app's name, and the bus's own name is nobody's.
+// A window waits for its process's names while an answer is out; a bus that does not answer
+// must not hold it for the library's default of 25 seconds.
+constexpr int kCallTimeoutMs = 3000;
+
 bool isWellKnown(const QString& name) {
     return !name.isEmpty() && !name.startsWith(u':') && name != kBusService;
 }
@@ -31,7 +35,7 @@ BusNameOwners::BusNameOwners(const QDBusConnection& bus, QObject* parent)
                  SLOT(onNameOwnerChanged(QString, QString, QString)));
     const QDBusMessage listNames = QDBusMessage::createMethodCall(
         kBusService, kBusPath, kBusInterface, QStringLiteral("ListNames"));
-    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(listNames), this);
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(listNames, kCallTimeoutMs), this);
     ++pendingCalls_;
     connect(call, &QDBusPendingCallWatcher::finished, this, &BusNameOwners::onNames);
 }
@@ -98,7 +102,7 @@ void BusNameOwners::askProcessOf(const QString& name, const QString& ownerName) 
     QDBusMessage message = QDBusMessage::createMethodCall(
         kBusService, kBusPath, kBusInterface, QStringLiteral("GetConnectionUnixProcessID"));
     message << ownerName;
-    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
     ++pendingCalls_;
     connect(call, &QDBusPendingCallWatcher::finished, this,
             [this, name, generation](QDBusPendingCallWatcher* done) {

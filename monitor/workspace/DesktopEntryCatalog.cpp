@@ -191,6 +191,7 @@ std::optional<DesktopEntry> DesktopEntryCatalog::read(const QString& path) {
 void DesktopEntryCatalog::reload() {
     entries_.clear();
     byId_.clear();
+    windowClassIndex_.reset();
     // An ID decides at its first file, even when that file hides the entry or cannot be read:
     // a user's Hidden=true copy masks the system one.
     QSet<QString> decided;
@@ -227,20 +228,39 @@ std::optional<DesktopEntry> DesktopEntryCatalog::find(const QString& id) const {
 
 std::optional<DesktopEntry>
 DesktopEntryCatalog::findByWindowClass(const QString& wmClass, const QString& wmInstance) const {
-    const auto matches = [](const QString& a, const QString& b) {
-        return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+    // Built on first use after a reading: every window's first read asks, and a scan of a
+    // full catalog per window would cost milliseconds per batch.
+    if (!windowClassIndex_) {
+        windowClassIndex_.emplace();
+        for (qsizetype i = 0; i < entries_.size(); ++i) {
+            const DesktopEntry& entry = entries_.at(i);
+            const auto firstOnly = [i](QHash<QString, qsizetype>& index, const QString& key) {
+                if (!index.contains(key)) {
+                    index.insert(key, i);
+                }
+            };
+            if (!entry.startupWMClass.isEmpty()) {
+                firstOnly(windowClassIndex_->byStartupWMClass, entry.startupWMClass.toCaseFolded());
+            }
+            firstOnly(windowClassIndex_->byFoldedId, entry.id.toCaseFolded());
+        }
+    }
+    const auto first = [](const QHash<QString, qsizetype>& index, const QString& key) {
+        return key.isEmpty() ? -1 : index.value(key.toCaseFolded(), -1);
     };
-    for (const DesktopEntry& entry : entries_) {
-        if (matches(entry.startupWMClass, wmClass) || matches(entry.startupWMClass, wmInstance)) {
-            return entry;
-        }
+    // The first entry, in the catalog's order, whose StartupWMClass names the class or the
+    // instance.
+    const qsizetype byClass = first(windowClassIndex_->byStartupWMClass, wmClass);
+    const qsizetype byInstance = first(windowClassIndex_->byStartupWMClass, wmInstance);
+    qsizetype found =
+        byClass < 0 ? byInstance : (byInstance < 0 ? byClass : std::min(byClass, byInstance));
+    if (found < 0) {
+        found = first(windowClassIndex_->byFoldedId, wmClass);
     }
-    for (const DesktopEntry& entry : entries_) {
-        if (matches(entry.id, wmClass)) {
-            return entry;
-        }
+    if (found < 0) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return entries_.at(found);
 }
 
 } // namespace lullwick

@@ -46,6 +46,12 @@ private:
     QStringList folders_;
     QList<DesktopEntry> entries_;
     QHash<QString, qsizetype> byId_;
+    /// Case-folded StartupWMClass and ID, each to its first entry; made when first asked.
+    struct WindowClassIndex {
+        QHash<QString, qsizetype> byStartupWMClass;
+        QHash<QString, qsizetype> byFoldedId;
+    };
+    mutable std::optional<WindowClassIndex> windowClassIndex_;
 };
 
 } // namespace lullwick

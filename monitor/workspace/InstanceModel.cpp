@@ -194,6 +194,7 @@ void InstanceModel::detach(WorkspaceInstance& app) {
 }
 
 void InstanceModel::onProcessEnded(qint32 processIdentifier) {
+    emit processEnded(processIdentifier);
     Reports reports;
     for (auto it = instances_.begin(); it != instances_.end();) {
         WorkspaceInstance& app = **it;

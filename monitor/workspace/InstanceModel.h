@@ -66,6 +66,9 @@ public:
     bool terminate(WorkspaceInstance& app);
 
 signals:
+    /// A watched process ended; sent before the model and its reports follow, so a backend can
+    /// forget the id in its own records.
+    void processEnded(qint32 processIdentifier);
     void applicationDeactivated(const lullwick::RunningApplicationPtr& app);
     void applicationTerminated(const lullwick::RunningApplicationPtr& app);
     void applicationLaunched(const lullwick::RunningApplicationPtr& app);

@@ -1,8 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Session-bus name owners speak D-Bus.
-find_package(Qt6 REQUIRED COMPONENTS DBus)
-target_link_libraries(monitor PUBLIC Qt6::DBus)
-
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.h

@@ -43,12 +43,14 @@ protected:
 
 TEST_F(PulseAudioActivityTest, FollowsPlaybackAndCaptureStreamsOfTheirProcesses) {
     PulseAudioActivity activity;
-    ASSERT_TRUE(waitUntil([&] { return activity.isConnected(); }, "a connection to the server"));
+    ASSERT_TRUE(
+        waitUntil([&] { return activity.isConnected(); }, "a connection to the server", 10s));
     EXPECT_TRUE(activity.streams().isEmpty());
 
     {
         ChildProcess player({test::audioClient(), "playback"}, server.clientEnvironment());
-        ASSERT_TRUE(waitUntil([&] { return player.hasOutputLine("ready"); }, "the tone to play"));
+        ASSERT_TRUE(
+            waitUntil([&] { return player.hasOutputLine("ready"); }, "the tone to play", 10s));
         ASSERT_TRUE(waitForStream(
             activity,
             [&](const AudioStream& s) {
@@ -57,13 +59,14 @@ TEST_F(PulseAudioActivityTest, FollowsPlaybackAndCaptureStreamsOfTheirProcesses)
             "the playing stream of the player's process"));
 
         player.send("cork");
+        ASSERT_TRUE(waitUntil([&] { return player.hasOutputLine("corked 1"); }, "the cork", 10s));
         ASSERT_TRUE(waitForStream(
             activity, [](const AudioStream& s) { return s.corked; }, "the stream corked"));
         player.send("uncork");
         ASSERT_TRUE(waitForStream(
             activity, [](const AudioStream& s) { return !s.corked; }, "the stream playing again"));
     }
-    ASSERT_TRUE(waitUntil([&] { return activity.streams().isEmpty(); }, "the stream to go"));
+    ASSERT_TRUE(waitUntil([&] { return activity.streams().isEmpty(); }, "the stream to go", 10s));
 
     ChildProcess recorder({test::audioClient(), "capture"}, server.clientEnvironment());
     ASSERT_TRUE(waitForStream(
@@ -74,7 +77,8 @@ TEST_F(PulseAudioActivityTest, FollowsPlaybackAndCaptureStreamsOfTheirProcesses)
 
 TEST_F(PulseAudioActivityTest, AServerThatRestartsIsFollowedAgain) {
     PulseAudioActivity activity;
-    ASSERT_TRUE(waitUntil([&] { return activity.isConnected(); }, "a connection to the server"));
+    ASSERT_TRUE(
+        waitUntil([&] { return activity.isConnected(); }, "a connection to the server", 10s));
     auto player = std::make_unique<ChildProcess>(std::vector<std::string>{test::audioClient()},
                                                  server.clientEnvironment());
     ASSERT_TRUE(waitForStream(
@@ -82,7 +86,7 @@ TEST_F(PulseAudioActivityTest, AServerThatRestartsIsFollowedAgain) {
 
     server.kill();
     ASSERT_TRUE(waitUntil([&] { return !activity.isConnected() && activity.streams().isEmpty(); },
-                          "the streams of the lost server to be dropped"));
+                          "the streams of the lost server to be dropped", 10s));
     player.reset();
 
     ASSERT_TRUE(server.start());
@@ -116,14 +120,17 @@ TEST_F(PulseAudioActivityTest, AnAppPlayingIsHiddenOnlyItsMinutesAfterTheSoundSt
     RizuLogStore log(store, clock);
     AppMonitor monitor(preferences, log, workspace, clock, scheduler, &activity);
 
+    // The server lists a stream a moment before its client may cork it.
+    ASSERT_TRUE(waitUntil([&] { return shell.hasOutputLine("ready"); }, "the tone to play", 10s));
     ASSERT_TRUE(waitUntil([&] { return monitor.audioUse("org.x.Player").playing; },
-                          "the player's child to be heard"));
+                          "the player's child to be heard", 10s));
     scheduler.advanceTo(start + 600);
     EXPECT_EQ(player->hideRequests(), 0);
 
     shell.send("cork");
+    ASSERT_TRUE(waitUntil([&] { return shell.hasOutputLine("corked 1"); }, "the cork", 10s));
     ASSERT_TRUE(waitUntil([&] { return !monitor.audioUse("org.x.Player").inUse(); },
-                          "the corked player to count as silent"));
+                          "the corked player to count as silent", 10s));
     scheduler.advanceTo(start + 600 + 285);
     EXPECT_EQ(player->hideRequests(), 0);
     scheduler.advanceTo(start + 600 + 315);

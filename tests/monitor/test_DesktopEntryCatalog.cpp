@@ -172,6 +172,22 @@ TEST_F(DesktopEntryCatalogTest, FindsByWindowClassWithoutRegardToCase) {
     }
 }
 
+TEST_F(DesktopEntryCatalogTest, WindowClassFindsTheFirstEntryAndFollowsAReload) {
+    write("home", "b.desktop", entryText("B", "StartupWMClass=Inst\n"));
+    write("home", "c.desktop", entryText("C", "StartupWMClass=Klass\n"));
+    write("sys", "d.desktop", entryText("D", "StartupWMClass=klass\n"));
+    auto c = catalog();
+    // Of two entries, each naming one of the two, the one the catalog lists first.
+    EXPECT_EQ(c.findByWindowClass("Klass", "inst")->id, "b");
+    EXPECT_EQ(c.findByWindowClass("KLASS", "none")->id, "c");
+    EXPECT_FALSE(c.findByWindowClass("Late", "late"));
+    write("home", "late-app.desktop", entryText("Late", "StartupWMClass=Late\n"));
+    c.reload();
+    const auto late = c.findByWindowClass("late", "");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->id, "late-app");
+}
+
 TEST_F(DesktopEntryCatalogTest, ReloadSeesNewFiles) {
     auto c = catalog();
     EXPECT_FALSE(c.find("late"));

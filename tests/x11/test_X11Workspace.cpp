@@ -229,6 +229,63 @@ TEST_F(X11WorkspaceTest, QuitAsksPolitelyAndReportsTheOutcome) {
     EXPECT_FALSE(programs[3]->hasOutputLine("close-requested"));
 }
 
+// How often the program reported a close request to the window.
+size_t closeRequests(ChildProcess& program, xcb_window_t window) {
+    const std::string line = "close-requested " + hex(window) + "\n";
+    const std::string& output = program.output();
+    size_t count = 0;
+    for (size_t at = output.find(line); at != std::string::npos;
+         at = output.find(line, at + line.size())) {
+        ++count;
+    }
+    return count;
+}
+
+xcb_window_t windowAfter(ChildProcess& program, const std::string& prefix) {
+    return static_cast<xcb_window_t>(
+        std::strtoul(program.outputAfter(prefix).c_str(), nullptr, 16));
+}
+
+// As measured with a text editor and its "Save changes?": a second ask closed the question
+// (what its close button does) and pulled it in front of the person's work.
+TEST_F(X11WorkspaceTest, QuitAsksOnlyTheMainWindowsAndNotAgainWhileItsQuestionIsOpen) {
+    RunningApplicationPtr app;
+    ChildProcess* program = nullptr;
+    ASSERT_TRUE(launchApp({"--app-id", "org.example.Unsaved", "--ask-on-close", "--dialogs", "1"},
+                          &app, &program, nullptr, 2));
+    const xcb_window_t main = windowAfter(*program, "window ");
+    const xcb_window_t find = windowAfter(*program, "dialog ");
+    ASSERT_TRUE(waitUntil([&] { return workspace().knowsWindow(find); },
+                          "the workspace to know the open Find dialog"));
+    EXPECT_TRUE(app->isRegular());
+
+    ASSERT_TRUE(app->terminate());
+    ASSERT_TRUE(waitUntil([&] { return program->hasOutputLine("asked "); },
+                          "the app to ask about its unsaved work"));
+    const xcb_window_t question = windowAfter(*program, "asked ");
+    ASSERT_TRUE(waitUntil([&] { return workspace().knowsWindow(question); },
+                          "the workspace to know the question"));
+
+    const quint64 before = workspace().requestCount();
+    EXPECT_TRUE(app->terminate()) << "the first request still stands before the person";
+    EXPECT_EQ(workspace().requestCount(), before)
+        << "neither the question nor the app may be asked again";
+
+    // The person cancels: the app is asked again as before, and again only its main window.
+    ASSERT_TRUE(program->send("cancel"));
+    ASSERT_TRUE(waitUntil([&] { return !workspace().knowsWindow(question); },
+                          "the workspace to see the question gone"));
+    const quint64 beforeAgain = workspace().requestCount();
+    ASSERT_TRUE(app->terminate());
+    EXPECT_EQ(workspace().requestCount() - beforeAgain, 1U) << "one request, to the main window";
+    ASSERT_TRUE(waitUntil([&] { return closeRequests(*program, main) == 2; },
+                          "the second request to the main window"));
+    EXPECT_EQ(closeRequests(*program, find), 0U) << "a dialog is never asked to close";
+    EXPECT_EQ(closeRequests(*program, question), 0U) << "the question is never closed by us";
+    EXPECT_TRUE(program->isRunning());
+    EXPECT_FALSE(app->isTerminated());
+}
+
 TEST_F(X11WorkspaceTest, TwoProcessesOfOneAppAreTwoInstances) {
     RunningApplicationPtr one;
     RunningApplicationPtr two;
@@ -437,9 +494,17 @@ TEST_F(X11WorkspaceTest, KeepsItsInstancesWhenTheWindowManagerRestarts) {
     EXPECT_EQ(reports_.terminated[app.get()], 0);
     EXPECT_EQ(reports_.launched[app.get()], launchedBefore);
 
-    // And it still follows the new one.
-    app->hide();
-    ASSERT_TRUE(desktop_->waitForState(windows[0], "_NET_WM_STATE_HIDDEN"));
+    // And it still follows the new one. A replacing openbox lists the old windows before it
+    // takes requests for them, so the request is made again until one took; a workspace that
+    // cannot ask the new window manager never gets there.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!desktop_->hasState(windows[0], "_NET_WM_STATE_HIDDEN")) {
+                app->hide();
+            }
+            return desktop_->hasState(windows[0], "_NET_WM_STATE_HIDDEN");
+        },
+        "the new window manager to hide the window"));
     EXPECT_TRUE(waitUntil([&] { return app->isHidden(); }, "the app to read as hidden"));
 }
 

@@ -3,6 +3,7 @@
 
 #include "ToplevelSource.h"
 #include "monitor/workspace/AppIdentity.h"
+#include "monitor/workspace/BusNameOwners.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
 #include "monitor/workspace/InstanceModel.h"
 #include "monitor/workspace/WindowActions.h"
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace lullwick {
-
-class BusNameOwners;
 
 /// The running applications of a desktop that lists its windows over its own protocol: the
 /// source speaks the protocol, and the app-ID rules and the instance model, shared with every

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Workspace.h"
 
-#include "X11RunningApplication.h"
-#include "XcbReply.h"
+#include "XcbRequest.h"
 #include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/ProcessExitWatch.h"
 #include "monitor/workspace/ProcessReader.h"
-#include "monitor/workspace/SandboxIdentity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
@@ -23,18 +20,14 @@ namespace {
 // Several passes may be needed when a pass learns of new windows; past this, the rest waits
 // for the next turn of the loop so a flood of events cannot hold the main thread.
 constexpr int kMaxPassesPerUpdate = 4;
-// A transient chain longer than this is a loop or a client gone wrong.
-constexpr int kMaxTransientDepth = 16;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
-using AtomsReply = XcbWiped<xcb_ewmh_get_atoms_reply_t, xcb_ewmh_get_atoms_reply_wipe>;
-using WindowsReply = XcbWiped<xcb_ewmh_get_windows_reply_t, xcb_ewmh_get_windows_reply_wipe>;
-using ClassReply = XcbWiped<xcb_icccm_get_wm_class_reply_t, xcb_icccm_get_wm_class_reply_wipe>;
-using ProtocolsReply =
-    XcbWiped<xcb_icccm_get_wm_protocols_reply_t, xcb_icccm_get_wm_protocols_reply_wipe>;
-using TextReply =
-    XcbWiped<xcb_icccm_get_text_property_reply_t, xcb_icccm_get_text_property_reply_wipe>;
+using ClientIdsRequest =
+    XcbRequest<xcb_res_query_client_ids_reply_t, xcb_res_query_client_ids_cookie_t,
+               xcb_res_query_client_ids_reply>;
+using ResVersionRequest = XcbRequest<xcb_res_query_version_reply_t, xcb_res_query_version_cookie_t,
+                                     xcb_res_query_version_reply>;
 
 QString hostNameOfThisMachine() {
     char buffer[256] = {};
@@ -44,30 +37,37 @@ QString hostNameOfThisMachine() {
     return QString::fromLocal8Bit(buffer);
 }
 
-// A reply function wrote an error: the window is gone (or the reply is otherwise unusable).
-bool takeError(xcb_generic_error_t* error) {
-    XcbReply<xcb_generic_error_t> owned(error);
-    return owned != nullptr;
+// A property read: the whole value, of the given type (any type by default).
+XcbPropertyRequest readProperty(XcbRequests& requests, xcb_window_t window, xcb_atom_t property,
+                                xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY,
+                                uint32_t length = UINT32_MAX) {
+    return {requests,
+            xcb_get_property(requests.connection(), 0, window, property, type, 0, length)};
 }
 
-QString stringProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie,
-                       bool* failed) {
-    xcb_generic_error_t* error = nullptr;
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, &error));
-    if (takeError(error) || reply == nullptr) {
-        *failed = true;
-        return {};
+// The 32-bit values of a property of `type`; none when it has another type or format, as the
+// EWMH and ICCCM helpers read them.
+QList<uint32_t> values32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
+    QList<uint32_t> values;
+    if (reply == nullptr || reply->type != type || reply->format != 32) {
+        return values;
     }
-    if (reply->format != 8) {
-        return {};
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        values.append(data[i]);
     }
-    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    int length = xcb_get_property_value_length(reply.get());
-    // Some clients count the terminating NUL in the property.
-    while (length > 0 && data[length - 1] == '\0') {
-        --length;
+    return values;
+}
+
+// A property of exactly one 32-bit value of `type`.
+std::optional<uint32_t> single32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
+    const QList<uint32_t> values = values32(reply, type);
+    if (values.size() != 1) {
+        return std::nullopt;
     }
-    return QString::fromUtf8(data, length);
+    return values.front();
 }
 
 QString fromLatin1Buffer(const char* data, int length) {
@@ -77,46 +77,59 @@ QString fromLatin1Buffer(const char* data, int length) {
     return QString::fromLatin1(data, static_cast<qsizetype>(strnlen(data, length)));
 }
 
-} // namespace
+// A UTF-8 string property; empty for another format.
+QString utf8String(const xcb_get_property_reply_t* reply) {
+    if (reply == nullptr || reply->format != 8) {
+        return {};
+    }
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+    int length = xcb_get_property_value_length(reply);
+    // Some clients count the terminating NUL in the property.
+    while (length > 0 && data[length - 1] == '\0') {
+        --length;
+    }
+    return QString::fromUtf8(data, length);
+}
 
-struct X11Workspace::Reports {
-    QList<RunningApplicationPtr> launched;
-    QList<RunningApplicationPtr> deactivated;
-    QList<RunningApplicationPtr> terminated;
-    bool listChanged = false;
-};
+} // namespace
 
 // The requests for one window sent in a pass, answered after the whole batch went out.
 struct X11Workspace::WindowRead {
     xcb_window_t window = XCB_NONE;
     quint32 parts = 0;
-    xcb_get_property_cookie_t type{};
-    xcb_get_property_cookie_t state{};
-    xcb_get_property_cookie_t protocols{};
-    xcb_get_property_cookie_t transient{};
-    xcb_get_property_cookie_t wmClass{};
-    xcb_get_property_cookie_t gtkId{};
-    xcb_get_property_cookie_t kdeId{};
-    xcb_get_property_cookie_t machine{};
-    xcb_get_property_cookie_t netWmPid{};
-    xcb_res_query_client_ids_cookie_t owner{};
+    XcbPropertyRequest type;
+    XcbPropertyRequest state;
+    XcbPropertyRequest protocols;
+    XcbPropertyRequest transient;
+    XcbPropertyRequest wmClass;
+    XcbPropertyRequest gtkId;
+    XcbPropertyRequest kdeId;
+    XcbPropertyRequest machine;
+    XcbPropertyRequest netWmPid;
+    ClientIdsRequest owner;
 };
 
 X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
                            const DesktopEntryCatalog& catalog,
                            std::optional<QString> ownBundleIdentifier, QObject* parent)
-    : Workspace(parent), connection_(connection), screenNumber_(screenNumber), catalog_(catalog),
+    : Workspace(parent), connection_(connection), requests_(connection),
+      screenNumber_(screenNumber), catalog_(catalog),
       ownBundleIdentifier_(std::move(ownBundleIdentifier)), ownProcess_(getpid()),
-      hostName_(hostNameOfThisMachine()) {
+      hostName_(hostNameOfThisMachine()), model_(*this, ownProcess_) {
+    connect(&model_, &InstanceModel::processEnded, this, &X11Workspace::onProcessEnded);
+    connect(&model_, &InstanceModel::applicationDeactivated, this,
+            &Workspace::applicationDeactivated);
+    connect(&model_, &InstanceModel::applicationTerminated, this,
+            &Workspace::applicationTerminated);
+    connect(&model_, &InstanceModel::applicationLaunched, this, &Workspace::applicationLaunched);
+    connect(&model_, &InstanceModel::runningApplicationsChanged, this,
+            &Workspace::runningApplicationsChanged);
     start();
 }
 
 X11Workspace::~X11Workspace() {
     QObject::disconnect(aboutToBlock_);
     notifier_.reset();
-    for (const auto& app : instances_) {
-        app->workspace_ = nullptr;
-    }
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
     }
@@ -159,51 +172,41 @@ void X11Workspace::start() {
     }
     root_ = screens.data->root;
 
-    // One batch: the EWMH atoms, ours, the root's event mask and the X-Resource version.
+    // One batch: the EWMH atoms, ours, the root's event mask and the X-Resource version. The
+    // EWMH helper hides how many atoms it asks for; the sequence numbers of what follows tell.
     xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
+    requests_.sent(ewmhCookies[0].sequence);
     auto intern = [this](const char* name) {
-        return xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        return XcbAtomRequest(
+            requests_,
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name));
     };
-    const auto gtkCookie = intern("_GTK_APPLICATION_ID");
-    // The EWMH helper hides how many atoms it asks for; the sequence numbers tell.
-    requestCount_ += gtkCookie.sequence - ewmhCookies[0].sequence + 1;
-    const auto kdeCookie = intern("_KDE_NET_WM_DESKTOP_FILE");
-    const auto deleteCookie = intern("WM_DELETE_WINDOW");
-    const auto changeStateCookie = intern("WM_CHANGE_STATE");
-    requestCount_ += 3;
+    XcbAtomRequest gtkAtom = intern("_GTK_APPLICATION_ID");
+    XcbAtomRequest kdeAtom = intern("_KDE_NET_WM_DESKTOP_FILE");
+    XcbAtomRequest deleteAtom = intern("WM_DELETE_WINDOW");
+    XcbAtomRequest changeStateAtom = intern("WM_CHANGE_STATE");
     const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootMask);
-    ++requestCount_;
+    requests_.post(xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootMask));
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(connection_, &xcb_res_id);
-    ++requestCount_;
-    std::optional<xcb_res_query_version_cookie_t> versionCookie;
+    ResVersionRequest version;
     if (res != nullptr && res->present != 0) {
-        versionCookie = xcb_res_query_version(connection_, 1, 2);
-        ++requestCount_;
+        version = ResVersionRequest(requests_, xcb_res_query_version(connection_, 1, 2));
     }
 
     xcb_generic_error_t* error = nullptr;
     ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, &error) != 0;
-    takeError(error);
-    auto atomOf = [this](xcb_intern_atom_cookie_t cookie) -> xcb_atom_t {
-        xcb_generic_error_t* e = nullptr;
-        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, &e));
-        takeError(e);
+    XcbReply<xcb_generic_error_t> ewmhError(error);
+    auto atomOf = [](XcbAtomRequest& request) -> xcb_atom_t {
+        const xcb_intern_atom_reply_t* reply = request.get();
         return reply != nullptr ? reply->atom : XCB_NONE;
     };
-    gtkApplicationIdAtom_ = atomOf(gtkCookie);
-    kdeDesktopFileAtom_ = atomOf(kdeCookie);
-    deleteWindowAtom_ = atomOf(deleteCookie);
-    changeStateAtom_ = atomOf(changeStateCookie);
-    if (versionCookie) {
-        xcb_generic_error_t* e = nullptr;
-        XcbReply<xcb_res_query_version_reply_t> version(
-            xcb_res_query_version_reply(connection_, *versionCookie, &e));
-        takeError(e);
-        // Client PIDs came with version 1.2.
-        hasXRes_ =
-            version != nullptr && (version->server_major > 1 ||
-                                   (version->server_major == 1 && version->server_minor >= 2));
+    gtkApplicationIdAtom_ = atomOf(gtkAtom);
+    kdeDesktopFileAtom_ = atomOf(kdeAtom);
+    deleteWindowAtom_ = atomOf(deleteAtom);
+    changeStateAtom_ = atomOf(changeStateAtom);
+    // Client PIDs came with version 1.2.
+    if (const xcb_res_query_version_reply_t* v = version.get()) {
+        hasXRes_ = v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2);
     }
     if (!checkConnection() || !ewmhReady_) {
         if (!lost_) {
@@ -225,12 +228,12 @@ void X11Workspace::start() {
 }
 
 QList<RunningApplicationPtr> X11Workspace::runningApplications() const {
-    QList<RunningApplicationPtr> list;
-    list.reserve(instances_.size());
-    for (const auto& app : instances_) {
-        list.append(app);
-    }
-    return list;
+    return model_.runningApplications();
+}
+
+bool X11Workspace::knowsWindow(xcb_window_t window) const {
+    const auto found = windows_.find(window);
+    return found != windows_.end() && found->second.known;
 }
 
 std::optional<QString> X11Workspace::applicationLocation(const QString& bundleIdentifier) const {
@@ -356,10 +359,8 @@ void X11Workspace::update() {
         runPass();
         drainEvents(false);
     }
-    Reports reports;
-    if (!lost_ && modelDirty_) {
-        applyModel(reports);
-    }
+    const bool modelDirty = !lost_ && modelDirty_;
+    modelDirty_ = false;
     updating_ = false;
     if (!lost_ && hasPendingWork() && !updateQueued_) {
         updateQueued_ = true;
@@ -368,24 +369,26 @@ void X11Workspace::update() {
             update();
         });
     }
-    emitReports(reports);
+    // Last, so whoever the reports reach sees the whole pass.
+    if (modelDirty) {
+        applyModel();
+    }
 }
 
 void X11Workspace::runPass() {
     // Send everything first, then wait: the whole pass is one round trip.
-    std::optional<xcb_get_property_cookie_t> listCookie;
-    std::optional<xcb_get_property_cookie_t> activeCookie;
-    std::optional<xcb_get_property_cookie_t> activeTransientCookie;
+    XcbPropertyRequest listRequest;
+    XcbPropertyRequest activeRequest;
+    XcbPropertyRequest activeTransientRequest;
     if (clientListDirty_) {
-        listCookie = xcb_ewmh_get_client_list(&ewmh_, screenNumber_);
-        ++requestCount_;
+        listRequest = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
     }
     if (activeDirty_) {
-        activeCookie = xcb_ewmh_get_active_window(&ewmh_, screenNumber_);
-        ++requestCount_;
+        activeRequest =
+            readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
     } else if (activeTransientDirty_ && activeWindow_ != XCB_NONE) {
-        activeTransientCookie = xcb_icccm_get_wm_transient_for(connection_, activeWindow_);
-        ++requestCount_;
+        activeTransientRequest =
+            readProperty(requests_, activeWindow_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     }
     clientListDirty_ = false;
     activeDirty_ = false;
@@ -403,84 +406,58 @@ void X11Workspace::runPass() {
         record.pending = 0;
         if (!record.watched) {
             // Watch before reading, so no change falls between the read and the watch.
-            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &kClientEventMask);
-            ++requestCount_;
+            requests_.post(xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK,
+                                                        &kClientEventMask));
             record.watched = true;
         }
         const quint32 parts = read.parts;
         if ((parts & X11WindowRecord::Type) != 0) {
-            read.type = xcb_ewmh_get_wm_window_type(&ewmh_, window);
-            ++requestCount_;
+            read.type = readProperty(requests_, window, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
         }
         if ((parts & X11WindowRecord::State) != 0) {
-            read.state = xcb_ewmh_get_wm_state(&ewmh_, window);
-            ++requestCount_;
+            read.state = readProperty(requests_, window, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
         }
         if ((parts & X11WindowRecord::Protocols) != 0) {
-            read.protocols = xcb_icccm_get_wm_protocols(connection_, window, ewmh_.WM_PROTOCOLS);
-            ++requestCount_;
+            read.protocols = readProperty(requests_, window, ewmh_.WM_PROTOCOLS, XCB_ATOM_ATOM);
         }
         if ((parts & X11WindowRecord::Transient) != 0) {
-            read.transient = xcb_icccm_get_wm_transient_for(connection_, window);
-            ++requestCount_;
+            read.transient =
+                readProperty(requests_, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         }
         if ((parts & X11WindowRecord::Identity) != 0) {
-            read.wmClass = xcb_icccm_get_wm_class(connection_, window);
-            read.machine = xcb_icccm_get_wm_client_machine(connection_, window);
-            read.gtkId = xcb_get_property(connection_, 0, window, gtkApplicationIdAtom_,
-                                          XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-            read.kdeId = xcb_get_property(connection_, 0, window, kdeDesktopFileAtom_,
-                                          XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-            read.netWmPid = xcb_ewmh_get_wm_pid(&ewmh_, window);
-            requestCount_ += 5;
+            read.wmClass =
+                readProperty(requests_, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 2048);
+            read.machine = readProperty(requests_, window, XCB_ATOM_WM_CLIENT_MACHINE);
+            read.gtkId = readProperty(requests_, window, gtkApplicationIdAtom_,
+                                      XCB_GET_PROPERTY_TYPE_ANY, 1024);
+            read.kdeId = readProperty(requests_, window, kdeDesktopFileAtom_,
+                                      XCB_GET_PROPERTY_TYPE_ANY, 1024);
+            read.netWmPid =
+                readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
         }
         if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_) {
             xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            read.owner = xcb_res_query_client_ids(connection_, 1, &spec);
-            ++requestCount_;
+            read.owner =
+                ClientIdsRequest(requests_, xcb_res_query_client_ids(connection_, 1, &spec));
         }
-        reads.push_back(read);
+        reads.push_back(std::move(read));
     }
     xcb_flush(connection_);
 
-    // Collect. Every reply is read even when an earlier one failed, so none is left behind.
+    // Collect. A reply left unread (the connection broke) is discarded by its request.
     std::optional<QList<xcb_window_t>> newList;
-    if (listCookie) {
-        WindowsReply list;
-        xcb_generic_error_t* error = nullptr;
-        list.setFilled(xcb_ewmh_get_client_list_reply(&ewmh_, *listCookie, list.out(), &error) !=
-                       0);
-        takeError(error);
-        QList<xcb_window_t> windows;
-        if (list.filled()) {
-            windows.reserve(static_cast<qsizetype>(list->windows_len));
-            for (uint32_t i = 0; i < list->windows_len; ++i) {
-                windows.append(list->windows[i]);
-            }
-        }
+    if (listRequest.isSent()) {
         // Without a window manager there is no list: nothing is managed.
-        newList = std::move(windows);
+        newList = values32(listRequest.get(), XCB_ATOM_WINDOW);
     }
     std::optional<xcb_window_t> newActive;
-    if (activeCookie) {
-        xcb_window_t active = XCB_NONE;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_ewmh_get_active_window_reply(&ewmh_, *activeCookie, &active, &error) == 0) {
-            active = XCB_NONE;
-        }
-        takeError(error);
-        newActive = active;
+    if (activeRequest.isSent()) {
+        newActive = single32(activeRequest.get(), XCB_ATOM_WINDOW).value_or(XCB_NONE);
     }
     std::optional<xcb_window_t> newActiveTransient;
-    if (activeTransientCookie) {
-        xcb_window_t parent = XCB_NONE;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_icccm_get_wm_transient_for_reply(connection_, *activeTransientCookie, &parent,
-                                                 &error) == 0) {
-            parent = XCB_NONE;
-        }
-        takeError(error);
-        newActiveTransient = parent;
+    if (activeTransientRequest.isSent()) {
+        const QList<uint32_t> parent = values32(activeTransientRequest.get(), XCB_ATOM_WINDOW);
+        newActiveTransient = parent.isEmpty() ? XCB_NONE : parent.front();
     }
     for (auto& read : reads) {
         applyWindowRead(read);
@@ -530,55 +507,38 @@ void X11Workspace::runPass() {
 void X11Workspace::applyWindowRead(WindowRead& read) {
     const quint32 parts = read.parts;
     bool failed = false;
-    xcb_generic_error_t* error = nullptr;
+    // Every sent request is asked, so a failure anywhere marks the window as gone.
+    auto reply = [&failed](XcbPropertyRequest& request) -> const xcb_get_property_reply_t* {
+        failed |= request.failed();
+        return request.get();
+    };
 
     bool normalType = true;
     if ((parts & X11WindowRecord::Type) != 0) {
-        AtomsReply types;
-        types.setFilled(xcb_ewmh_get_wm_window_type_reply(&ewmh_, read.type, types.out(), &error) !=
-                        0);
-        failed |= takeError(error);
         // The first type the client names is the one it prefers; untyped counts as normal.
-        if (types.filled() && types->atoms_len > 0) {
-            normalType = types->atoms[0] == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+        const QList<uint32_t> types = values32(reply(read.type), XCB_ATOM_ATOM);
+        if (!types.isEmpty()) {
+            normalType = types.front() == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         }
     }
     bool skipTaskbar = false;
     bool hidden = false;
     if ((parts & X11WindowRecord::State) != 0) {
-        AtomsReply states;
-        error = nullptr;
-        states.setFilled(xcb_ewmh_get_wm_state_reply(&ewmh_, read.state, states.out(), &error) !=
-                         0);
-        failed |= takeError(error);
-        if (states.filled()) {
-            for (uint32_t i = 0; i < states->atoms_len; ++i) {
-                skipTaskbar |= states->atoms[i] == ewmh_._NET_WM_STATE_SKIP_TASKBAR;
-                hidden |= states->atoms[i] == ewmh_._NET_WM_STATE_HIDDEN;
-            }
+        for (uint32_t state : values32(reply(read.state), XCB_ATOM_ATOM)) {
+            skipTaskbar |= state == ewmh_._NET_WM_STATE_SKIP_TASKBAR;
+            hidden |= state == ewmh_._NET_WM_STATE_HIDDEN;
         }
     }
     bool supportsDelete = false;
     if ((parts & X11WindowRecord::Protocols) != 0) {
-        ProtocolsReply protocols;
-        error = nullptr;
-        protocols.setFilled(xcb_icccm_get_wm_protocols_reply(connection_, read.protocols,
-                                                             protocols.out(), &error) != 0);
-        failed |= takeError(error);
-        if (protocols.filled()) {
-            for (uint32_t i = 0; i < protocols->atoms_len; ++i) {
-                supportsDelete |= protocols->atoms[i] == deleteWindowAtom_;
-            }
+        for (uint32_t protocol : values32(reply(read.protocols), XCB_ATOM_ATOM)) {
+            supportsDelete |= protocol == deleteWindowAtom_;
         }
     }
     xcb_window_t transientFor = XCB_NONE;
     if ((parts & X11WindowRecord::Transient) != 0) {
-        error = nullptr;
-        if (xcb_icccm_get_wm_transient_for_reply(connection_, read.transient, &transientFor,
-                                                 &error) == 0) {
-            transientFor = XCB_NONE;
-        }
-        failed |= takeError(error);
+        const QList<uint32_t> parent = values32(reply(read.transient), XCB_ATOM_WINDOW);
+        transientFor = parent.isEmpty() ? XCB_NONE : parent.front();
     }
     QString wmClass;
     QString wmInstance;
@@ -587,51 +547,37 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
     std::optional<QString> machine;
     qint32 netWmPid = -1;
     if ((parts & X11WindowRecord::Identity) != 0) {
-        ClassReply classReply;
-        error = nullptr;
-        classReply.setFilled(
-            xcb_icccm_get_wm_class_reply(connection_, read.wmClass, classReply.out(), &error) != 0);
-        failed |= takeError(error);
-        if (classReply.filled()) {
-            // WM_CLASS is Latin-1 by the ICCCM; the helper does not check the terminators.
-            const auto* raw = classReply->_reply;
-            const int length = raw != nullptr ? xcb_get_property_value_length(raw) : 0;
-            const auto* data =
-                raw != nullptr ? static_cast<const char*>(xcb_get_property_value(raw)) : nullptr;
-            const int instanceLength =
-                data != nullptr ? static_cast<int>(strnlen(data, length)) : 0;
+        const xcb_get_property_reply_t* classReply = reply(read.wmClass);
+        if (classReply != nullptr && classReply->type == XCB_ATOM_STRING &&
+            classReply->format == 8) {
+            // WM_CLASS is Latin-1 by the ICCCM, and its terminators cannot be trusted.
+            const int length = xcb_get_property_value_length(classReply);
+            const auto* data = static_cast<const char*>(xcb_get_property_value(classReply));
+            const int instanceLength = static_cast<int>(strnlen(data, length));
             wmInstance = fromLatin1Buffer(data, instanceLength);
             if (instanceLength + 1 < length) {
                 wmClass = fromLatin1Buffer(data + instanceLength + 1, length - instanceLength - 1);
             }
         }
-        TextReply machineReply;
-        error = nullptr;
-        machineReply.setFilled(xcb_icccm_get_wm_client_machine_reply(
-                                   connection_, read.machine, machineReply.out(), &error) != 0);
-        failed |= takeError(error);
-        if (machineReply.filled() && machineReply->format == 8) {
+        const xcb_get_property_reply_t* machineReply = reply(read.machine);
+        if (machineReply != nullptr && machineReply->type != XCB_NONE &&
+            machineReply->format == 8) {
             machine =
-                fromLatin1Buffer(machineReply->name, static_cast<int>(machineReply->name_len));
+                fromLatin1Buffer(static_cast<const char*>(xcb_get_property_value(machineReply)),
+                                 xcb_get_property_value_length(machineReply));
         }
-        gtkId = stringProperty(connection_, read.gtkId, &failed);
-        kdeId = stringProperty(connection_, read.kdeId, &failed);
-        uint32_t pid = 0;
-        error = nullptr;
-        if (xcb_ewmh_get_wm_pid_reply(&ewmh_, read.netWmPid, &pid, &error) != 0 && pid > 0 &&
-            pid <= static_cast<uint32_t>(INT32_MAX)) {
-            netWmPid = static_cast<qint32>(pid);
+        gtkId = utf8String(reply(read.gtkId));
+        kdeId = utf8String(reply(read.kdeId));
+        if (const auto pid = single32(reply(read.netWmPid), XCB_ATOM_CARDINAL);
+            pid && *pid > 0 && *pid <= static_cast<uint32_t>(INT32_MAX)) {
+            netWmPid = static_cast<qint32>(*pid);
         }
-        failed |= takeError(error);
     }
     qint32 ownerPid = -1;
-    if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_) {
-        error = nullptr;
-        XcbReply<xcb_res_query_client_ids_reply_t> owner(
-            xcb_res_query_client_ids_reply(connection_, read.owner, &error));
-        failed |= takeError(error);
-        if (owner != nullptr) {
-            for (auto it = xcb_res_query_client_ids_ids_iterator(owner.get()); it.rem > 0;
+    if (read.owner.isSent()) {
+        failed |= read.owner.failed();
+        if (const xcb_res_query_client_ids_reply_t* owner = read.owner.get()) {
+            for (auto it = xcb_res_query_client_ids_ids_iterator(owner); it.rem > 0;
                  xcb_res_client_id_value_next(&it)) {
                 if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
                     it.data->length == 4) {
@@ -710,36 +656,8 @@ void X11Workspace::resolveOwner(X11WindowRecord& record) {
         pid = -1;
     }
     // A client whose process ended (it left its connection to a child) keeps no process, even
-    // if the id is taken again.
-    if (endedClients_.contains(record.client)) {
-        pid = -1;
-    }
-    if (pid > 0 && !watches_.contains(pid)) {
-        auto watch = std::make_unique<ProcessExitWatch>(pid);
-        if (watch->isValid() && !watch->hasEnded()) {
-            connect(watch.get(), &ProcessExitWatch::ended, this, &X11Workspace::onProcessEnded);
-            watches_.emplace(pid, std::move(watch));
-        } else {
-            pid = -1;
-        }
-    }
-    record.processIdentifier = pid;
-}
-
-std::optional<QString> X11Workspace::sandboxAppId(qint32 processIdentifier) {
-    const auto cached = sandboxAppIds_.constFind(processIdentifier);
-    if (cached != sandboxAppIds_.cend()) {
-        return *cached;
-    }
-    std::optional<QString> id = SandboxIdentity::appIdOfProcess(processIdentifier);
-    // The files were read under the id; they are the client's only if it still runs now that
-    // its pidfd is open.
-    const auto watch = watches_.find(processIdentifier);
-    if (watch == watches_.end() || watch->second->hasEnded()) {
-        return std::nullopt;
-    }
-    sandboxAppIds_.insert(processIdentifier, id);
-    return id;
+    // if the id is taken again; the model knows.
+    record.processIdentifier = model_.adoptProcess(pid, record.client);
 }
 
 void X11Workspace::resolveIdentity(X11WindowRecord& record) {
@@ -751,175 +669,56 @@ void X11Workspace::resolveIdentity(X11WindowRecord& record) {
     clues.ownProcess = record.processIdentifier > 0 && record.processIdentifier == ownProcess_;
     if (record.processIdentifier > 0 && clues.gtkApplicationId.isEmpty() &&
         clues.kdeDesktopFile.isEmpty()) {
-        clues.sandboxAppId = sandboxAppId(record.processIdentifier);
+        clues.sandboxAppId = model_.sandboxAppId(record.processIdentifier);
     }
     AppIdentity identity = AppIdentity::resolve(clues, catalog_, ownBundleIdentifier_);
     record.appId = std::move(identity.appId);
     record.displayName = std::move(identity.displayName);
 }
 
-QString X11Workspace::instanceKey(const X11WindowRecord& record) {
-    if (record.processIdentifier >= 0) {
-        return QStringLiteral("p%1/").arg(record.processIdentifier) + record.appId;
-    }
-    return QStringLiteral("c%1/").arg(record.client) + record.appId;
-}
-
-void X11Workspace::applyModel(Reports& reports) {
-    modelDirty_ = false;
-    for (const auto& app : instances_) {
-        app->windows_.clear();
-    }
-    auto assign = [&](X11WindowRecord& record) {
+void X11Workspace::applyModel() {
+    QList<InstanceWindow> windows;
+    windows.reserve(static_cast<qsizetype>(windows_.size()));
+    auto add = [&](const X11WindowRecord& record) {
         if (!record.known) {
             return;
         }
-        const QString key = instanceKey(record);
-        auto found = instancesByKey_.find(key);
-        if (found == instancesByKey_.end()) {
-            if (!record.listed) {
-                return;
-            }
-            auto app = std::make_shared<X11RunningApplication>(this, record.processIdentifier,
-                                                               record.appId, record.displayName);
-            found = instancesByKey_.insert(key, app);
-            instances_.append(app);
-            reports.launched.append(app);
-            reports.listChanged = true;
-        }
-        found.value()->windows_.append(record.window);
+        InstanceWindow window;
+        window.id = record.window;
+        window.client = record.client;
+        window.processIdentifier = record.processIdentifier;
+        window.appId = record.appId;
+        window.displayName = record.displayName;
+        window.parent = record.transientFor;
+        window.listed = record.listed;
+        window.normalType = record.normalType;
+        window.skipTaskbar = record.skipTaskbar;
+        window.minimized = record.hidden;
+        window.closeable = record.supportsDelete;
+        windows.append(std::move(window));
     };
     // The client list's order is the order in which the apps appeared.
     for (xcb_window_t window : std::as_const(clientList_)) {
         const auto found = windows_.find(window);
         if (found != windows_.end()) {
-            assign(found->second);
+            add(found->second);
         }
     }
-    for (auto& [window, record] : windows_) {
+    for (const auto& [window, record] : windows_) {
         if (!record.listed) {
-            assign(record);
+            add(record);
         }
     }
-
-    QSet<const X11RunningApplication*> active;
-    xcb_window_t window = activeWindow_;
-    // Focus passes through no window on its way from one window to the next, and sits on none
-    // while the pointer is on the desktop: neither moves the front to another app.
-    const bool keepFront = activeWindow_ == XCB_NONE;
-    for (int depth = 0; depth < kMaxTransientDepth && window != XCB_NONE; ++depth) {
-        const auto found = windows_.find(window);
-        if (found == windows_.end()) {
-            window = window == activeWindow_ ? activeTransientFor_ : XCB_NONE;
-            continue;
-        }
-        if (found->second.known) {
-            const auto app = instancesByKey_.constFind(instanceKey(found->second));
-            if (app != instancesByKey_.cend()) {
-                active.insert(app->get());
-            }
-        }
-        window = found->second.transientFor;
-    }
-
-    QSet<quint32> clientsSeen;
-    for (const auto& [id, record] : windows_) {
-        clientsSeen.insert(record.client);
-    }
-    endedClients_.intersect(clientsSeen);
-
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        X11RunningApplication& app = **it;
-        bool regular = false;
-        bool allHidden = true;
-        for (xcb_window_t w : std::as_const(app.windows_)) {
-            const X11WindowRecord& record = windows_.at(w);
-            if (record.isRegular()) {
-                regular = true;
-                allHidden &= record.hidden;
-            }
-        }
-        const bool wasActive = app.active_;
-        app.regular_ = regular;
-        app.hidden_ = regular && allHidden;
-        app.active_ = keepFront ? app.active_ : active.contains(&app);
-        if (wasActive && !app.active_) {
-            reports.deactivated.append(*it);
-        }
-        // Without a process, the windows are the instance's life.
-        if (app.processIdentifier_ < 0 && app.windows_.isEmpty()) {
-            detach(app);
-            reports.terminated.append(*it);
-            reports.listChanged = true;
-            it = instances_.erase(it);
-            continue;
-        }
-        ++it;
-    }
-}
-
-void X11Workspace::detach(X11RunningApplication& app) {
-    app.terminated_ = true;
-    app.active_ = false;
-    app.workspace_ = nullptr;
-    for (auto it = instancesByKey_.begin(); it != instancesByKey_.end();) {
-        if (it.value().get() == &app) {
-            it = instancesByKey_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    model_.update(std::move(windows), activeWindow_, activeTransientFor_);
 }
 
 void X11Workspace::onProcessEnded(qint32 processIdentifier) {
-    Reports reports;
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        X11RunningApplication& app = **it;
-        if (app.processIdentifier_ != processIdentifier) {
-            ++it;
-            continue;
-        }
-        if (app.active_) {
-            reports.deactivated.append(*it);
-        }
-        detach(app);
-        reports.terminated.append(*it);
-        reports.listChanged = true;
-        it = instances_.erase(it);
-    }
-    // Windows that outlive their process were left to a child; they are now a client without a
-    // known process, and nothing later learned under this id is theirs.
+    // Windows that outlive their process were left to a child: a client without a process, kept
+    // until destroyed.
     for (auto& [window, record] : windows_) {
         if (record.processIdentifier == processIdentifier) {
             record.processIdentifier = -1;
-            endedClients_.insert(record.client);
         }
-    }
-    sandboxAppIds_.remove(processIdentifier);
-    const auto watch = watches_.find(processIdentifier);
-    if (watch != watches_.end()) {
-        // We are inside its signal.
-        watch->second.release()->deleteLater();
-        watches_.erase(watch);
-    }
-    if (!lost_) {
-        applyModel(reports);
-    }
-    emitReports(reports);
-}
-
-void X11Workspace::emitReports(const Reports& reports) {
-    for (const auto& app : reports.deactivated) {
-        emit applicationDeactivated(app);
-    }
-    for (const auto& app : reports.terminated) {
-        emit applicationTerminated(app);
-    }
-    for (const auto& app : reports.launched) {
-        emit applicationLaunched(app);
-    }
-    if (reports.listChanged) {
-        emit runningApplicationsChanged();
     }
 }
 
@@ -940,61 +739,41 @@ bool X11Workspace::checkConnection() {
     return false;
 }
 
-bool X11Workspace::mayActOn(const X11RunningApplication& app) const {
-    return !lost_ && !app.terminated_ && app.processIdentifier_ != ownProcess_;
+bool X11Workspace::canAct() const {
+    return !lost_;
 }
 
-void X11Workspace::hideInstance(const X11RunningApplication& app) {
-    if (!mayActOn(app)) {
-        return;
-    }
-    for (xcb_window_t window : app.windows_) {
-        const auto found = windows_.find(window);
-        if (found == windows_.end() || !found->second.isRegular()) {
-            continue;
-        }
+void X11Workspace::minimize(const QList<quint64>& windows) {
+    for (quint64 window : windows) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = window;
+        message.window = static_cast<xcb_window_t>(window);
         message.type = changeStateAtom_;
         message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
-        xcb_send_event(connection_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        ++requestCount_;
+        requests_.post(xcb_send_event(connection_, 0, root_,
+                                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                          XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                      reinterpret_cast<const char*>(&message)));
     }
     xcb_flush(connection_);
     checkConnection();
 }
 
-bool X11Workspace::terminateInstance(const X11RunningApplication& app) {
-    if (!mayActOn(app)) {
-        return false;
-    }
-    int sent = 0;
-    for (xcb_window_t window : app.windows_) {
-        const auto found = windows_.find(window);
-        if (found == windows_.end() || !found->second.supportsDelete) {
-            continue;
-        }
+qsizetype X11Workspace::close(const QList<quint64>& windows) {
+    for (quint64 window : windows) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = window;
+        message.window = static_cast<xcb_window_t>(window);
         message.type = ewmh_.WM_PROTOCOLS;
         message.data.data32[0] = deleteWindowAtom_;
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        ++requestCount_;
-        ++sent;
-    }
-    if (sent == 0) {
-        return false;
+        requests_.post(xcb_send_event(connection_, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                                      reinterpret_cast<const char*>(&message)));
     }
     xcb_flush(connection_);
-    return checkConnection();
+    return checkConnection() ? windows.size() : 0;
 }
 
 } // namespace lullwick

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "X11WindowRecord.h"
+#include "XcbRequest.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/InstanceModel.h"
+#include "monitor/workspace/WindowActions.h"
 #include "monitor/workspace/Workspace.h"
 
 #include <QHash>
@@ -16,17 +19,15 @@
 
 namespace lullwick {
 
-class ProcessExitWatch;
-class X11RunningApplication;
-
-/// The running applications of an X11 desktop, kept as a live model fed by X events and pidfds
-/// on the main loop. Reading the list or any state sends nothing to the X server; each update
-/// sends its requests in one batch and then collects the replies.
+/// The running applications of an X11 desktop: X events and batched requests keep the window
+/// records current, and the shared app-ID rules and instance model make apps of them. Reading
+/// the list or any state sends nothing to the X server; each update sends its requests in one
+/// batch and then collects the replies.
 ///
-/// An instance is one process's windows of one app ID; a window whose process is not known (a
-/// remote client, a server without X-Resource) forms an instance of its own client, with
-/// process identifier -1. Lullwick's own process is listed but never acted on.
-class X11Workspace final : public Workspace {
+/// A window whose process is not known (a remote client, a server without X-Resource) belongs
+/// to an instance of its own client, with process identifier -1. Lullwick's own process is
+/// listed but never acted on.
+class X11Workspace final : public Workspace, private WindowActions {
     Q_OBJECT
 public:
     /// Follows the desktop of `connection` on screen `screenNumber`. The connection stays the
@@ -49,8 +50,10 @@ public:
     std::optional<quint64> memoryFootprint(qint32 processIdentifier) const override;
     QList<qint32> childProcessIdentifiers(qint32 processIdentifier) const override;
 
+    /// True once the window's first read was applied, so it belongs to an app (or to none).
+    bool knowsWindow(xcb_window_t window) const;
     /// The requests sent to the X server so far.
-    quint64 requestCount() const { return requestCount_; }
+    quint64 requestCount() const { return requests_.count(); }
     /// True once the connection broke; nothing is sent after.
     bool isConnectionLost() const { return lost_; }
     /// False when the server has no X-Resource 1.2: then only `_NET_WM_PID` of windows from this
@@ -62,8 +65,6 @@ signals:
     void connectionLost();
 
 private:
-    friend class X11RunningApplication;
-    struct Reports;
     struct WindowRead;
 
     void start();
@@ -77,19 +78,16 @@ private:
     void applyWindowRead(WindowRead& read);
     void resolveOwner(X11WindowRecord& record);
     void resolveIdentity(X11WindowRecord& record);
-    std::optional<QString> sandboxAppId(qint32 processIdentifier);
     bool isThisMachine(const QString& host) const;
-    void applyModel(Reports& reports);
-    void emitReports(const Reports& reports);
+    void applyModel();
     void onProcessEnded(qint32 processIdentifier);
     bool checkConnection();
-    void hideInstance(const X11RunningApplication& app);
-    bool terminateInstance(const X11RunningApplication& app);
-    bool mayActOn(const X11RunningApplication& app) const;
-    void detach(X11RunningApplication& app);
-    static QString instanceKey(const X11WindowRecord& record);
+    bool canAct() const override;
+    void minimize(const QList<quint64>& windows) override;
+    qsizetype close(const QList<quint64>& windows) override;
 
     xcb_connection_t* connection_;
+    XcbRequests requests_;
     xcb_connection_t* ownedConnection_ = nullptr;
     int screenNumber_;
     const DesktopEntryCatalog& catalog_;
@@ -117,15 +115,10 @@ private:
     bool modelDirty_ = true;
     bool windowsPending_ = false;
 
-    QList<std::shared_ptr<X11RunningApplication>> instances_;
-    QHash<QString, std::shared_ptr<X11RunningApplication>> instancesByKey_;
-    std::unordered_map<qint32, std::unique_ptr<ProcessExitWatch>> watches_;
-    QHash<qint32, std::optional<QString>> sandboxAppIds_;
-    QSet<quint32> endedClients_;
+    InstanceModel model_;
 
     std::unique_ptr<QSocketNotifier> notifier_;
     QMetaObject::Connection aboutToBlock_;
-    quint64 requestCount_ = 0;
     bool lost_ = false;
     bool updating_ = false;
     bool updateQueued_ = false;
