@@ -35,12 +35,12 @@ QStringList folders() {
             program.absoluteFilePath(QStringLiteral("../translations"))};
 }
 
-QString install(const QLocale& locale, const QStringList& folders) {
+QString install(const QLocale& locale, const QStringList& searched) {
     for (const QString& language : locale.uiLanguages()) {
         if (language == QStringLiteral("C") || language.startsWith(QStringLiteral("en"))) {
             return {};
         }
-        const QString found = installFrom(QStringLiteral("lullwick_"), language, folders);
+        const QString found = installFrom(QStringLiteral("lullwick_"), language, searched);
         if (!found.isEmpty()) {
             // Qt's own texts (Cancel, OK, the file dialog) in the same language.
             installFrom(QStringLiteral("qtbase_"), found,

@@ -15,6 +15,7 @@ QStringList folders();
 /// Installs into the running application Lullwick's catalogue and Qt's own (qtbase) for the
 /// first of `locale`'s languages that has one, up to the first English one: English is built
 /// in. Returns the language installed, empty when none was.
-QString install(const QLocale& locale = QLocale(), const QStringList& folders = folders());
+QString install(const QLocale& locale = QLocale(),
+                const QStringList& searched = Translations::folders());
 
 } // namespace lullwick::Translations
