@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsView.h"
 
-#include "ui/app/BuildInfo.h"
-
 #include "ui/about/AboutView.h"
+#include "ui/app/BuildInfo.h"
 #include "ui/app/SightText.h"
 #include "ui/general/GeneralView.h"
 #include "ui/settings/SettingsWindow.h"
