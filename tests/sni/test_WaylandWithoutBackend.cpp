@@ -60,7 +60,9 @@ public:
             std::vector<std::string>{
                 "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
                 "XDG_RUNTIME_DIR=" + runtimeDir().toStdString(), "HOME=" + rootPath + "/home",
-                "WAYLAND_DISPLAY=", "DISPLAY=", "SWAYSOCK="},
+                // An empty SWAYSOCK is taken as the socket's path, and sway then cannot start.
+                "WAYLAND_DISPLAY=", "DISPLAY=",
+                "SWAYSOCK=" + runtimeDir().toStdString() + "/sway-ipc.sock"},
             -1, rootPath + "/sway.log");
         waitUntil([this] { return !socket().isEmpty() || !sway_->isRunning(); },
                   "sway's Wayland socket", 10s);
