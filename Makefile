@@ -43,6 +43,7 @@ fuzz: deps
 # Starts Lullwick on this desktop, or on a private headless one when there is no display.
 run:
 	@$(MAKE) --no-print-directory build TESTS=OFF
+	@scripts/permit-on-kde $(BUILD)/app/lullwick
 	@if [ -n "$${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then \
 		QT_QPA_PLATFORM=xcb $(BUILD)/app/lullwick; \
 	else \

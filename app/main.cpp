@@ -92,6 +92,11 @@ int main(int argc, char* argv[]) {
         std::_Exit(code);
     }
     case BusInstance::Role::runningElsewhere:
+    case BusInstance::Role::unavailable:
+        if (!instance.problem().isEmpty()) {
+            std::fprintf(stderr, "lullwick: %s\n", qPrintable(instance.problem()));
+            return 1;
+        }
         return 0;
     }
 

@@ -55,8 +55,10 @@ struct AppRule {
 
     AppRule(std::string bundleIdentifier, std::string name, Action action, std::int64_t minutes);
 
-    /// `minutes` × 60 seconds: the unused time at which the action becomes due.
-    Duration idleLimit() const { return static_cast<Duration>(minutes) * 60.0; }
+    /// `minutes` × 60 seconds: the unused time at which the action becomes due. A stored value
+    /// outside `minuteRange` is kept as it is but used clamped, so that a rule of 0 minutes does
+    /// not make an app due at every tick.
+    Duration idleLimit() const { return static_cast<Duration>(clampMinutes(minutes)) * 60.0; }
 
     /// Whether the bundle identifier ends in ".*", making the rule cover a whole prefix.
     bool isWildcard() const;

@@ -34,6 +34,44 @@ template <class I> std::optional<I> wholeInRange(double d) {
 
 } // namespace
 
+bool nestsDeeperThan(std::string_view bytes, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit) {
+                return true;
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) {
+                --depth;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 const Json& required(const Json& object, std::string_view key) {
     auto found = object.find(key);
     if (found == object.end()) {

@@ -45,10 +45,22 @@ Json encodeInstant(Instant at);
 /// Compact output. Text that is not valid UTF-8 is replaced rather than failing the write.
 std::string dump(const Json& document);
 
+/// The deepest nesting of arrays and objects a stored document may have. The stored forms need
+/// four levels; the limit keeps the recursive parts of the JSON library (copies, comparisons)
+/// far from the end of the stack whatever an unknown member holds.
+inline constexpr std::size_t maximumDepth = 256;
+
+/// Whether arrays and objects in `bytes` nest deeper than `limit`, counted without parsing and
+/// without recursion; brackets inside strings do not count.
+bool nestsDeeperThan(std::string_view bytes, std::size_t limit);
+
 /// Parses `bytes` and hands the document to `decode`; any failure becomes a DecodingError.
 template <class T>
 Result<T, DecodingError> decodeDocument(std::string_view bytes,
                                         const std::function<T(const Json&)>& decode) {
+    if (nestsDeeperThan(bytes, maximumDepth)) {
+        return DecodingError{"The given data was not valid JSON: it nests too deeply."};
+    }
     Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (document.is_discarded()) {
         return DecodingError{"The given data was not valid JSON."};

@@ -39,8 +39,11 @@ public:
     /// Stores `value` clamped into `AppRule::minuteRange`.
     void setMinutes(std::int64_t value) { minutes_ = AppRule::clampMinutes(value); }
 
-    /// `minutes` × 60 seconds: the unused time at which an app without a rule is due.
-    Duration idleLimit() const { return static_cast<Duration>(minutes_) * 60.0; }
+    /// `minutes` × 60 seconds: the unused time at which an app without a rule is due; stored
+    /// minutes outside the range are used clamped.
+    Duration idleLimit() const {
+        return static_cast<Duration>(AppRule::clampMinutes(minutes_)) * 60.0;
+    }
 
     friend bool operator==(const OtherAppsRule&, const OtherAppsRule&) = default;
 

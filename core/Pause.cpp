@@ -29,7 +29,13 @@ Instant Length::end(Instant from, const Calendar& calendar) const {
         break;
     }
     Instant tomorrow = calendar.addingOneDay(from).value_or(from + 86400);
-    return calendar.startOfDay(tomorrow);
+    Instant end = calendar.startOfDay(tomorrow);
+    // On a day the zone skipped the same time tomorrow does not exist and may fall back into
+    // today; a full day of seconds later lies in the day after.
+    if (!(end > from)) {
+        end = calendar.startOfDay(from + 86400);
+    }
+    return end > from ? end : from + 86400;
 }
 
 } // namespace lullwick::Pause

@@ -250,7 +250,9 @@ RizuLogEntry AppMonitor::makeEntry(const RizuAction& action,
     return RizuLogEntry(
         newIdentifier(), now_, action.bundleIdentifier, appName,
         action.kind == RizuAction::Kind::quit ? AppRule::Action::quit : AppRule::Action::hide,
-        rule ? rule->minutes : preferences_.otherApps().minutes(),
+        // The limit that was applied, which for stored minutes out of range is not the stored
+        // value.
+        AppRule::clampMinutes(rule ? rule->minutes : preferences_.otherApps().minutes()),
         isPreview ? RizuOutcome::previewed() : RizuOutcome::pending(), std::nullopt);
 }
 

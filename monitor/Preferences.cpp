@@ -75,7 +75,10 @@ void Preferences::load() {
     if (!defaults_.boolValue(defaultRulesAddedKey)) {
         setRules(ProtectedApps::addingInstalledDefaults(installedDefaults_(), rules_));
         sortStored();
-        defaults_.setBool(defaultRulesAddedKey, true);
+        // Marked done only once the rules are on disk; otherwise the next start tries again.
+        if (defaults_.lastWriteSaved()) {
+            defaults_.setBool(defaultRulesAddedKey, true);
+        }
     }
 }
 

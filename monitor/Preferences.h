@@ -36,6 +36,8 @@ public:
                 QObject* parent = nullptr);
     ~Preferences() override;
 
+    /// The store the preferences live in, for what it says about saving them.
+    DefaultsStore& defaults() const { return defaults_; }
     /// The stored "rules" or "otherApps" was present but could not be read. Fixed at load.
     bool hasUnreadableRules() const { return hasUnreadableRules_; }
     const std::vector<AppRule>& rules() const { return rules_; }

@@ -4,7 +4,7 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/AppMonitor.cpp" line="+307"/>
+        <location filename="../monitor/AppMonitor.cpp" line="+310"/>
         <source>Hid %1</source>
         <translation>%1 ausgeblendet</translation>
     </message>
@@ -17,7 +17,7 @@
 <context>
     <name>AppcastFeed</name>
     <message>
-        <location filename="../ui/updater/AppcastFeed.cpp" line="+14"/>
+        <location filename="../ui/updater/AppcastFeed.cpp" line="+15"/>
         <source>The update information could not be read.</source>
         <translation>Die Update-Informationen konnten nicht gelesen werden.</translation>
     </message>
@@ -25,7 +25,7 @@
 <context>
     <name>ByteCountText</name>
     <message>
-        <location filename="../ui/widgets/ByteCountText.cpp" line="+35"/>
+        <location filename="../ui/widgets/ByteCountText.cpp" line="+36"/>
         <source>Zero KB</source>
         <translation>Null KB</translation>
     </message>
@@ -41,7 +41,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <location filename="../ui/system/BusClient.cpp" line="+42"/>
+        <location filename="../ui/system/BusClient.cpp" line="+43"/>
         <source>lullwick: nothing to send
 </source>
         <translation>lullwick: nichts zu senden
@@ -69,7 +69,7 @@
 </translation>
     </message>
     <message>
-        <location filename="../ui/system/CommandLine.cpp" line="+172"/>
+        <location filename="../ui/system/CommandLine.cpp" line="+173"/>
         <source>unknown option “%1”</source>
         <translation>unbekannte Option „%1“</translation>
     </message>
@@ -152,7 +152,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>FileDialogAppChooser</name>
     <message>
-        <location filename="../ui/apps/FileDialogAppChooser.cpp" line="+14"/>
+        <location filename="../ui/apps/FileDialogAppChooser.cpp" line="+15"/>
         <source>Applications (*.desktop)</source>
         <translation>Anwendungen (*.desktop)</translation>
     </message>
@@ -165,7 +165,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>LogText</name>
     <message>
-        <location filename="../ui/log/LogText.cpp" line="+137"/>
+        <location filename="../ui/log/LogText.cpp" line="+138"/>
         <source>· Quit after %1 min unused</source>
         <translation>· Beenden nach %1 Min. ungenutzt</translation>
     </message>
@@ -282,7 +282,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>MenuBarImage</name>
     <message>
-        <location filename="../ui/menu/MenuBarImage.cpp" line="+46"/>
+        <location filename="../ui/menu/MenuBarImage.cpp" line="+47"/>
         <source>Lullwick, update available</source>
         <translation>Lullwick, Update verfügbar</translation>
     </message>
@@ -295,7 +295,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>RulesText</name>
     <message>
-        <location filename="../ui/apps/RulesText.cpp" line="+24"/>
+        <location filename="../ui/apps/RulesText.cpp" line="+25"/>
         <source>Own rule, instead of quit after %1 min</source>
         <translation>Eigene Regel, statt Beenden nach %1 Min.</translation>
     </message>
@@ -382,7 +382,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>RunningText</name>
     <message>
-        <location filename="../ui/running/RunningText.cpp" line="+27"/>
+        <location filename="../ui/running/RunningText.cpp" line="+28"/>
         <source>%1 h</source>
         <translation>%1 Std.</translation>
     </message>
@@ -510,7 +510,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>SessionDisplay</name>
     <message>
-        <location filename="../ui/app/SessionDisplay.cpp" line="+101"/>
+        <location filename="../ui/app/SessionDisplay.cpp" line="+102"/>
         <source>Lullwick cannot start without a display: neither WAYLAND_DISPLAY nor DISPLAY is set.</source>
         <translation>Lullwick kann ohne Anzeige nicht starten: Weder WAYLAND_DISPLAY noch DISPLAY ist gesetzt.</translation>
     </message>
@@ -543,7 +543,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>SettingsTab</name>
     <message>
-        <location filename="../ui/settings/SettingsTab.cpp" line="+39"/>
+        <location filename="../ui/settings/SettingsTab.cpp" line="+40"/>
         <source>Apps</source>
         <translation>Apps</translation>
     </message>
@@ -571,7 +571,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>SightText</name>
     <message>
-        <location filename="../ui/app/SightText.cpp" line="+10"/>
+        <location filename="../ui/app/SightText.cpp" line="+11"/>
         <source>Only older (X11) apps are seen</source>
         <translation>Nur ältere (X11-)Apps sind sichtbar</translation>
     </message>
@@ -659,7 +659,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>UpdateDialogs</name>
     <message>
-        <location filename="../ui/updater/MessageBoxUpdateDialogs.cpp" line="+15"/>
+        <location filename="../ui/updater/MessageBoxUpdateDialogs.cpp" line="+16"/>
         <source>Lullwick Update</source>
         <translation>Lullwick-Update</translation>
     </message>
@@ -697,7 +697,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>XdgLoginItemService</name>
     <message>
-        <location filename="../ui/system/XdgLoginItemService.cpp" line="+47"/>
+        <location filename="../ui/system/XdgLoginItemService.cpp" line="+48"/>
         <source>%1 %2: %3</source>
         <translation>%1 %2: %3</translation>
     </message>
@@ -736,7 +736,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::AboutView</name>
     <message>
-        <location filename="../ui/about/AboutView.cpp" line="+66"/>
+        <location filename="../ui/about/AboutView.cpp" line="+67"/>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
     </message>
@@ -829,7 +829,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::AppcastUpdater</name>
     <message>
-        <location filename="../ui/updater/AppcastUpdater.cpp" line="+130"/>
+        <location filename="../ui/updater/AppcastUpdater.cpp" line="+131"/>
         <source>The update feed address is not a secure (HTTPS) address.</source>
         <translation>Die Adresse der Update-Quelle ist keine sichere (HTTPS-)Adresse.</translation>
     </message>
@@ -852,7 +852,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::FreedMemoryBanner</name>
     <message>
-        <location filename="../ui/log/FreedMemoryBanner.cpp" line="+22"/>
+        <location filename="../ui/log/FreedMemoryBanner.cpp" line="+23"/>
         <source>&amp;Reset…</source>
         <translation>&amp;Zurücksetzen …</translation>
     </message>
@@ -865,7 +865,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::GeneralView</name>
     <message>
-        <location filename="../ui/general/GeneralView.cpp" line="+34"/>
+        <location filename="../ui/general/GeneralView.cpp" line="+35"/>
         <source>Allow Lullwick in System Settings → General → Login Items.</source>
         <translation>Erlauben Sie Lullwick in den Systemeinstellungen → Allgemein → Anmeldeobjekte.</translation>
     </message>
@@ -918,7 +918,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogRow</name>
     <message>
-        <location filename="../ui/log/LogRow.cpp" line="+213"/>
+        <location filename="../ui/log/LogRow.cpp" line="+214"/>
         <source>Memory the app used just before it was asked to quit.</source>
         <translation>Speicher, den die App kurz vor der Bitte zum Beenden belegte.</translation>
     </message>
@@ -926,7 +926,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogView</name>
     <message>
-        <location filename="../ui/log/LogView.cpp" line="+30"/>
+        <location filename="../ui/log/LogView.cpp" line="+31"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
@@ -1038,7 +1038,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LullwickBusService</name>
     <message>
-        <location filename="../ui/app/LullwickBusService.cpp" line="+40"/>
+        <location filename="../ui/app/LullwickBusService.cpp" line="+41"/>
         <source>The tab is one of apps, running, log, general or about.</source>
         <translation>Der Reiter ist apps, running, log, general oder about.</translation>
     </message>
@@ -1066,7 +1066,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::MenuContent</name>
     <message>
-        <location filename="../ui/menu/MenuContent.cpp" line="+34"/>
+        <location filename="../ui/menu/MenuContent.cpp" line="+36"/>
         <source>&amp;15 Minutes</source>
         <translation>&amp;15 Minuten</translation>
     </message>
@@ -1091,7 +1091,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>&amp;Pause</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>&amp;Rizu Idle Apps</source>
         <translation>&amp;Ungenutzte Apps aufräumen</translation>
     </message>
@@ -1131,7 +1131,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick &amp;beenden</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+46"/>
         <source>Saved rules could not be read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1178,7 +1178,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         </translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+17"/>
         <source>%1 &amp;memory freed by quitting apps</source>
         <translation>%1 &amp;Speicher durch Beenden von Apps freigegeben</translation>
     </message>
@@ -1196,7 +1196,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::MinuteField</name>
     <message>
-        <location filename="../ui/widgets/MinuteField.cpp" line="+80"/>
+        <location filename="../ui/widgets/MinuteField.cpp" line="+81"/>
         <source>after</source>
         <translation>nach</translation>
     </message>
@@ -1222,7 +1222,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::OtherAppsRow</name>
     <message>
-        <location filename="../ui/apps/OtherAppsRow.cpp" line="+17"/>
+        <location filename="../ui/apps/OtherAppsRow.cpp" line="+18"/>
         <source>Leave Alone</source>
         <translation>Unberührt</translation>
     </message>
@@ -1261,7 +1261,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RuleRow</name>
     <message>
-        <location filename="../ui/apps/RuleRow.cpp" line="+38"/>
+        <location filename="../ui/apps/RuleRow.cpp" line="+39"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1289,7 +1289,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RulesView</name>
     <message>
-        <location filename="../ui/apps/RulesView.cpp" line="+37"/>
+        <location filename="../ui/apps/RulesView.cpp" line="+38"/>
         <source>Add &amp;Running App</source>
         <translation>&amp;Laufende App hinzufügen</translation>
     </message>
@@ -1342,7 +1342,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Diese Arbeitsfläche zeigt keine Symbole im Systemabschnitt der Kontrollleiste, daher hat Lullwick dort kein Symbol und öffnet stattdessen dieses Fenster. Lullwick arbeitet weiter, während das Fenster geschlossen ist; starten Sie es erneut, um das Fenster wieder zu öffnen.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+44"/>
         <source>Saved Rules Could Not Be Read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1365,7 +1365,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsWindow</name>
     <message>
-        <location filename="../ui/settings/SettingsWindow.cpp" line="+18"/>
+        <location filename="../ui/settings/SettingsWindow.cpp" line="+19"/>
         <source>Lullwick Settings</source>
         <translation>Lullwick-Einstellungen</translation>
     </message>
@@ -1376,9 +1376,22 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
 </context>
 <context>
+    <name>lullwick::SingleInstance</name>
+    <message>
+        <location filename="../ui/system/SingleInstance.cpp" line="+116"/>
+        <source>Lullwick is already running (process %1) but did not answer, so its window could not be shown.</source>
+        <translation>Lullwick läuft bereits (Prozess %1), hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Lullwick cannot start: the lock file %1 cannot be made or taken over, and no running Lullwick answered at %2.</source>
+        <translation>Lullwick kann nicht starten: Die Sperrdatei %1 lässt sich weder anlegen noch übernehmen, und unter %2 hat kein laufendes Lullwick geantwortet.</translation>
+    </message>
+</context>
+<context>
     <name>lullwick::UnruledAppRow</name>
     <message>
-        <location filename="../ui/running/UnruledAppRow.cpp" line="+29"/>
+        <location filename="../ui/running/UnruledAppRow.cpp" line="+30"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1421,7 +1434,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppsView</name>
     <message>
-        <location filename="../ui/running/UnruledAppsView.cpp" line="+35"/>
+        <location filename="../ui/running/UnruledAppsView.cpp" line="+36"/>
         <source>Change Rule for Other Apps…</source>
         <translation>Regel für andere Apps ändern …</translation>
     </message>

@@ -30,9 +30,18 @@ public:
     virtual void setObject(const QString& key, const QVariant& value) = 0;
     virtual void setBool(const QString& key, bool value) = 0;
 
+    /// Why what is written now may be gone at the next start, as a sentence for the user: the
+    /// store found no settings file it may use, or the last write did not reach it. Empty while
+    /// writes reach the file.
+    virtual QString problem() const { return {}; }
+    /// Whether the last write reached the file.
+    virtual bool lastWriteSaved() const { return true; }
+
 signals:
     /// A write through this store changed the key.
     void valueChanged(const QString& key);
+    /// `problem` changed.
+    void problemChanged();
 };
 
 } // namespace lullwick

@@ -46,6 +46,13 @@ void InMemoryDefaultsStore::seed(const QString& key, const QVariant& value) {
     }
 }
 
+void InMemoryDefaultsStore::failWrites(const QString& problem) {
+    if (problem != problem_) {
+        problem_ = problem;
+        emit problemChanged();
+    }
+}
+
 int InMemoryDefaultsStore::writeCount() const {
     int total = 0;
     for (const int count : writes_) {

@@ -19,6 +19,12 @@ public:
     QVariant object(const QString& key) const override;
     void setObject(const QString& key, const QVariant& value) override;
     void setBool(const QString& key, bool value) override;
+    QString problem() const override { return problem_; }
+    bool lastWriteSaved() const override { return problem_.isEmpty(); }
+
+    /// From now on writes stay in memory as before but report `problem` as why they were not
+    /// saved; an empty text makes them succeed again.
+    void failWrites(const QString& problem);
 
     /// Puts a value in place as if an earlier run had written it: not counted, not reported.
     void seed(const QString& key, const QVariant& value);
@@ -36,6 +42,7 @@ private:
     QVariantMap values_;
     QVariantMap registered_;
     QHash<QString, int> writes_;
+    QString problem_;
 };
 
 } // namespace lullwick

@@ -1,31 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QSettingsDefaultsStore.h"
 
+#include "IniText.h"
+#include "SettingsFile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lullwick {
 
 namespace {
 
-constexpr mode_t ownerOnlyFile = 0600;
-constexpr mode_t ownerOnlyFolder = 0700;
-
 bool same(const QVariant& a, const QVariant& b) {
     return a.isValid() == b.isValid() && a.metaType() == b.metaType() && a == b;
 }
 
-/// Creates the missing folders of `path` one by one, each for its owner only.
-void makeFolders(const QString& path) {
-    const QString parent = QFileInfo(path).path();
-    if (parent == path || QFileInfo::exists(path)) {
-        return;
-    }
-    makeFolders(parent);
-    ::mkdir(QFile::encodeName(path).constData(), ownerOnlyFolder);
+QString text(const char* sourceText) {
+    return QCoreApplication::translate("QSettingsDefaultsStore", sourceText);
 }
 
 } // namespace
@@ -34,8 +26,27 @@ QSettingsDefaultsStore::QSettingsDefaultsStore(QObject* parent)
     : QSettingsDefaultsStore(standardFilePath(), parent) {}
 
 QSettingsDefaultsStore::QSettingsDefaultsStore(const QString& filePath, QObject* parent)
-    : DefaultsStore(parent), filePath_(QFileInfo(filePath).absoluteFilePath()),
-      settings_(std::make_unique<QSettings>(filePath_, QSettings::NativeFormat)) {}
+    : DefaultsStore(parent), filePath_(QFileInfo(filePath).absoluteFilePath()) {
+    SettingsFile::Read found = SettingsFile::read(filePath_);
+    switch (found.kind) {
+    case SettingsFile::Read::Kind::absent:
+        break;
+    case SettingsFile::Read::Kind::notAFile:
+        startProblem_ = found.problem;
+        break;
+    case SettingsFile::Read::Kind::file: {
+        IniDocument document(found.bytes);
+        if (document.isSettingsText()) {
+            document_ = std::move(document);
+            onDisk_ = std::move(found.bytes);
+        } else {
+            startProblem_ =
+                text("%1 is not a settings file.").arg(QDir::toNativeSeparators(filePath_));
+        }
+        break;
+    }
+    }
+}
 
 QSettingsDefaultsStore::~QSettingsDefaultsStore() = default;
 
@@ -43,6 +54,19 @@ QString QSettingsDefaultsStore::standardFilePath() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lullwick"),
                      QStringLiteral("Lullwick"))
         .fileName();
+}
+
+QSettings::Status QSettingsDefaultsStore::status() const {
+    return problem().isEmpty() ? QSettings::NoError : QSettings::AccessError;
+}
+
+QString QSettingsDefaultsStore::problem() const {
+    if (!startProblem_.isEmpty()) {
+        return startProblem_ + u' ' +
+               text("Lullwick keeps its settings in memory until it quits and leaves the file "
+                    "as it is.");
+    }
+    return writeProblem_;
 }
 
 void QSettingsDefaultsStore::registerDefaults(const QVariantMap& defaults) {
@@ -68,52 +92,100 @@ void QSettingsDefaultsStore::setBool(const QString& key, bool value) {
 }
 
 QVariant QSettingsDefaultsStore::stored(const QString& key) const {
-    QVariant value = settings_->value(key);
+    const std::optional<QByteArray> valueText = document_.valueText(key);
+    if (!valueText) {
+        return {};
+    }
+    QVariant value = IniText::value(*valueText);
     // The file keeps Booleans as bare words that read back as strings.
     if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text == u"true" || text == u"false") {
-            return text == u"true";
+        const QString word = value.toString();
+        if (word == u"true" || word == u"false") {
+            return word == u"true";
         }
     }
     return value;
 }
 
+bool QSettingsDefaultsStore::applyWrites(IniDocument& document) const {
+    bool placed = true;
+    for (auto write = written_.constBegin(); write != written_.constEnd(); ++write) {
+        placed =
+            (write.value().isValid() ? document.set(write.key(), IniText::valueText(write.value()))
+                                     : document.remove(write.key())) &&
+            placed;
+    }
+    return placed;
+}
+
 void QSettingsDefaultsStore::write(const QString& key, const QVariant& value) {
     const QVariant before = stored(key);
-    prepareFile();
-    if (value.isValid()) {
-        settings_->setValue(key, value);
+    written_.insert(key, value);
+    const bool placed =
+        value.isValid() ? document_.set(key, IniText::valueText(value)) : document_.remove(key);
+    if (!placed) {
+        lastWriteSaved_ = false;
+        setWriteProblem(
+            text("Settings could not be saved: the settings file has no place for \"%1\".")
+                .arg(key));
     } else {
-        settings_->remove(key);
+        persist();
     }
-    // The file holds a few kilobytes, so writing it at once is cheap, and a write is then not
-    // lost when the process is killed soon after.
-    settings_->sync();
-    status_ = settings_->status();
-    restrictFile();
     if (!same(before, stored(key))) {
         emit valueChanged(key);
     }
 }
 
-void QSettingsDefaultsStore::prepareFile() {
-    makeFolders(QFileInfo(filePath_).path());
-    // QSettings replaces the file on each sync but keeps the permissions of the one it
-    // replaces, so a file made here owner-only is never readable by others, not even briefly.
-    const int fd = ::open(QFile::encodeName(filePath_).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnlyFile);
-    if (fd >= 0) {
-        ::close(fd);
+void QSettingsDefaultsStore::persist() {
+    lastWriteSaved_ = false;
+    if (!startProblem_.isEmpty()) {
+        return;
     }
-    restrictFile();
+    // Someone may have changed the file since: their change stays, this run's writes go over it.
+    SettingsFile::Read current = SettingsFile::read(filePath_);
+    if (current.kind == SettingsFile::Read::Kind::notAFile) {
+        setWriteProblem(text("Settings could not be saved: %1").arg(current.problem));
+        return;
+    }
+    if (current.bytes != onDisk_) {
+        IniDocument document(current.bytes);
+        if (!document.isSettingsText()) {
+            setWriteProblem(text("Settings could not be saved: %1 is no longer a settings file.")
+                                .arg(QDir::toNativeSeparators(filePath_)));
+            return;
+        }
+        if (!applyWrites(document)) {
+            setWriteProblem(text("Settings could not be saved: the settings file changed."));
+            return;
+        }
+        document_ = std::move(document);
+        onDisk_ = current.bytes;
+    }
+    if (document_.bytes() == current.bytes && current.kind == SettingsFile::Read::Kind::file) {
+        lastWriteSaved_ = true;
+        setWriteProblem({});
+        return;
+    }
+    if (document_.bytes().isEmpty() && current.kind == SettingsFile::Read::Kind::absent) {
+        lastWriteSaved_ = true;
+        setWriteProblem({});
+        return;
+    }
+    const QString failure = SettingsFile::replace(filePath_, document_.bytes());
+    if (failure.isEmpty()) {
+        onDisk_ = document_.bytes();
+        lastWriteSaved_ = true;
+    }
+    setWriteProblem(failure);
 }
 
-void QSettingsDefaultsStore::restrictFile() {
-    const QByteArray path = QFile::encodeName(filePath_);
-    struct stat info {};
-    if (::stat(path.constData(), &info) == 0 && (info.st_mode & 07777) != ownerOnlyFile) {
-        ::chmod(path.constData(), ownerOnlyFile);
+void QSettingsDefaultsStore::setWriteProblem(const QString& problem) {
+    if (problem == writeProblem_) {
+        return;
+    }
+    writeProblem_ = problem;
+    if (startProblem_.isEmpty()) {
+        emit problemChanged();
     }
 }
 

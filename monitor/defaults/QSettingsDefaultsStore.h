@@ -2,17 +2,25 @@
 #pragma once
 
 #include "DefaultsStore.h"
+#include "IniDocument.h"
 
+#include <QMap>
 #include <QSettings>
-#include <memory>
 
 namespace lullwick {
 
-/// The defaults store in a QSettings file of the user's own (native format), by default
-/// $XDG_CONFIG_HOME/Lullwick/Lullwick.conf. Data, dates, Booleans and strings come back with
-/// the type they were written with, except that a string "true" or "false" reads back as a
-/// Boolean (the file format cannot tell them apart). The file is kept readable and writable
-/// by its owner only, and a folder the store creates for it by its owner only.
+/// The defaults store in a settings file of the user's own in QSettings' native format, by
+/// default $XDG_CONFIG_HOME/Lullwick/Lullwick.conf, readable by QSettings and written as
+/// QSettings writes it. Data, dates, Booleans and strings come back with the type they were
+/// written with, except that a string "true" or "false" reads back as a Boolean (the format
+/// cannot tell them apart); a value that cannot be read back faithfully comes back as an
+/// UnreadableValue.
+///
+/// A write changes only the bytes of its own key's line and replaces the file in one step with
+/// a new one made for its owner only; every other byte stays as found, so values nobody could
+/// read are kept for the user to restore. When what is there is not a settings file (a link, a
+/// pipe, a folder, binary data) the store never touches it and keeps its values in memory; a
+/// file or folder the user made read-only is left so. Both show in `problem`.
 class QSettingsDefaultsStore : public DefaultsStore {
     Q_OBJECT
 public:
@@ -25,25 +33,38 @@ public:
     /// Where the standard store keeps its file.
     static QString standardFilePath();
     QString filePath() const { return filePath_; }
-    /// NoError when the last write reached the file; a write that did not stays in memory.
-    QSettings::Status status() const { return status_; }
+    /// NoError while `problem` is empty, else AccessError.
+    QSettings::Status status() const;
 
     void registerDefaults(const QVariantMap& defaults) override;
     bool boolValue(const QString& key) const override;
     QVariant object(const QString& key) const override;
     void setObject(const QString& key, const QVariant& value) override;
     void setBool(const QString& key, bool value) override;
+    QString problem() const override;
+    bool lastWriteSaved() const override { return lastWriteSaved_; }
 
 private:
     QVariant stored(const QString& key) const;
     void write(const QString& key, const QVariant& value);
-    void prepareFile();
-    void restrictFile();
+    /// Applies this run's writes to `document`; false when one found no place.
+    bool applyWrites(IniDocument& document) const;
+    void persist();
+    void setWriteProblem(const QString& problem);
 
     QString filePath_;
-    std::unique_ptr<QSettings> settings_;
+    /// The file as this run means it to be: as found, with this run's writes.
+    IniDocument document_;
+    /// The bytes last read from or written to the file.
+    QByteArray onDisk_;
+    /// Every key written in this run with its value (invalid when removed), applied again over
+    /// changes that others made to the file meanwhile.
+    QMap<QString, QVariant> written_;
+    /// Set at start when what is at the path must not be touched: values then stay in memory.
+    QString startProblem_;
+    QString writeProblem_;
+    bool lastWriteSaved_ = true;
     QVariantMap registered_;
-    QSettings::Status status_ = QSettings::NoError;
 };
 
 } // namespace lullwick

@@ -11,7 +11,8 @@ namespace lullwick {
 
 /// A value read from the settings store in the core's terms: an invalid QVariant is Nothing,
 /// QByteArray is Data, QString a string, a number a double, bool a Boolean, a valid QDateTime a
-/// Date; anything else (a list, a map, an invalid date) is Other.
+/// Date; anything else (a list, a map, an invalid date, a value the store could not read back)
+/// is Other.
 StoredRawValue toStoredRawValue(const QVariant& value);
 
 /// The value to write for a date or for data.

@@ -4,6 +4,12 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/StoredValue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryDefaultsStore.h
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryDefaultsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IniText.h
+    ${CMAKE_CURRENT_LIST_DIR}/IniText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IniDocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/IniDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsFile.h
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QSettingsDefaultsStore.h
     ${CMAKE_CURRENT_LIST_DIR}/QSettingsDefaultsStore.cpp
 )

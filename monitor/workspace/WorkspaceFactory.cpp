@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceFactory.h"
 
+#include "BusNameOwners.h"
 #include "EmptyWorkspace.h"
 #include "PartialSightWorkspace.h"
+#include "kde/KdeToplevelSource.h"
+#include "toplevel/ToplevelWorkspace.h"
 #include "x11/X11Workspace.h"
 
+#include <QDBusConnection>
 #include <algorithm>
 
 namespace lullwick {
@@ -24,10 +28,27 @@ WorkspaceFactory WorkspaceFactory::standard() {
     });
 }
 
+namespace {
+
+// KWin's window list. A KWin that does not permit Lullwick still gets this workspace, which
+// then says so; only a display that cannot be reached leaves the choice to the others.
+std::unique_ptr<Workspace> makeKdeWorkspace(const WorkspaceFactory::Context& context) {
+    auto source = std::make_unique<KdeToplevelSource>(context.session.waylandDisplay);
+    if (source->isSettled() && source->sight() == WorkspaceSight::lost) {
+        return nullptr;
+    }
+    return std::make_unique<ToplevelWorkspace>(
+        std::move(source), context.catalog, context.ownBundleIdentifier,
+        std::make_unique<BusNameOwners>(QDBusConnection::sessionBus()));
+}
+
+} // namespace
+
 QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
-    // Each desktop's backend adds its entry here, e.g.
-    //     {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
-    return {};
+    // Each desktop's backend adds its entry here.
+    return {
+        {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
+    };
 }
 
 std::unique_ptr<Workspace> WorkspaceFactory::create(const Context& context) const {

@@ -53,7 +53,11 @@ TEST(AppRule, IdleLimitIsMinutesInSeconds) {
     EXPECT_DOUBLE_EQ(AppRule("a", "A", Action::hide, 7).idleLimit(), 420.0);
     AppRule huge("a", "A", Action::hide, 1);
     huge.minutes = std::numeric_limits<std::int64_t>::max();
-    EXPECT_GT(huge.idleLimit(), 5e20);
+    // A stored value out of range keeps its minutes and is used as the nearest in range.
+    EXPECT_DOUBLE_EQ(huge.idleLimit(), 720 * 60.0);
+    EXPECT_EQ(huge.minutes, std::numeric_limits<std::int64_t>::max());
+    huge.minutes = -3;
+    EXPECT_DOUBLE_EQ(huge.idleLimit(), 60.0);
 }
 
 TEST(AppRule, ActionsConvertToAndFromTheirCaseNames) {

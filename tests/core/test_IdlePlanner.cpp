@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/IdlePlanner.h"
+#include "core/OtherAppsRuleStoredForm.h"
 
 #include <gtest/gtest.h>
 #include <unordered_set>
@@ -137,6 +138,43 @@ TEST(IdlePlanner, ActionDependsOnRuleModeAndHiddenState) {
             expected.push_back(RizuAction{*c.expected, "a"});
         }
         EXPECT_EQ(plan.run(), expected);
+    }
+}
+
+// Stored minutes are read as they are; in use they count as 1 to 720.
+TEST(IdlePlanner, StoredMinutesOutsideTheRangeAreUsedClamped) {
+    struct Case {
+        const char* what;
+        std::int64_t stored;
+        Duration unused;
+        bool due;
+    };
+    const Case cases[] = {
+        {"0 minutes, just seen", 0, 0, false},
+        {"0 minutes, half a minute", 0, 30, false},
+        {"0 minutes, one minute", 0, 60, true},
+        {"negative, idle since the future", -5, -30, false},
+        {"negative, 59 seconds", -5, 59, false},
+        {"1000 minutes, 12 hours", 1000, 720 * 60, true},
+        {"1000 minutes, just short of 12 hours", 1000, 720 * 60 - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Plan ruled;
+        AppRule stored = rule("a", Action::hide, 5);
+        stored.minutes = c.stored;
+        ruled.rules = {stored};
+        ruled.apps = {app("a", c.unused)};
+        EXPECT_EQ(ruled.run(), c.due ? Actions{RizuAction::hide("a")} : Actions{});
+
+        const auto otherApps = StoredForm<OtherAppsRule>::decode(R"({"mode":"quit","minutes":)" +
+                                                                 std::to_string(c.stored) + "}");
+        ASSERT_TRUE(otherApps);
+        ASSERT_EQ(otherApps->minutes(), c.stored);
+        Plan unruled;
+        unruled.otherApps = *otherApps;
+        unruled.apps = {app("b", c.unused)};
+        EXPECT_EQ(unruled.run(), c.due ? Actions{RizuAction::quit("b")} : Actions{});
     }
 }
 

@@ -1,15 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
+#include "core/RizuLogStoredForm.h"
 #include "core/StoredPreference.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace lullwick {
 namespace {
 
 using Rules = std::vector<AppRule>;
 using StoredPreference::ReadError;
+
+// An unknown member before the known ones, nested `depth` deep; brackets in strings count for
+// nothing.
+std::string withDeepUnknownMember(std::size_t depth, const std::string& known) {
+    return "{\"text\":\"[[{{\",\"extra\":" + std::string(depth, '[') + std::string(depth, ']') +
+           "," + known + "}";
+}
+
+TEST(StoredPreference, DeeplyNestedUnknownMembersAreRejectedWithoutCrashing) {
+    const std::string rule = R"("bundleIdentifier":"a","name":"A","action":"hide","minutes":5)";
+    const std::string otherApps = R"("mode":"hide","minutes":9)";
+    const std::string log = R"("entries":[])";
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> reads;
+        std::string known;
+        // The document sits inside this much of its own nesting.
+        std::size_t ownDepth;
+    };
+    const Case cases[] = {
+        {"rules",
+         [](const std::string& bytes) {
+             return StoredPreference::decode<Rules>(RawValue::Data{"[" + bytes + "]"}).ok();
+         },
+         rule, 2},
+        {"other apps",
+         [](const std::string& bytes) {
+             return StoredPreference::decode<OtherAppsRule>(RawValue::Data{bytes}).ok();
+         },
+         otherApps, 1},
+        {"log",
+         [](const std::string& bytes) {
+             return StoredPreference::decode<RizuLog>(RawValue::Data{bytes}).ok();
+         },
+         log, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.reads(withDeepUnknownMember(50'000, c.known)));
+        EXPECT_FALSE(
+            c.reads(withDeepUnknownMember(JsonFields::maximumDepth + 1 - c.ownDepth, c.known)));
+        // Up to the limit an unknown member is still ignored.
+        EXPECT_TRUE(c.reads(withDeepUnknownMember(JsonFields::maximumDepth - c.ownDepth, c.known)));
+    }
+}
 
 TEST(StoredPreference, NothingStoredIsNoneNotAnError) {
     auto result = StoredPreference::decode<Rules>(RawValue::Nothing{});

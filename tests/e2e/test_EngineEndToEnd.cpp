@@ -104,6 +104,20 @@ TEST_F(EngineEndToEnd, HidesAndQuitsRealProgramsAndLogsTheCheckedOutcomes) {
     RizuLogStore log(store, clock);
     AppMonitor monitor(preferences, log, *workspace, clock, scheduler);
 
+    // The instances the requests go to, kept to see them take effect as the checks see them.
+    std::vector<RunningApplicationPtr> hideInstances;
+    std::vector<RunningApplicationPtr> quitInstances;
+    for (const RunningApplicationPtr& app : workspace->runningApplications()) {
+        const auto id = app->bundleIdentifier();
+        if (id == QStringLiteral("org.example.Hide") || id == QStringLiteral("XLogo")) {
+            hideInstances.push_back(app);
+        } else if (id == QStringLiteral("org.example.Quit") || id == QStringLiteral("XTerm")) {
+            quitInstances.push_back(app);
+        }
+    }
+    ASSERT_GE(hideInstances.size(), 2U);
+    ASSERT_GE(quitInstances.size(), 2U);
+
     // A minute of virtual idle time: every app but the front one is due.
     scheduler.advance(60);
     EXPECT_EQ(log.log().entries.size(), 4U);
@@ -112,9 +126,23 @@ TEST_F(EngineEndToEnd, HidesAndQuitsRealProgramsAndLogsTheCheckedOutcomes) {
     EXPECT_TRUE(desktop->waitForState(xlogoWindow, "_NET_WM_STATE_HIDDEN"));
     EXPECT_TRUE(desktop->waitForNoClients(quitFixture));
     EXPECT_TRUE(desktop->waitForNoClients(xterm));
-    // The workspace learns of the ends from the processes themselves.
-    EXPECT_TRUE(waitUntil([&] { return !listed("org.example.Quit") && !listed("XTerm"); },
-                          "the quit programs leave the workspace's list"));
+    // The window manager's state is not yet the workspace's: wait for what the checks read.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(hideInstances.begin(), hideInstances.end(),
+                               [](const RunningApplicationPtr& app) { return app->isHidden(); });
+        },
+        "the workspace to report the hidden programs hidden"));
+    // The check sees a quit when the instance has terminated, which the workspace learns from
+    // the process itself; its window may have gone well before.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(
+                quitInstances.begin(), quitInstances.end(),
+                [](const RunningApplicationPtr& app) { return app->isTerminated(); });
+        },
+        "the workspace to report the quit programs' instances terminated"));
+    EXPECT_FALSE(listed("org.example.Quit") || listed("XTerm"));
     test::processEvents();
 
     // The checks run on virtual time once the requests had their effect.

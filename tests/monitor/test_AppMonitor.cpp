@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,6 +328,64 @@ TEST_F(AppMonitorTest, TwoInstancesOneStillRunningAtTheCheck) {
     EXPECT_EQ(entries()[0].outcome, RizuOutcome::failed(RizuFailure::stillRunning));
 }
 
+// A hide is checked over the instances still running: one that ended meanwhile is neither "not
+// hidden" nor the app having closed.
+TEST_F(AppMonitorTest, AHideIsCheckedOverTheInstancesStillRunning) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App first = launch(QStringLiteral("org.x.Viewer"));
+    App second = launch(QStringLiteral("org.x.Viewer"));
+    second->setFollowsHide(false);
+    start_();
+    at(300);
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(second->hideRequests(), 1);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    second->setTerminated(true);
+    at(303);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::hidden());
+}
+
+// Only when every instance ended before the request is the app closed meanwhile.
+TEST_F(AppMonitorTest, AnAppWithOneInstanceLeftIsStillAskedWhenTheOtherEndedBeforeTheRequest) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App gone = launch(QStringLiteral("org.x.Viewer"));
+    App left = launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    gone->setTerminated(true);
+    monitor->perform(RizuAction::hide("org.x.Viewer"), {gone, left});
+    ASSERT_EQ(entries().size(), 1U);
+    EXPECT_EQ(entries()[0].outcome, RizuOutcome::pending());
+    EXPECT_EQ(left->hideRequests(), 1);
+}
+
+// The entry names the minutes of the rule that made the app due, not those of other apps.
+TEST_F(AppMonitorTest, AnEntryRecordsTheMinutesOfTheAppsOwnRule) {
+    AppRule slowRule("org.x.Slow", "Slow", Action::hide, 5);
+    slowRule.minutes = 900;
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 7), slowRule},
+          OtherAppsRule(Mode::hide, 5));
+    launch(QStringLiteral("org.x.Viewer"));
+    launch(QStringLiteral("org.x.Other"));
+    start_();
+    at(420);
+    ASSERT_EQ(entries().size(), 2U);
+    std::map<std::string, std::int64_t> minutes;
+    for (const RizuLogEntry& entry : entries()) {
+        minutes[entry.bundleIdentifier] = entry.idleMinutes;
+    }
+    EXPECT_EQ(minutes["org.x.Viewer"], 7);
+    EXPECT_EQ(minutes["org.x.Other"], 5);
+    // A stored value out of range is recorded as the limit that was used.
+    launch(QStringLiteral("org.x.Slow"));
+    at(420 + 720 * 60 + 15);
+    const auto slow = std::find_if(entries().begin(), entries().end(), [](const RizuLogEntry& e) {
+        return e.bundleIdentifier == "org.x.Slow";
+    });
+    ASSERT_NE(slow, entries().end());
+    EXPECT_EQ(slow->idleMinutes, 720);
+}
+
 TEST_F(AppMonitorTest, NoRequestGoesToAnAppInFrontToLullwickOrToAnotherApp) {
     rules({AppRule("org.x.Term", "Term", Action::quit, 5),
            AppRule("app.lullwick.Lullwick", "Lullwick", Action::quit, 5)},
@@ -458,6 +517,10 @@ TEST_F(AppMonitorTest, ObserversHearOfTicksTimeAndTheLastAction) {
     EXPECT_EQ(ticked.count(), 20);
     EXPECT_EQ(now.count(), 20);
     EXPECT_EQ(lastAction.count(), 1);
+    // A tick whose time did not move changes nothing to redraw.
+    monitor->tick();
+    EXPECT_EQ(ticked.count(), 21);
+    EXPECT_EQ(now.count(), 20);
 }
 
 // The memory estimate over a process tree.

@@ -86,6 +86,22 @@ TEST_F(PreferencesTest, FirstRunOnAnEmptyStoreAddsTheSortedInstalledDefaults) {
     EXPECT_EQ(installedAsked, 1);
 }
 
+// Rules that did not reach the disk must be added again at the next start.
+TEST_F(PreferencesTest, FirstRunMarksTheDefaultsAddedOnlyOnceTheRulesWereSaved) {
+    store.failWrites(QStringLiteral("Settings could not be saved: disk full."));
+    {
+        Preferences preferences(store, installedDefaults());
+        EXPECT_EQ(preferences.rules().size(), 3U);
+        EXPECT_GE(store.writeCount("rules"), 1);
+        EXPECT_EQ(store.writeCount("defaultRulesAdded"), 0);
+    }
+    store.failWrites({});
+    Preferences preferences(store, installedDefaults());
+    EXPECT_EQ(store.writeCount("defaultRulesAdded"), 1);
+    EXPECT_TRUE(store.boolValue("defaultRulesAdded"));
+    EXPECT_EQ(installedAsked, 2);
+}
+
 TEST_F(PreferencesTest, FirstRunKeepsStoredRulesFirstAndAddsOnlyMissingDefaults) {
     store.setObject("rules",
                     rulesData({AppRule("code", "My Code", Action::quit, 30),

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/Preferences.h"
+#include "monitor/RizuLogStore.h"
+#include "monitor/VirtualClock.h"
 #include "monitor/defaults/QSettingsDefaultsStore.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,6 +205,293 @@ TEST_F(QSettingsDefaultsStoreTest, TheStandardFileIsInTheUserConfigFolder) {
     EXPECT_EQ(QSettingsDefaultsStore::standardFilePath(),
               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                   "/Lullwick/Lullwick.conf");
+}
+
+/// What one start of Lullwick writes: the log saved at start, the switch, a pause, a tab.
+/// Answers whether the rules and the log read.
+struct RunResult {
+    bool unreadableRules = false;
+    bool unreadableLog = false;
+    QString problem;
+    QVariant tabInMemory;
+};
+
+RunResult runWritingOtherKeys(const QString& path) {
+    QSettingsDefaultsStore store(path);
+    Preferences preferences(store, [] {
+        return std::vector<AppRule>{
+            AppRule("org.gnome.Nautilus", "Files", AppRule::Action::never, 5)};
+    });
+    const VirtualClock clock;
+    RizuLogStore log(store, clock);
+    preferences.setEnabled(false);
+    preferences.setPausedUntil(Instant{800'000'000});
+    store.setObject("settingsTab", QStringLiteral("log"));
+    return {preferences.hasUnreadableRules(), log.hasUnreadableLog(), store.problem(),
+            store.object("settingsTab")};
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes, mode_t mode = 0600) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+/// The file without the lines of the given keys, ending in a line end.
+QByteArray withoutKeys(const QByteArray& bytes, const QStringList& keys) {
+    const QRegularExpression line(
+        QStringLiteral("^[ \\t]*(%1)[ \\t]*=[^\\n]*(\\n|$)").arg(keys.join(u'|')),
+        QRegularExpression::MultilineOption);
+    QString text = QString::fromLatin1(bytes);
+    text.remove(line);
+    if (!text.endsWith(u'\n')) {
+        text += u'\n';
+    }
+    return text.toLatin1();
+}
+
+// Each kind of value that cannot be read, and the text around values, keeps every byte while a
+// run writes the other keys; QSettings still reads the file and what the run wrote.
+TEST_F(QSettingsDefaultsStoreTest, ARunThatWritesOtherKeysLeavesEveryOtherByteAsItWas) {
+    struct Case {
+        const char* what;
+        QByteArray before;
+        bool unreadableRules;
+        bool unreadableLog;
+    };
+    const QByteArray readable = "defaultRulesAdded=true\n";
+    const Case cases[] = {
+        {"unknown serialised type under rules",
+         "[General]\n" + readable + "rules=@Variant(\\0\\0\\x4\\0\\0\\0\\0\\x5Oops!)\n", true,
+         false},
+        {"serialised list under the log",
+         "[General]\nrizuLog=@Variant(\\0\\0\\0\\t\\0\\0\\0\\0\\0)\n", false, true},
+        {"invalid UTF-8 in an unreadable value",
+         "[General]\n" + readable + "rules=@ByteArray([\xff\xfe{\"x\"])\notherApps=\xc3(\n", true,
+         false},
+        {"a value cut off after a backslash", "[General]\nrizuLog=@ByteArray({\"entries\":[\\",
+         false, true},
+        {"text where data belongs", "[General]\n" + readable + "otherApps=\"[]\"\n", true, false},
+        {"data that is not JSON", "[General]\nrizuLog=@ByteArray(not json)\n", false, true},
+        {"comments of both kinds and blank lines",
+         "; written by hand\n\n[General]\n# not a comment to QSettings\n" + readable +
+             "rules=@ByteArray(])\n\n; the end\n",
+         true, false},
+        {"garbage around valid keys",
+         "\x01\x02 junk\n[General]\n" + readable + "\xfe\xff=\x80\nrules=@ByteArray(x)\n}}{{\n",
+         true, false},
+        {"a repeated key whose last line is unreadable",
+         "[General]\n" + readable + "rules=@ByteArray([])\nrules=@Variant(\\0\\0\\0\\x7f)\n", true,
+         false},
+        {"CRLF lines, a byte order mark, no final line end",
+         "\xef\xbb\xbf[General]\r\n" + readable.chopped(1) + "\r\nrules=@ByteArray(\xe2\x82\xac)",
+         true, false},
+        {"other sections and values in them",
+         "[Other]\nrules=@ByteArray([])\n[General]\n" + readable +
+             "rules=@ByteArray({)\n[Tail]\nx=1\n",
+         true, false},
+    };
+    QStringList writtenKeys = {"enabled", "pausedUntil", "settingsTab"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path(), c.before);
+        const RunResult run = runWritingOtherKeys(path());
+        EXPECT_EQ(run.unreadableRules, c.unreadableRules);
+        EXPECT_EQ(run.unreadableLog, c.unreadableLog);
+        EXPECT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+        const QByteArray after = bytesOf(path());
+        QStringList keys = writtenKeys;
+        if (!c.unreadableLog) {
+            keys << "rizuLog";
+        }
+        if (!c.unreadableRules) {
+            // The first run's default rules.
+            keys << "rules"
+                 << "defaultRulesAdded";
+        }
+        EXPECT_EQ(withoutKeys(after, keys), withoutKeys(c.before, keys));
+        EXPECT_NE(after, c.before);
+        QSettings settings(path(), QSettings::NativeFormat);
+        EXPECT_EQ(settings.value("settingsTab"), QVariant(QStringLiteral("log")));
+        EXPECT_EQ(settings.value("enabled"), QVariant(QStringLiteral("false")));
+        EXPECT_EQ(settings.value("pausedUntil").toDateTime(),
+                  QDateTime::fromSecsSinceEpoch(978'307'200 + 800'000'000, Qt::UTC));
+        EXPECT_EQ(permissions(path()), 0600U);
+    }
+}
+
+// What is not a settings file is neither written, nor made owner-only, nor followed; the run
+// says what it found and works in memory.
+TEST_F(QSettingsDefaultsStoreTest, WhatIsNotASettingsFileIsLeftAsItIsAndSaidSo) {
+    const QString target = dir_.filePath("elsewhere.conf");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"binary data",
+         [&] { put(path(), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR=\0\x01", 18), 0644); },
+         "not a settings file"},
+        {"text without a single setting", [&] { put(path(), "hello\nworld\n", 0644); },
+         "not a settings file"},
+        {"a named pipe",
+         [&] {
+             QDir().mkpath(QFileInfo(path()).path());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
+         },
+         "named pipe"},
+        {"a folder",
+         [&] {
+             QDir().mkpath(path());
+             ::chmod(QFile::encodeName(path()).constData(), 0755);
+         },
+         "folder"},
+        {"a symbolic link to a settings file",
+         [&] {
+             put(target, "[General]\nsettingsTab=about\n", 0644);
+             QDir().mkpath(QFileInfo(path()).path());
+             ASSERT_EQ(QFile::link(target, path()), true);
+         },
+         "symbolic link"},
+        {"a dangling symbolic link",
+         [&] {
+             QDir().mkpath(QFileInfo(path()).path());
+             ASSERT_EQ(QFile::link(dir_.filePath("missing.conf"), path()), true);
+         },
+         "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dir_.filePath("config")).removeRecursively());
+        QFile::remove(target);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &before), 0);
+        const QByteArray bytes = bytesOf(target);
+        const RunResult run = runWritingOtherKeys(path());
+        EXPECT_TRUE(run.problem.contains(QLatin1String(c.said))) << run.problem.toStdString();
+        EXPECT_EQ(run.tabInMemory, QVariant(QStringLiteral("log")));
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtime, before.st_mtime);
+        EXPECT_EQ(bytesOf(target), bytes);
+        const QStringList leftovers =
+            QDir(QFileInfo(path()).path()).entryList({"Lullwick.conf.*"}, QDir::Files);
+        EXPECT_TRUE(leftovers.isEmpty());
+    }
+}
+
+TEST_F(QSettingsDefaultsStoreTest, AReadOnlyFileOrFolderIsRespectedAndTheFailureShown) {
+    const QByteArray before = "[General]\ndefaultRulesAdded=true\nsettingsTab=about\n";
+    struct Case {
+        const char* what;
+        mode_t fileMode;
+        mode_t folderMode;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"read-only file", 0400, 0700, "is read-only"},
+        {"read-only folder", 0600, 0500, "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path(), before, c.fileMode);
+        const QString folder = QFileInfo(path()).path();
+        ::chmod(QFile::encodeName(folder).constData(), c.folderMode);
+        const RunResult run = runWritingOtherKeys(path());
+        EXPECT_TRUE(run.problem.startsWith(u"Settings could not be saved"))
+            << run.problem.toStdString();
+        EXPECT_TRUE(run.problem.contains(QLatin1String(c.said))) << run.problem.toStdString();
+        EXPECT_EQ(run.tabInMemory, QVariant(QStringLiteral("log")));
+        EXPECT_EQ(bytesOf(path()), before);
+        EXPECT_EQ(permissions(path()), c.fileMode);
+        EXPECT_EQ(permissions(folder), c.folderMode);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        ::chmod(QFile::encodeName(path()).constData(), 0600);
+    }
+}
+
+TEST_F(QSettingsDefaultsStoreTest, AFailedWriteIsShownAndTheNextOneThatWorksSavesItToo) {
+    put(path(), "[General]\nsettingsTab=about\n", 0400);
+    QSettingsDefaultsStore store(path());
+    QSignalSpy problems(&store, &DefaultsStore::problemChanged);
+    store.setBool("enabled", false);
+    EXPECT_FALSE(store.lastWriteSaved());
+    EXPECT_FALSE(store.problem().isEmpty());
+    EXPECT_EQ(problems.count(), 1);
+    ::chmod(QFile::encodeName(path()).constData(), 0600);
+    store.setObject("settingsTab", QStringLiteral("log"));
+    EXPECT_TRUE(store.lastWriteSaved());
+    EXPECT_TRUE(store.problem().isEmpty());
+    EXPECT_EQ(problems.count(), 2);
+    QSettings settings(path(), QSettings::NativeFormat);
+    EXPECT_EQ(settings.value("enabled"), QVariant(QStringLiteral("false")));
+    EXPECT_EQ(settings.value("settingsTab"), QVariant(QStringLiteral("log")));
+}
+
+TEST_F(QSettingsDefaultsStoreTest, AChangeMadeByOthersMeanwhileStaysUnderThisRunsWrites) {
+    put(path(), "[General]\nsettingsTab=about\n");
+    QSettingsDefaultsStore store(path());
+    store.setBool("enabled", false);
+    put(path(), "[General]\nsettingsTab=about\nenabled=true\nreceiveBetaUpdates=true\n");
+    store.setObject("settingsTab", QStringLiteral("log"));
+    EXPECT_EQ(bytesOf(path()),
+              "[General]\nsettingsTab=log\nenabled=false\nreceiveBetaUpdates=true\n");
+}
+
+// A full disk: a small file system of its own in a mount namespace of a child process, so
+// nothing outside the test sees it.
+TEST_F(QSettingsDefaultsStoreTest, AFullDiskLeavesTheFileAsItWasAndIsShown) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small file system needs root";
+    }
+    const QString mountPoint = dir_.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const QString file = mountPoint + "/Lullwick.conf";
+    const QByteArray before = "[General]\ndefaultRulesAdded=true\nsettingsTab=about\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") !=
+                0) {
+            ::_exit(77);
+        }
+        put(file, before);
+        QFile filler(mountPoint + "/filler");
+        if (!filler.open(QIODevice::WriteOnly)) {
+            ::_exit(2);
+        }
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        const RunResult run = runWritingOtherKeys(file);
+        const bool shown = run.problem.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        const bool kept = bytesOf(file) == before;
+        const bool inMemory = run.tabInMemory == QVariant(QStringLiteral("log"));
+        const bool noLeftovers = QDir(mountPoint).entryList({"Lullwick.conf.*"}).isEmpty();
+        ::_exit(shown && kept && inMemory && noLeftovers ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no private mount namespace with a tmpfs here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "the failed write was not shown, or the file changed, or the value was lost";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/defaults/IniText.h"
 #include "monitor/defaults/StoredValue.h"
 
 #include <QTimeZone>
@@ -35,6 +36,8 @@ TEST(StoredValue, ConvertsEachStoredType) {
         {"an invalid date", QDateTime(), RawValue::Other{}},
         {"a list", QVariantList{1, 2}, RawValue::Other{}},
         {"a string list", QStringList{"a"}, RawValue::Other{}},
+        {"a value the store could not read", QVariant::fromValue(UnreadableValue{}),
+         RawValue::Other{}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

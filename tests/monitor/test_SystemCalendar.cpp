@@ -79,6 +79,21 @@ TEST(SystemCalendar, DayThatStartsLateBeginsAtItsFirstInstant) {
     EXPECT_EQ(end - evening, 4 * 3600);
 }
 
+TEST(SystemCalendar, APauseStartedOnTheDayBeforeASkippedDayEndsAfterItStarts) {
+    // Samoa skipped 2011-12-30: 2011-12-29 23:59:59 (UTC-10) was followed by 2011-12-31 00:00
+    // (UTC+14).
+    const QTimeZone apia("Pacific/Apia");
+    ASSERT_TRUE(apia.isValid());
+    SystemCalendar calendar(apia);
+    for (const int hour : {0, 10, 23}) {
+        SCOPED_TRACE(hour);
+        const Instant from = local(2011, 12, 29, hour, 0, 0, apia);
+        const Instant end = Length(Length::untilTomorrow).end(from, calendar);
+        EXPECT_GT(end, from);
+        EXPECT_EQ(end, local(2011, 12, 31, 0, 0, 0, apia));
+    }
+}
+
 TEST(SystemCalendar, UnrepresentableInstantsFallBack) {
     SystemCalendar calendar(berlin);
     EXPECT_EQ(calendar.addingOneDay(Instant{1e300}), std::nullopt);

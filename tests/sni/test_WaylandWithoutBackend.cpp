@@ -60,8 +60,8 @@ public:
             std::vector<std::string>{
                 "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
                 "XDG_RUNTIME_DIR=" + runtimeDir().toStdString(), "HOME=" + rootPath + "/home",
-                // An empty SWAYSOCK is taken as the socket's path, and sway then cannot start.
                 "WAYLAND_DISPLAY=", "DISPLAY=",
+                // An empty name makes sway fail to bind its IPC socket; one of its own here.
                 "SWAYSOCK=" + runtimeDir().toStdString() + "/sway-ipc.sock"},
             -1, rootPath + "/sway.log");
         waitUntil([this] { return !socket().isEmpty() || !sway_->isRunning(); },

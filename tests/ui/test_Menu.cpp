@@ -344,6 +344,23 @@ private slots:
         QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick"));
     }
 
+    // A write that did not reach the settings file is said under the status, until one does.
+    void aFailedSaveIsSaidUnderTheStatusUntilASaveWorks() {
+        f_->start();
+        const QString problem =
+            QStringLiteral("Settings could not be saved: No space left on device");
+        f_->defaults.failWrites(problem);
+        QTRY_COMPARE(texts(menu()).value(1), problem);
+        QCOMPARE(menu().actions().value(1)->objectName(), QStringLiteral("storeProblem"));
+        QVERIFY(!menu().actions().value(1)->isEnabled());
+        f_->defaults.failWrites({});
+        QTRY_COMPARE(texts(menu()).value(1), QStringLiteral("-"));
+        // The menu keeps its items and hides the ones that have nothing to say.
+        for (const QAction* action : menu().actions()) {
+            QVERIFY(action->objectName() != QStringLiteral("storeProblem") || !action->isVisible());
+        }
+    }
+
     void itemsOpenTheirTabs() {
         f_->start();
         item(menu(), QStringLiteral("About Lullwick"))->trigger();

@@ -133,6 +133,21 @@ private slots:
         QVERIFY(notice && notice->isVisible());
     }
 
+    void aSettingsFileThatCannotBeSavedIsSaidInTheWindow() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        auto* notice = view.findChild<QLabel*>(QStringLiteral("storeNotice"));
+        QVERIFY(notice);
+        QVERIFY(notice->isHidden());
+        const QString problem =
+            QStringLiteral("Settings could not be saved: Read-only file system");
+        f_->defaults.failWrites(problem);
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), problem);
+        f_->defaults.failWrites({});
+        QVERIFY(notice->isHidden());
+    }
+
     void openAtLoginShowsTheStatusReadBack() {
         f_->start();
         SettingsView& view = openView(*f_);

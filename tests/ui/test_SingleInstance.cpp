@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <ui/system/SingleInstance.h>
+#include <unistd.h>
 
 using lullwick::SingleInstance;
 
@@ -84,6 +88,84 @@ private slots:
         QCOMPARE(next.claim(), SingleInstance::Role::primary);
         SingleInstance later(path);
         QCOMPARE(later.claim(), SingleInstance::Role::secondary);
+    }
+
+    // A start that finds the first one starting says so, instead of ending as if it had shown
+    // the window.
+    void anUnreachableFirstRunIsSaidSo() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        SingleInstance first(path);
+        QCOMPARE(first.claim(), SingleInstance::Role::primary);
+        QVERIFY(first.problem().isEmpty());
+        QVERIFY(QFile::remove(path));
+        SingleInstance second(path);
+        QCOMPARE(second.claim(), SingleInstance::Role::secondary);
+        QVERIFY(second.problem().contains(QString::number(QCoreApplication::applicationPid())));
+    }
+
+    void aLockNoLiveLullwickHoldsIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\xff not a lock\n\n\n");
+        QTest::newRow("a number only") << QByteArray("123");
+    }
+    void aLockNoLiveLullwickHoldsIsTakenOver() {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        QFile lock(path + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(contents);
+        lock.close();
+        SingleInstance next(path);
+        QCOMPARE(next.claim(), SingleInstance::Role::primary);
+        QVERIFY(next.problem().isEmpty());
+        SingleInstance later(path);
+        QCOMPARE(later.claim(), SingleInstance::Role::secondary);
+        QVERIFY(later.problem().isEmpty());
+    }
+
+    void aLinkAtTheLockIsRemovedAndNotFollowed_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("to a file") << false;
+        QTest::newRow("dangling") << true;
+    }
+    void aLinkAtTheLockIsRemovedAndNotFollowed() {
+        QFETCH(bool, dangling);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        const QString target = runtime.filePath(QStringLiteral("precious"));
+        const QByteArray precious("keep me\n");
+        if (!dangling) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(precious);
+        }
+        QVERIFY(QFile::link(target, path + QStringLiteral(".lock")));
+        SingleInstance next(path);
+        QCOMPARE(next.claim(), SingleInstance::Role::primary);
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(path + QStringLiteral(".lock")).constData(), &info), 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        if (dangling) {
+            QVERIFY(!QFile::exists(target));
+        } else {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), precious);
+        }
+    }
+
+    // A folder in the lock's place cannot be taken over, and nobody answers.
+    void aStartThatCanNeitherRunNorReachTheFirstSaysWhy() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".lock")));
+        SingleInstance start(path);
+        QCOMPARE(start.claim(), SingleInstance::Role::unavailable);
+        QVERIFY(start.problem().contains(path + QStringLiteral(".lock")));
+        QVERIFY(QFileInfo(path + QStringLiteral(".lock")).isDir());
     }
 };
 

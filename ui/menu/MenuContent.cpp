@@ -16,6 +16,7 @@
 #include <monitor/Clock.h>
 #include <monitor/Preferences.h>
 #include <monitor/RizuLogStore.h>
+#include <monitor/defaults/DefaultsStore.h>
 #include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
@@ -74,6 +75,7 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     // Every item is made once; a refresh changes texts, states and which items show, so an
     // open menu keeps its highlighted item and its open submenu.
     status_ = addText(QStringLiteral("statusLine"));
+    storeProblem_ = addText(QStringLiteral("storeProblem"));
     lastAction_ = addText(QStringLiteral("lastAction"));
     freed_ = addAction(QString(), this, [this] { actions_.showSettings(SettingsTab::log); });
     freed_->setObjectName(QStringLiteral("freedMemory"));
@@ -112,6 +114,8 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::refreshSoon);
     connect(&log, &RizuLogStore::logChanged, this, &MenuContent::refreshSoon);
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
+            &MenuContent::refreshSoon);
     connect(&workspace, &Workspace::sightChanged, this, &MenuContent::refreshSoon);
     refresh();
 }
@@ -183,6 +187,9 @@ void MenuContent::refresh() {
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 
     setShown(status_, verbatim(statusLine(preferences_, now, workspace_.sight())), true);
+    // Changes that will not outlast this run are not kept quiet.
+    const QString problem = preferences_.defaults().problem();
+    setShown(storeProblem_, verbatim(problem), !problem.isEmpty());
     const auto& lastAction = monitor_.lastAction();
     setShown(lastAction_, lastAction ? verbatim(*lastAction) : QString(), lastAction.has_value());
     const FreedMemory& freed = log_.log().freed;

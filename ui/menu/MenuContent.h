@@ -63,6 +63,7 @@ private:
     Actions actions_;
     QMenu* pauseMenu_;
     QAction* status_ = nullptr;
+    QAction* storeProblem_ = nullptr;
     QAction* lastAction_ = nullptr;
     QAction* freed_ = nullptr;
     QAction* toggle_ = nullptr;

@@ -52,6 +52,17 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     trayNotice_->hide();
     layout->addWidget(trayNotice_);
 
+    storeNotice_ = new QLabel(this);
+    storeNotice_->setObjectName(QStringLiteral("storeNotice"));
+    storeNotice_->setWordWrap(true);
+    storeNotice_->setTextFormat(Qt::PlainText);
+    storeNotice_->setFrameShape(QFrame::StyledPanel);
+    storeNotice_->setMargin(6);
+    layout->addWidget(storeNotice_);
+    showStoreProblem();
+    connect(&context_.defaults, &DefaultsStore::problemChanged, this,
+            &SettingsView::showStoreProblem);
+
     sightNotice_ = new QFrame(this);
     sightNotice_->setObjectName(QStringLiteral("sightNotice"));
     sightNotice_->setFrameShape(QFrame::StyledPanel);
@@ -161,6 +172,12 @@ void SettingsView::showWarningsIfNeeded() {
     const int page = context_.preferences.hasUnreadableRules() ? 1 : 0;
     appsPage_->setCurrentIndex(page);
     runningPage_->setCurrentIndex(page);
+}
+
+void SettingsView::showStoreProblem() {
+    const QString problem = context_.defaults.problem();
+    storeNotice_->setText(problem);
+    storeNotice_->setVisible(!problem.isEmpty());
 }
 
 void SettingsView::showSight() {

@@ -43,11 +43,13 @@ protected:
 private:
     void followStoredTab();
     void showWarningsIfNeeded();
+    void showStoreProblem();
     void showSight();
 
     SettingsContext context_;
     QTabWidget* tabs_;
     QLabel* trayNotice_;
+    QLabel* storeNotice_;
     QFrame* sightNotice_;
     QLabel* sightText_;
     QPushButton* fixSight_;

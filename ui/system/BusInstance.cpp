@@ -28,13 +28,24 @@ BusInstance::Role BusInstance::claim() {
         }
         // A bus that refuses the name for another reason is as good as none.
     }
-    if (socket_.claim() == SingleInstance::Role::secondary) {
+    switch (socket_.claim()) {
+    case SingleInstance::Role::primary:
+        break;
+    case SingleInstance::Role::secondary:
         // A Lullwick started without the bus runs; it stays the only one.
         if (ownsName_) {
             bus_.unregisterService(BusNames::service);
             ownsName_ = false;
         }
+        problem_ = socket_.problem();
         return Role::runningElsewhere;
+    case SingleInstance::Role::unavailable:
+        // The bus name alone keeps this the only Lullwick of the session.
+        if (ownsName_) {
+            break;
+        }
+        problem_ = socket_.problem();
+        return Role::unavailable;
     }
     return Role::primary;
 }

@@ -20,8 +20,12 @@ public:
         primary,
         /// Another Lullwick owns the bus name; ask it over the bus.
         runningOnBus,
-        /// Another Lullwick holds the socket; it was asked there to show itself.
+        /// Another Lullwick holds the socket; it was asked there to show itself (when it was
+        /// still starting, `problem` says so).
         runningElsewhere,
+        /// Without a session bus this process could neither become the one that runs nor
+        /// reach it; `problem` says why.
+        unavailable,
     };
 
     explicit BusInstance(QDBusConnection bus,
@@ -33,6 +37,9 @@ public:
 
     /// Finds out which role this process has; once, before the event loop runs.
     Role claim();
+    /// Why this start did not become the one that runs nor reach it, in one sentence; empty
+    /// otherwise.
+    QString problem() const { return problem_; }
 
 signals:
     /// A later start reached this one over the socket and asked to see the settings window.
@@ -42,6 +49,7 @@ private:
     QDBusConnection bus_;
     SingleInstance socket_;
     bool ownsName_ = false;
+    QString problem_;
 };
 
 } // namespace lullwick

@@ -19,18 +19,26 @@ public:
     enum class Role {
         /// This process is the one that runs; `activationRequested` reports later starts.
         primary,
-        /// Another Lullwick of this user runs and was asked to show itself (unless it was still
-        /// starting and could not be reached yet).
+        /// Another Lullwick of this user runs and was asked to show itself; when it was still
+        /// starting and could not be reached yet, `problem` says so.
         secondary,
+        /// This process could neither become the one that runs nor reach it; `problem` says
+        /// why.
+        unavailable,
     };
 
     /// `socketPath` defaults to a per-user path in the runtime folder.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// Finds out which role this process has. When no socket can be made the process still
-    /// runs as primary, without a way to be reached.
+    /// Finds out which role this process has. A lock that no live Lullwick holds (an empty or
+    /// garbled file, a link) is taken over; a link there is removed, never followed. When the
+    /// lock is taken but no socket can be made the process still runs as primary, without a
+    /// way to be reached.
     Role claim();
+    /// Why this start neither became the one that runs nor reached it, in one sentence; empty
+    /// otherwise.
+    QString problem() const { return problem_; }
 
     /// $XDG_RUNTIME_DIR (or Qt's private substitute) with the app ID.
     static QString defaultSocketPath();
@@ -43,7 +51,12 @@ private:
     void acceptConnections();
     bool askFirstToShowItself() const;
 
+    /// Takes away what lies at the lock's path when it cannot be a running Lullwick's lock.
+    bool removeForeignLock(const QString& lockPath) const;
+    Role startListening(std::unique_ptr<QLockFile> lock);
+
     QString socketPath_;
+    QString problem_;
     QLocalServer* server_ = nullptr;
     /// Held by the primary until it ends.
     std::unique_ptr<QLockFile> lock_;

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KwinDesktop.h"
+
+#include <QFile>
+#include <atomic>
+#include <unistd.h>
+
+namespace lullwick::test {
+
+namespace {
+
+// Unique among the tests of this process; the runtime folder makes it unique machine-wide.
+std::string nextSocketName() {
+    static std::atomic<int> count{0};
+    return "lullwick-kwin-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+} // namespace
+
+std::string KwinDesktop::permittingEntry(const std::string& program) {
+    return "[Desktop Entry]\nType=Application\nName=Lullwick test\nNoDisplay=true\nExec=" +
+           program + "\nX-KDE-Wayland-Interfaces=org_kde_plasma_window_management\n";
+}
+
+KwinDesktop::KwinDesktop(Options options) {
+    const QString copy = bin_.filePath(QStringLiteral("kwin_wayland"));
+    if (!bin_.isValid() || !QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), copy) ||
+        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
+        copyError_ = "cannot copy /usr/bin/kwin_wayland into " + bin_.path().toStdString();
+    }
+    WaylandCompositor::Options compositor;
+    compositor.socketName = nextSocketName();
+    // The variable counts when set at all, so the checked KWin must not inherit it.
+    compositor.command = {"env",
+                          "-u",
+                          "KWIN_WAYLAND_NO_PERMISSION_CHECKS",
+                          "dbus-run-session",
+                          "--",
+                          copy.toStdString(),
+                          "--virtual",
+                          "--width",
+                          "1280",
+                          "--height",
+                          "800",
+                          "--socket",
+                          "{socket}",
+                          "--no-lockscreen",
+                          "--no-global-shortcuts",
+                          "--no-kactivities"};
+    if (!options.permissionChecks) {
+        compositor.command.erase(compositor.command.begin(), compositor.command.begin() + 3);
+        compositor.environment.push_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS=1");
+    }
+    compositor.environment.insert(compositor.environment.end(),
+                                  {"KWIN_COMPOSE=Q", "QT_QPA_PLATFORM=wayland-org.kde.kwin.qpa"});
+    for (size_t i = 0; i < options.permittedPrograms.size(); ++i) {
+        compositor.homeFiles.emplace_back(".local/share/applications/lullwick-permitted-" +
+                                              std::to_string(i) + ".desktop",
+                                          permittingEntry(options.permittedPrograms[i]));
+    }
+    if (copyError_.empty()) {
+        compositor_ = std::make_unique<WaylandCompositor>(compositor);
+    }
+}
+
+::testing::AssertionResult KwinDesktop::isUp() const {
+    if (!copyError_.empty()) {
+        return ::testing::AssertionFailure() << copyError_;
+    }
+    return compositor_->isUp();
+}
+
+} // namespace lullwick::test
