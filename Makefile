@@ -44,6 +44,7 @@ fuzz: deps
 run:
 	@$(MAKE) --no-print-directory build TESTS=OFF
 	@scripts/permit-on-kde $(BUILD)/app/lullwick
+	@scripts/install-gnome-extension $(BUILD)
 	@if [ -n "$${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then \
 		QT_QPA_PLATFORM=xcb $(BUILD)/app/lullwick; \
 	else \

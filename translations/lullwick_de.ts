@@ -636,7 +636,17 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Erweiterung einschalten</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
+        <source>This desktop shows no tray icons, so Lullwick has no icon there and opens this window instead. Lullwick keeps working while the window is closed; start it again to reopen the window.</source>
+        <translation>Diese Arbeitsfläche zeigt keine Symbole im Systemabschnitt der Kontrollleiste, daher hat Lullwick dort kein Symbol und öffnet stattdessen dieses Fenster. Lullwick arbeitet weiter, während das Fenster geschlossen ist; starten Sie es erneut, um das Fenster wieder zu öffnen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>GNOME shows tray icons with the &quot;AppIndicator and KStatusNotifierItem Support&quot; extension (package gnome-shell-extension-appindicator): install and switch it on, then log out and log in again.</source>
+        <translation>GNOME zeigt Symbole im Systemabschnitt mit der Erweiterung „AppIndicator and KStatusNotifierItem Support“ (Paket gnome-shell-extension-appindicator): Installieren und schalten Sie sie ein, melden Sie sich dann ab und wieder an.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Only Older Apps Are Seen</source>
         <translation>Nur ältere Apps sind sichtbar</translation>
     </message>
@@ -1337,12 +1347,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsView</name>
     <message>
-        <location filename="../ui/settings/SettingsView.cpp" line="+44"/>
-        <source>This desktop shows no tray icons, so Lullwick has no icon there and opens this window instead. Lullwick keeps working while the window is closed; start it again to reopen the window.</source>
-        <translation>Diese Arbeitsfläche zeigt keine Symbole im Systemabschnitt der Kontrollleiste, daher hat Lullwick dort kein Symbol und öffnet stattdessen dieses Fenster. Lullwick arbeitet weiter, während das Fenster geschlossen ist; starten Sie es erneut, um das Fenster wieder zu öffnen.</translation>
-    </message>
-    <message>
-        <location line="+44"/>
+        <location filename="../ui/settings/SettingsView.cpp" line="+87"/>
         <source>Saved Rules Could Not Be Read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>

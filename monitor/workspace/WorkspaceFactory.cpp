@@ -4,6 +4,7 @@
 #include "BusNameOwners.h"
 #include "EmptyWorkspace.h"
 #include "PartialSightWorkspace.h"
+#include "gnome/GnomeShellBackend.h"
 #include "kde/KdeToplevelSource.h"
 #include "toplevel/ToplevelWorkspace.h"
 #include "x11/X11Workspace.h"
@@ -48,6 +49,7 @@ QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
     // Each desktop's backend adds its entry here.
     return {
         {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
+        gnomeShellBackend(),
     };
 }
 

@@ -165,6 +165,25 @@ private slots:
                  QStringLiteral("Every Running App Has a Rule"));
     }
 
+    void onGnomeTheNoTrayNoticeNamesTheExtensionThatGivesATray() {
+        for (const char* desktop : {"ubuntu:GNOME", "KDE"}) {
+            const QByteArray previous = qgetenv("XDG_CURRENT_DESKTOP");
+            qputenv("XDG_CURRENT_DESKTOP", desktop);
+            f_.reset();
+            f_ = std::make_unique<AppFixture>();
+            f_->start();
+            f_->app->showNoTrayNotice();
+            QCoreApplication::processEvents();
+            auto* notice =
+                f_->app->settingsWindow()->findChild<QLabel*>(QStringLiteral("trayNotice"));
+            qputenv("XDG_CURRENT_DESKTOP", previous);
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text().contains(QStringLiteral("AppIndicator")),
+                     QByteArray(desktop).contains("GNOME"));
+            QVERIFY(notice->text().startsWith(QStringLiteral("This desktop shows no tray icons")));
+        }
+    }
+
     void aTrayThatComesLateTakesTheNoticeAway() {
         f_->start();
         f_->app->showNoTrayNotice();

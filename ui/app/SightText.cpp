@@ -62,6 +62,20 @@ QString SightText::fixButton(WorkspaceSight sight) {
     return sight == WorkspaceSight::extensionDisabled ? tr("Switch On Extension") : QString();
 }
 
+QString SightText::trayNotice(bool onGnome) {
+    QString text =
+        tr("This desktop shows no tray icons, so Lullwick has no icon there and opens this "
+           "window instead. Lullwick keeps working while the window is closed; start it again to "
+           "reopen the window.");
+    if (onGnome) {
+        text += QLatin1Char(' ') +
+                tr("GNOME shows tray icons with the \"AppIndicator and KStatusNotifierItem "
+                   "Support\" extension (package gnome-shell-extension-appindicator): install and "
+                   "switch it on, then log out and log in again.");
+    }
+    return text;
+}
+
 QString SightText::runningTitle(WorkspaceSight sight) {
     switch (sight) {
     case WorkspaceSight::complete:

@@ -20,6 +20,9 @@ public:
     /// The notice's button, for a sight that Lullwick can fix itself (`Workspace::fixSight`);
     /// empty for the others.
     static QString fixButton(WorkspaceSight sight);
+    /// The settings window's notice where the desktop shows no tray; on GNOME it names the
+    /// extension that gives GNOME a tray.
+    static QString trayNotice(bool onGnome);
     /// The Running tab's placeholder over its list.
     static QString runningTitle(WorkspaceSight sight);
     static QString runningDescription(WorkspaceSight sight);

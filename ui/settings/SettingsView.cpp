@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <monitor/Preferences.h>
 #include <monitor/defaults/DefaultsStore.h>
+#include <monitor/workspace/SessionEnvironment.h>
 #include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
@@ -41,9 +42,7 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     layout->setContentsMargins(8, 8, 8, 8);
 
     trayNotice_ = new QLabel(
-        tr("This desktop shows no tray icons, so Lullwick has no icon there and opens this "
-           "window instead. Lullwick keeps working while the window is closed; start it again to "
-           "reopen the window."),
+        SightText::trayNotice(SessionEnvironment::fromProcess().isDesktop(QStringLiteral("GNOME"))),
         this);
     trayNotice_->setObjectName(QStringLiteral("trayNotice"));
     trayNotice_->setWordWrap(true);

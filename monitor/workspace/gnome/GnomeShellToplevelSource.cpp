@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GnomeShellToplevelSource.h"
+
+#include <QDBusArgument>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace lullwick {
+
+namespace {
+
+const QString kService = QStringLiteral("app.lullwick.Shell");
+const QString kPath = QStringLiteral("/app/lullwick/Shell");
+const QString kInterface = QStringLiteral("app.lullwick.Shell.Windows1");
+const QString kWindowSignature = QStringLiteral("(tissssstbbbb)");
+const QString kShellService = QStringLiteral("org.gnome.Shell");
+
+// Reads one window record; the caller has checked the signature.
+ToplevelWindow readWindow(const QDBusArgument& argument) {
+    ToplevelWindow window;
+    QString type;
+    argument.beginStructure();
+    argument >> window.id >> window.processIdentifier >> window.appId >> window.gtkApplicationId >>
+        window.sandboxAppId >> window.title >> type >> window.parent >> window.skipTaskbar >>
+        window.minimized >> window.active >> window.closeable;
+    argument.endStructure();
+    window.normalType = type == QLatin1String("normal");
+    if (window.processIdentifier <= 0) {
+        window.processIdentifier = -1;
+    }
+    return window;
+}
+
+QList<ToplevelWindow> readWindows(const QDBusArgument& argument) {
+    QList<ToplevelWindow> windows;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        windows.append(readWindow(argument));
+    }
+    argument.endArray();
+    return windows;
+}
+
+} // namespace
+
+QString GnomeShellToplevelSource::extensionUuid() {
+    return QStringLiteral("lullwick@lullwick.app");
+}
+
+QStringList GnomeShellToplevelSource::standardExtensionFolders() {
+    QStringList folders;
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        folders.append(QDir(data).filePath(QStringLiteral("gnome-shell/extensions")));
+    }
+    return folders;
+}
+
+GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
+                                                   QStringList extensionFolders, QObject* parent)
+    : ToplevelSource(parent), bus_(std::move(bus)), extensionFolders_(std::move(extensionFolders)) {
+    watcher_ = new QDBusServiceWatcher(this);
+    watcher_->setConnection(bus_);
+    watcher_->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    watcher_->addWatchedService(kService);
+    watcher_->addWatchedService(kShellService);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString& service, const QString&, const QString& newOwner) {
+                if (service == kService) {
+                    if (newOwner.isEmpty()) {
+                        onExtensionGone();
+                    } else {
+                        list();
+                    }
+                } else if (newOwner.isEmpty() != (sight_ == WorkspaceSight::lost)) {
+                    // The shell went away or came back without the extension.
+                    judgeAbsence();
+                }
+            });
+    bus_.connect(kService, kPath, kInterface, QStringLiteral("Changed"), this,
+                 SLOT(onChanged(QDBusMessage)));
+    if (!bus_.isConnected()) {
+        sight_ = WorkspaceSight::lost;
+        return;
+    }
+    sight_ = isInstalled() ? WorkspaceSight::extensionDisabled : WorkspaceSight::extensionMissing;
+    list();
+}
+
+GnomeShellToplevelSource::~GnomeShellToplevelSource() = default;
+
+bool GnomeShellToplevelSource::isInstalled() const {
+    return std::any_of(
+        extensionFolders_.begin(), extensionFolders_.end(), [](const QString& folder) {
+            return QFileInfo::exists(
+                QDir(folder).filePath(extensionUuid() + QStringLiteral("/metadata.json")));
+        });
+}
+
+void GnomeShellToplevelSource::setSight(WorkspaceSight sight) {
+    if (sight == sight_) {
+        return;
+    }
+    sight_ = sight;
+    emit sightChanged();
+}
+
+void GnomeShellToplevelSource::list() {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("List"));
+    message.setAutoStartService(false);
+    ++listsInFlight_;
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, &GnomeShellToplevelSource::onListed);
+}
+
+void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    --listsInFlight_;
+    const QDBusMessage reply = call->reply();
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        if (listsInFlight_ > 0) {
+            return;
+        }
+        waitingChanges_.clear();
+        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")) {
+            // The extension that runs answers another Lullwick executable (an installed
+            // Lullwick's, while this one runs from a build tree): this program's own extension
+            // is missing.
+            setSight(WorkspaceSight::extensionMissing);
+        } else {
+            judgeAbsence();
+        }
+        return;
+    }
+    if (reply.signature() != QStringLiteral("ta") + kWindowSignature) {
+        // Another version of the extension, speaking another interface.
+        if (listsInFlight_ == 0) {
+            waitingChanges_.clear();
+            setSight(isInstalled() ? WorkspaceSight::extensionDisabled
+                                   : WorkspaceSight::extensionMissing);
+        }
+        return;
+    }
+    const quint64 serial = reply.arguments().at(0).toULongLong();
+    windows_ = readWindows(reply.arguments().at(1).value<QDBusArgument>());
+    const QList<QDBusMessage> waiting = std::exchange(waitingChanges_, {});
+    for (const QDBusMessage& change : waiting) {
+        if (change.service() == reply.service()) {
+            apply(change, serial);
+        }
+    }
+    setSight(WorkspaceSight::complete);
+    emit windowsChanged();
+}
+
+void GnomeShellToplevelSource::onChanged(const QDBusMessage& message) {
+    if (message.signature() != QStringLiteral("ta") + kWindowSignature + QStringLiteral("at")) {
+        return;
+    }
+    if (listsInFlight_ > 0) {
+        waitingChanges_.append(message);
+        return;
+    }
+    if (sight_ != WorkspaceSight::complete) {
+        return;
+    }
+    apply(message, 0);
+    emit windowsChanged();
+}
+
+void GnomeShellToplevelSource::apply(const QDBusMessage& message, quint64 listedSerial) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.at(0).toULongLong() <= listedSerial) {
+        return;
+    }
+    for (const ToplevelWindow& window : readWindows(arguments.at(1).value<QDBusArgument>())) {
+        const auto known = std::find_if(windows_.begin(), windows_.end(),
+                                        [&](const ToplevelWindow& w) { return w.id == window.id; });
+        if (known == windows_.end()) {
+            windows_.append(window);
+        } else {
+            *known = window;
+        }
+    }
+    const QDBusArgument removed = arguments.at(2).value<QDBusArgument>();
+    removed.beginArray();
+    while (!removed.atEnd()) {
+        quint64 id = 0;
+        removed >> id;
+        windows_.removeIf([id](const ToplevelWindow& w) { return w.id == id; });
+    }
+    removed.endArray();
+}
+
+void GnomeShellToplevelSource::onExtensionGone() {
+    // The windows stay as they were: the apps did not end because the extension did.
+    waitingChanges_.clear();
+    judgeAbsence();
+}
+
+void GnomeShellToplevelSource::judgeAbsence() {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    message << kShellService;
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* c) {
+        c->deleteLater();
+        const QDBusPendingReply<bool> reply = *c;
+        if (listsInFlight_ > 0) {
+            return;
+        }
+        if (reply.isError() || !reply.value()) {
+            setSight(WorkspaceSight::lost);
+        } else {
+            setSight(isInstalled() ? WorkspaceSight::extensionDisabled
+                                   : WorkspaceSight::extensionMissing);
+        }
+    });
+}
+
+bool GnomeShellToplevelSource::isKnown(quint64 window) const {
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [window](const ToplevelWindow& w) { return w.id == window; });
+}
+
+void GnomeShellToplevelSource::request(const QString& method, quint64 window) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    message.setAutoStartService(false);
+    message << QVariant::fromValue(window);
+    bus_.send(message);
+}
+
+void GnomeShellToplevelSource::minimize(quint64 window) {
+    if (sight_ == WorkspaceSight::complete && isKnown(window)) {
+        request(QStringLiteral("Minimize"), window);
+    }
+}
+
+void GnomeShellToplevelSource::activate(quint64 window) {
+    if (sight_ == WorkspaceSight::complete && isKnown(window)) {
+        request(QStringLiteral("Activate"), window);
+    }
+}
+
+bool GnomeShellToplevelSource::close(quint64 window) {
+    const auto known = std::find_if(windows_.begin(), windows_.end(),
+                                    [window](const ToplevelWindow& w) { return w.id == window; });
+    if (sight_ != WorkspaceSight::complete || known == windows_.end() || !known->closeable) {
+        return false;
+    }
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Close"));
+    message.setAutoStartService(false);
+    message << QVariant::fromValue(window);
+    return bus_.send(message);
+}
+
+void GnomeShellToplevelSource::fixSight() {
+    if (sight_ == WorkspaceSight::extensionMissing && isInstalled()) {
+        // Installed since it was last looked for.
+        setSight(WorkspaceSight::extensionDisabled);
+    }
+    if (sight_ != WorkspaceSight::extensionDisabled || enabling_) {
+        return;
+    }
+    enabling_ = true;
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kShellService, QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("EnableExtension"));
+    message << extensionUuid();
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            &GnomeShellToplevelSource::onEnableAnswered);
+}
+
+void GnomeShellToplevelSource::onEnableAnswered(QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    const QDBusPendingReply<bool> reply = *call;
+    if (!reply.isError() && reply.value()) {
+        // The shell knows the extension and starts it now; its name appearing ends this.
+        enabling_ = false;
+        return;
+    }
+    // The shell scans its extensions only at start: one installed since then is unknown to it
+    // until the next login, so it goes into the enabled list for then.
+    enableInSettings();
+}
+
+void GnomeShellToplevelSource::enableInSettings() {
+    auto* reader = new QProcess(this);
+    connect(
+        reader, &QProcess::finished, this, [this, reader](int code, QProcess::ExitStatus status) {
+            reader->deleteLater();
+            const QString text = QString::fromUtf8(reader->readAllStandardOutput()).trimmed();
+            // Only a plain list of plain names is rewritten; anything else is left as it is.
+            static const QRegularExpression plainList(
+                QStringLiteral(R"(^(@as \[\]|\[\]|\[('[A-Za-z0-9@._-]+'(, )?)*\]|)$)"));
+            if (status != QProcess::NormalExit || code != 0 || !plainList.match(text).hasMatch()) {
+                enabling_ = false;
+                return;
+            }
+            static const QRegularExpression item(QStringLiteral("'([A-Za-z0-9@._-]+)'"));
+            QStringList uuids;
+            for (auto it = item.globalMatch(text); it.hasNext();) {
+                uuids.append(it.next().captured(1));
+            }
+            if (uuids.contains(extensionUuid())) {
+                enabling_ = false;
+                enabledForNextLogin_ = true;
+                emit enabledForNextLogin();
+                return;
+            }
+            uuids.append(extensionUuid());
+            QStringList quoted;
+            for (const QString& uuid : uuids) {
+                quoted.append(QLatin1Char('\'') + uuid + QLatin1Char('\''));
+            }
+            auto* writer = new QProcess(this);
+            connect(writer, &QProcess::finished, this,
+                    [this, writer](int writeCode, QProcess::ExitStatus writeStatus) {
+                        writer->deleteLater();
+                        enabling_ = false;
+                        if (writeStatus == QProcess::NormalExit && writeCode == 0) {
+                            enabledForNextLogin_ = true;
+                            emit enabledForNextLogin();
+                        }
+                    });
+            connect(writer, &QProcess::errorOccurred, this,
+                    [this, writer](QProcess::ProcessError e) {
+                        if (e == QProcess::FailedToStart) {
+                            writer->deleteLater();
+                            enabling_ = false;
+                        }
+                    });
+            writer->start(
+                QStringLiteral("gsettings"),
+                {QStringLiteral("set"), QStringLiteral("org.gnome.shell"),
+                 QStringLiteral("enabled-extensions"),
+                 QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']')});
+        });
+    connect(reader, &QProcess::errorOccurred, this, [this, reader](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            reader->deleteLater();
+            enabling_ = false;
+        }
+    });
+    reader->start(QStringLiteral("gsettings"),
+                  {QStringLiteral("get"), QStringLiteral("org.gnome.shell"),
+                   QStringLiteral("enabled-extensions")});
+}
+
+} // namespace lullwick
