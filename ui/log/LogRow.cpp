@@ -151,7 +151,10 @@ void LogRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QString fullName = text(index, LogModel::appNameRole);
     const int nameWidth = nameWidthBeside(nameMetrics, plainMetrics, fullName,
                                           text(index, LogModel::actionTextRole), available);
-    const QString name = nameMetrics.elidedText(fullName, Qt::ElideRight, nameWidth);
+    // A name that fits is drawn whole: eliding at its own width can cut it for a rounding.
+    const QString name = nameWidth >= nameMetrics.horizontalAdvance(fullName)
+                             ? fullName
+                             : nameMetrics.elidedText(fullName, Qt::ElideRight, nameWidth);
     painter->drawText(QRect(g.name.left(), g.name.top(), nameWidth, g.name.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->setFont(option.font);
