@@ -928,7 +928,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogRow</name>
     <message>
-        <location filename="../ui/log/LogRow.cpp" line="+214"/>
+        <location filename="../ui/log/LogRow.cpp" line="+217"/>
         <source>Memory the app used just before it was asked to quit.</source>
         <translation>Speicher, den die App kurz vor der Bitte zum Beenden belegte.</translation>
     </message>

@@ -13,6 +13,7 @@ SessionEnvironment SessionEnvironment::fromProcess() {
     session.sessionType = environment.value(QStringLiteral("XDG_SESSION_TYPE"));
     session.currentDesktops =
         environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
+    session.swaySocket = environment.value(QStringLiteral("SWAYSOCK"));
     return session;
 }
 

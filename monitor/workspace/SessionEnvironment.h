@@ -17,6 +17,8 @@ struct SessionEnvironment {
     QString sessionType;
     /// $XDG_CURRENT_DESKTOP split at ':' ("KDE", "GNOME", "sway", ...), in its order.
     QStringList currentDesktops;
+    /// $SWAYSOCK, sway's IPC socket; empty when unset.
+    QString swaySocket = {};
 
     /// The environment of this process.
     static SessionEnvironment fromProcess();

@@ -7,6 +7,7 @@
 #include "gnome/GnomeShellBackend.h"
 #include "kde/KdeToplevelSource.h"
 #include "toplevel/ToplevelWorkspace.h"
+#include "wlr/WlrWorkspaceBackend.h"
 #include "x11/X11Workspace.h"
 
 #include <QDBusConnection>
@@ -47,10 +48,12 @@ std::unique_ptr<Workspace> makeKdeWorkspace(const WorkspaceFactory::Context& con
 
 QList<WorkspaceFactory::Backend> WorkspaceFactory::standardBackends() {
     // Each desktop's backend adds its entry here.
-    return {
+    QList<Backend> backends{
         {QStringLiteral("kwin"), {QStringLiteral("KDE")}, &makeKdeWorkspace},
         gnomeShellBackend(),
     };
+    backends += wlrWorkspaceBackends();
+    return backends;
 }
 
 std::unique_ptr<Workspace> WorkspaceFactory::create(const Context& context) const {

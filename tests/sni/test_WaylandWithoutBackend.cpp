@@ -101,8 +101,9 @@ private:
     std::unique_ptr<ChildProcess> sway_;
 };
 
-// Before the wlroots backend exists, Lullwick on sway must start, show its item, say that it
-// sees no app, and write nothing else.
+// On a Wayland desktop Lullwick has no backend for (sway under a name no backend serves, with
+// no IPC socket named), Lullwick must start, show its item, say that it sees no app, and write
+// nothing else.
 TEST(WaylandWithoutBackend, StartsAndSaysThatItSeesNoApp) {
     HeadlessSway sway;
     ASSERT_TRUE(sway.isUp());
@@ -122,7 +123,7 @@ TEST(WaylandWithoutBackend, StartsAndSaysThatItSeesNoApp) {
         {LULLWICK_BINARY},
         {"DBUS_SESSION_BUS_ADDRESS=" + bus.address().toStdString(),
          "WAYLAND_DISPLAY=" + sway.socket().toStdString(), "XDG_SESSION_TYPE=wayland",
-         "XDG_CURRENT_DESKTOP=sway", "DISPLAY=", "QT_QPA_PLATFORM=", "HOME=" + root,
+         "XDG_CURRENT_DESKTOP=Unknown", "SWAYSOCK=", "DISPLAY=", "QT_QPA_PLATFORM=", "HOME=" + root,
          "XDG_RUNTIME_DIR=" + root + "/run", "XDG_CONFIG_HOME=" + root + "/config",
          "XDG_DATA_HOME=" + root + "/data", "XDG_CACHE_HOME=" + root + "/cache"},
         -1, root + "/stderr.log");

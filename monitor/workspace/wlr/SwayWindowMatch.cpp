@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SwayWindowMatch.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace lullwick {
+
+namespace {
+
+bool agree(const ToplevelWindow& toplevel, const SwayWindow& window) {
+    return toplevel.appId == window.appId && toplevel.title == window.title;
+}
+
+} // namespace
+
+QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
+                                        const QList<SwayWindow>& swayWindows,
+                                        const QHash<quint64, qint64>& previous) {
+    QHash<qint64, const SwayWindow*> byCon;
+    for (const SwayWindow& window : swayWindows) {
+        byCon.insert(window.conId, &window);
+    }
+    QHash<quint64, qint64> result;
+    QSet<qint64> usedCons;
+    // Pairs that still agree stay.
+    for (const ToplevelWindow& toplevel : toplevels) {
+        const auto old = previous.constFind(toplevel.id);
+        if (old == previous.constEnd()) {
+            continue;
+        }
+        const SwayWindow* window = byCon.value(*old);
+        if (window != nullptr && agree(toplevel, *window)) {
+            result.insert(toplevel.id, *old);
+            usedCons.insert(*old);
+        }
+    }
+    // Exact partners for the rest, oldest container first.
+    QList<const SwayWindow*> byAge;
+    for (const SwayWindow& window : swayWindows) {
+        byAge.append(&window);
+    }
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [](const SwayWindow* a, const SwayWindow* b) { return a->conId < b->conId; });
+    QHash<QPair<QString, QString>, QList<const SwayWindow*>> byKey;
+    for (const SwayWindow* window : byAge) {
+        if (!usedCons.contains(window->conId)) {
+            byKey[{window->appId, window->title}].append(window);
+        }
+    }
+    for (const ToplevelWindow& toplevel : toplevels) {
+        if (result.contains(toplevel.id)) {
+            continue;
+        }
+        auto candidates = byKey.find({toplevel.appId, toplevel.title});
+        if (candidates == byKey.end() || candidates->isEmpty()) {
+            continue;
+        }
+        qsizetype chosen = 0;
+        for (qsizetype i = 0; i < candidates->size(); ++i) {
+            if (candidates->at(i)->focused == toplevel.active) {
+                chosen = i;
+                break;
+            }
+        }
+        const qint64 con = candidates->at(chosen)->conId;
+        candidates->removeAt(chosen);
+        result.insert(toplevel.id, con);
+        usedCons.insert(con);
+    }
+    // A pair whose sides disagree for a moment (one has the new title, the other not yet)
+    // holds, unless a side found an exact partner above.
+    for (const ToplevelWindow& toplevel : toplevels) {
+        const auto old = previous.constFind(toplevel.id);
+        if (old == previous.constEnd() || result.contains(toplevel.id) || usedCons.contains(*old) ||
+            !byCon.contains(*old)) {
+            continue;
+        }
+        result.insert(toplevel.id, *old);
+        usedCons.insert(*old);
+    }
+    return result;
+}
+
+QHash<quint64, quint64> swayDialogParents(const QList<ToplevelWindow>& toplevels,
+                                          const QList<SwayWindow>& swayWindows,
+                                          const QHash<quint64, qint64>& matches) {
+    QHash<qint64, const SwayWindow*> byCon;
+    for (const SwayWindow& window : swayWindows) {
+        byCon.insert(window.conId, &window);
+    }
+    auto swayWindowOf = [&](const ToplevelWindow& toplevel) -> const SwayWindow* {
+        const auto match = matches.constFind(toplevel.id);
+        return match == matches.constEnd() ? nullptr : byCon.value(*match);
+    };
+    auto isMain = [](const SwayWindow& window) {
+        return !window.floating || window.scratchpadWindow;
+    };
+    // The first main window of each process and app ID.
+    QHash<QPair<qint32, QString>, quint64> mainWindows;
+    for (const ToplevelWindow& toplevel : toplevels) {
+        const SwayWindow* window = swayWindowOf(toplevel);
+        const QPair<qint32, QString> key{window ? window->processIdentifier : -1, toplevel.appId};
+        if (window != nullptr && isMain(*window) && key.first > 0 && !mainWindows.contains(key)) {
+            mainWindows.insert(key, toplevel.id);
+        }
+    }
+    QHash<quint64, quint64> parents;
+    for (const ToplevelWindow& dialog : toplevels) {
+        const SwayWindow* window = swayWindowOf(dialog);
+        if (window == nullptr || isMain(*window) || window->processIdentifier <= 0) {
+            continue;
+        }
+        const auto main = mainWindows.constFind({window->processIdentifier, dialog.appId});
+        if (main != mainWindows.constEnd()) {
+            parents.insert(dialog.id, *main);
+        }
+    }
+    return parents;
+}
+
+} // namespace lullwick

@@ -1,0 +1,452 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WlrToplevelSource.h"
+
+#include "SwayWindowMatch.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <wayland-client.h>
+
+namespace lullwick {
+
+namespace {
+
+constexpr uint32_t kManagerVersion = 3;
+// Waiting for the first IPC tree that was asked for: the window came before sway answered.
+constexpr quint64 kFirstTree = std::numeric_limits<quint64>::max();
+
+} // namespace
+
+struct WlrToplevelSource::Toplevel {
+    WlrToplevelSource* source = nullptr;
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    quint64 id = 0;
+    // What the last `done` made true.
+    QString title;
+    QString appId;
+    bool activated = false;
+    bool minimized = false;
+    quint64 parent = 0;
+    bool announced = false;
+    // What came since.
+    QString nextTitle;
+    QString nextAppId;
+    bool nextActivated = false;
+    bool nextMinimized = false;
+    quint64 nextParent = 0;
+    // On sway: the IPC tree that must have been read before the window is listed.
+    quint64 awaitedTree = 0;
+    // Older windows have a lower age. wlroots sends the windows that exist when the manager is
+    // bound newest first, and later ones as they come.
+    qint64 age = 0;
+};
+
+struct WlrListeners {
+    using Source = WlrToplevelSource;
+    using Toplevel = WlrToplevelSource::Toplevel;
+
+    static Toplevel* of(void* data) { return static_cast<Toplevel*>(data); }
+
+    static void title(void* data, zwlr_foreign_toplevel_handle_v1*, const char* title) {
+        of(data)->nextTitle = QString::fromUtf8(title);
+        ++of(data)->source->eventCount_;
+    }
+    static void appId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* appId) {
+        of(data)->nextAppId = QString::fromUtf8(appId);
+        ++of(data)->source->eventCount_;
+    }
+    static void outputEnter(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+    static void outputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+    static void state(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
+        Toplevel* toplevel = of(data);
+        toplevel->nextActivated = false;
+        toplevel->nextMinimized = false;
+        const auto* entry = static_cast<const uint32_t*>(states->data);
+        const size_t count = states->size / sizeof(uint32_t);
+        for (size_t i = 0; i < count; ++i) {
+            toplevel->nextActivated |= entry[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED;
+            toplevel->nextMinimized |= entry[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_MINIMIZED;
+        }
+        ++toplevel->source->eventCount_;
+    }
+    static void done(void* data, zwlr_foreign_toplevel_handle_v1*) {
+        Toplevel* toplevel = of(data);
+        Source* source = toplevel->source;
+        ++source->eventCount_;
+        if (!toplevel->announced && source->ipc_ != nullptr && !source->ipcSettled_) {
+            toplevel->awaitedTree = kFirstTree;
+        } else if (!toplevel->announced && source->ipc_ != nullptr && source->ipc_->isReady()) {
+            toplevel->awaitedTree = source->ipc_->requestTree();
+        }
+        toplevel->announced = true;
+        toplevel->title = toplevel->nextTitle;
+        toplevel->appId = toplevel->nextAppId;
+        toplevel->activated = toplevel->nextActivated;
+        toplevel->minimized = toplevel->nextMinimized;
+        toplevel->parent = toplevel->nextParent;
+        source->scheduleBatch();
+    }
+    static void closed(void* data, zwlr_foreign_toplevel_handle_v1*) {
+        Toplevel* toplevel = of(data);
+        Source* source = toplevel->source;
+        ++source->eventCount_;
+        zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+        source->byId_.remove(toplevel->id);
+        source->matches_.remove(toplevel->id);
+        auto& list = source->toplevels_;
+        list.erase(std::find_if(list.begin(), list.end(),
+                                [&](const auto& entry) { return entry.get() == toplevel; }));
+        source->scheduleBatch();
+    }
+    static void parent(void* data, zwlr_foreign_toplevel_handle_v1*,
+                       zwlr_foreign_toplevel_handle_v1* parent) {
+        const auto* other =
+            parent == nullptr
+                ? nullptr
+                : static_cast<Toplevel*>(zwlr_foreign_toplevel_handle_v1_get_user_data(parent));
+        of(data)->nextParent = other == nullptr ? 0 : other->id;
+        ++of(data)->source->eventCount_;
+    }
+
+    static constexpr zwlr_foreign_toplevel_handle_v1_listener handle = {
+        title, appId, outputEnter, outputLeave, state, done, closed, parent,
+    };
+
+    static void toplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
+                         zwlr_foreign_toplevel_handle_v1* handle) {
+        auto* source = static_cast<Source*>(data);
+        auto toplevel = std::make_unique<Toplevel>();
+        toplevel->source = source;
+        toplevel->handle = handle;
+        toplevel->id = source->nextId_++;
+        toplevel->age =
+            source->initialListKnown_ ? ++source->laterCount_ : -(source->initialCount_++);
+        zwlr_foreign_toplevel_handle_v1_add_listener(handle, &WlrListeners::handle, toplevel.get());
+        source->byId_.insert(toplevel->id, toplevel.get());
+        source->toplevels_.push_back(std::move(toplevel));
+        ++source->eventCount_;
+    }
+    static void finished(void* data, zwlr_foreign_toplevel_manager_v1* manager) {
+        auto* source = static_cast<Source*>(data);
+        // The compositor destroys the manager right after this event.
+        zwlr_foreign_toplevel_manager_v1_destroy(manager);
+        source->manager_ = nullptr;
+        source->lose();
+    }
+
+    static constexpr zwlr_foreign_toplevel_manager_v1_listener manager = {toplevel, finished};
+
+    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version) {
+        auto* source = static_cast<Source*>(data);
+        if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
+            source->manager_ == nullptr) {
+            source->manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+                wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
+                                 std::min(version, kManagerVersion)));
+            zwlr_foreign_toplevel_manager_v1_add_listener(source->manager_, &WlrListeners::manager,
+                                                          source);
+            ++source->requestCount_;
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 &&
+                   source->seat_ == nullptr) {
+            source->seat_ =
+                static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+            ++source->requestCount_;
+        }
+    }
+    static void globalRemove(void*, wl_registry*, uint32_t) {}
+
+    static constexpr wl_registry_listener registry = {global, globalRemove};
+
+    static void globalsDone(void* data, wl_callback* callback, uint32_t) {
+        auto* source = static_cast<Source*>(data);
+        wl_callback_destroy(callback);
+        source->globalsDone_ = nullptr;
+        source->globalsKnown_ = true;
+        if (source->manager_ == nullptr && !source->lost_) {
+            source->sight_ = WorkspaceSight::unsupportedDesktop;
+            emit source->sightChanged();
+        } else if (source->manager_ != nullptr) {
+            // The bind went out after the first sync: a second one follows the initial list.
+            source->initialDone_ = wl_display_sync(source->display_);
+            wl_callback_add_listener(source->initialDone_, &WlrListeners::initialCallback, source);
+            ++source->requestCount_;
+        }
+        source->scheduleBatch();
+    }
+
+    static void initialListDone(void* data, wl_callback* callback, uint32_t) {
+        auto* source = static_cast<Source*>(data);
+        wl_callback_destroy(callback);
+        source->initialDone_ = nullptr;
+        source->initialListKnown_ = true;
+        source->scheduleBatch();
+    }
+
+    static constexpr wl_callback_listener callback = {globalsDone};
+    static constexpr wl_callback_listener initialCallback = {initialListDone};
+};
+
+WlrToplevelSource::WlrToplevelSource(const QString& display, const QString& swaySocket,
+                                     QObject* parent)
+    : ToplevelSource(parent) {
+    batch_.setSingleShot(true);
+    batch_.setInterval(0);
+    connect(&batch_, &QTimer::timeout, this, &WlrToplevelSource::applyBatch);
+
+    const QByteArray name = display.toLocal8Bit();
+    display_ = wl_display_connect(name.isEmpty() ? nullptr : name.constData());
+    if (display_ == nullptr) {
+        lost_ = true;
+        sight_ = WorkspaceSight::lost;
+        return;
+    }
+    registry_ = wl_display_get_registry(display_);
+    wl_registry_add_listener(registry_, &WlrListeners::registry, this);
+    globalsDone_ = wl_display_sync(display_);
+    wl_callback_add_listener(globalsDone_, &WlrListeners::callback, this);
+    requestCount_ += 2;
+
+    const int fd = wl_display_get_fd(display_);
+    readNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &WlrToplevelSource::onReadable);
+    writeNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &WlrToplevelSource::flush);
+    flush();
+
+    if (!swaySocket.isEmpty()) {
+        ipc_ = new SwayIpc(this);
+        ipcSettled_ = false;
+        connect(ipc_, &SwayIpc::ready, this, [this] {
+            ipcSettled_ = true;
+            const quint64 serial = ipc_->requestTree();
+            for (const auto& toplevel : toplevels_) {
+                if (toplevel->awaitedTree == kFirstTree) {
+                    toplevel->awaitedTree = serial;
+                }
+            }
+        });
+        connect(ipc_, &SwayIpc::treeReceived, this, &WlrToplevelSource::onTree);
+        connect(ipc_, &SwayIpc::windowEvent, this, [this] { ipc_->requestTree(); });
+        connect(ipc_, &SwayIpc::ended, this, &WlrToplevelSource::onIpcEnded);
+        ipc_->open(swaySocket);
+    }
+}
+
+WlrToplevelSource::~WlrToplevelSource() {
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    for (const auto& toplevel : toplevels_) {
+        zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+    }
+    if (globalsDone_ != nullptr) {
+        wl_callback_destroy(globalsDone_);
+    }
+    if (initialDone_ != nullptr) {
+        wl_callback_destroy(initialDone_);
+    }
+    if (manager_ != nullptr) {
+        zwlr_foreign_toplevel_manager_v1_destroy(manager_);
+    }
+    if (seat_ != nullptr) {
+        wl_seat_destroy(seat_);
+    }
+    if (registry_ != nullptr) {
+        wl_registry_destroy(registry_);
+    }
+    if (display_ != nullptr) {
+        wl_display_disconnect(display_);
+    }
+}
+
+bool WlrToplevelSource::isSettled() const {
+    if (lost_) {
+        return true;
+    }
+    const bool ipcIdle = ipc_ == nullptr || ipc_->hasEnded() || (ipcSettled_ && ipc_->isIdle());
+    const bool listKnown = globalsKnown_ && (manager_ == nullptr || initialListKnown_);
+    return listKnown && ipcIdle && !batch_.isActive() &&
+           std::none_of(toplevels_.begin(), toplevels_.end(),
+                        [this](const auto& t) { return t->announced && isHeldBack(*t); });
+}
+
+quint64 WlrToplevelSource::requestCount() const {
+    return requestCount_ + (ipc_ != nullptr ? ipc_->requestsSent() : 0);
+}
+
+void WlrToplevelSource::onReadable() {
+    if (lost_) {
+        return;
+    }
+    while (wl_display_prepare_read(display_) != 0) {
+        if (wl_display_dispatch_pending(display_) < 0) {
+            lose();
+            return;
+        }
+    }
+    // The socket is readable, so this takes what is there and does not wait.
+    if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) {
+        lose();
+        return;
+    }
+    flush();
+}
+
+void WlrToplevelSource::flush() {
+    if (lost_) {
+        return;
+    }
+    if (wl_display_flush(display_) < 0) {
+        if (errno == EAGAIN) {
+            // The socket is full: the rest goes when the compositor has read some.
+            writeNotifier_->setEnabled(true);
+            return;
+        }
+        lose();
+        return;
+    }
+    writeNotifier_->setEnabled(false);
+}
+
+void WlrToplevelSource::lose() {
+    if (lost_) {
+        return;
+    }
+    lost_ = true;
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
+    if (sight_ != WorkspaceSight::lost) {
+        sight_ = WorkspaceSight::lost;
+        emit sightChanged();
+    }
+}
+
+WlrToplevelSource::Toplevel* WlrToplevelSource::find(quint64 window) const {
+    return byId_.value(window);
+}
+
+bool WlrToplevelSource::isHeldBack(const Toplevel& toplevel) const {
+    return toplevel.awaitedTree != 0 && toplevel.awaitedTree > treeSerial_;
+}
+
+void WlrToplevelSource::scheduleBatch() {
+    if (!batch_.isActive()) {
+        batch_.start();
+    }
+}
+
+void WlrToplevelSource::applyBatch() {
+    QList<ToplevelWindow> next;
+    next.reserve(static_cast<qsizetype>(toplevels_.size()));
+    for (const auto& toplevel : toplevels_) {
+        if (!toplevel->announced || isHeldBack(*toplevel)) {
+            continue;
+        }
+        ToplevelWindow window;
+        window.id = toplevel->id;
+        window.appId = toplevel->appId;
+        window.title = toplevel->title;
+        window.parent = byId_.contains(toplevel->parent) ? toplevel->parent : 0;
+        window.active = toplevel->activated;
+        window.minimized = toplevel->minimized;
+        next.append(window);
+    }
+    if (ipc_ != nullptr && !swayWindows_.isEmpty()) {
+        // Among windows that look alike, the oldest pairs with the oldest container.
+        QList<ToplevelWindow> byAge = next;
+        std::stable_sort(byAge.begin(), byAge.end(),
+                         [this](const ToplevelWindow& a, const ToplevelWindow& b) {
+                             return byId_.value(a.id)->age < byId_.value(b.id)->age;
+                         });
+        matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
+        QHash<qint64, const SwayWindow*> byCon;
+        for (const SwayWindow& window : swayWindows_) {
+            byCon.insert(window.conId, &window);
+        }
+        const QHash<quint64, quint64> dialogs = swayDialogParents(next, swayWindows_, matches_);
+        for (ToplevelWindow& window : next) {
+            const SwayWindow* sway = byCon.value(matches_.value(window.id, 0));
+            if (sway == nullptr) {
+                continue;
+            }
+            window.processIdentifier = sway->processIdentifier;
+            window.minimized = window.minimized || sway->inScratchpad;
+            if (window.parent == 0) {
+                window.parent = dialogs.value(window.id, 0);
+            }
+        }
+    }
+    if (next != windows_) {
+        windows_ = std::move(next);
+        emit windowsChanged();
+    }
+}
+
+void WlrToplevelSource::onTree(const QList<SwayWindow>& windows, quint64 serial) {
+    swayWindows_ = windows;
+    treeSerial_ = std::max(treeSerial_, serial);
+    scheduleBatch();
+}
+
+void WlrToplevelSource::onIpcEnded() {
+    const bool wasReady = ipcSettled_;
+    ipcSettled_ = true;
+    // No tree will come: what waited for one is listed as the protocol tells it.
+    for (const auto& toplevel : toplevels_) {
+        toplevel->awaitedTree = 0;
+    }
+    if (!wasReady) {
+        // sway's IPC was never there: this is a wlroots compositor like any other.
+        ipc_->deleteLater();
+        ipc_ = nullptr;
+        swayWindows_.clear();
+    } else if (sight_ != WorkspaceSight::lost) {
+        sight_ = WorkspaceSight::lost;
+        emit sightChanged();
+    }
+    scheduleBatch();
+}
+
+void WlrToplevelSource::minimize(quint64 window) {
+    const Toplevel* toplevel = find(window);
+    if (toplevel == nullptr || lost_) {
+        return;
+    }
+    const auto con = matches_.constFind(window);
+    if (ipc_ != nullptr && ipc_->isReady() && con != matches_.constEnd()) {
+        ipc_->runCommand(QByteArrayLiteral("[con_id=") + QByteArray::number(*con) +
+                         QByteArrayLiteral("] move scratchpad"));
+        return;
+    }
+    zwlr_foreign_toplevel_handle_v1_set_minimized(toplevel->handle);
+    ++requestCount_;
+    flush();
+}
+
+bool WlrToplevelSource::close(quint64 window) {
+    const Toplevel* toplevel = find(window);
+    if (toplevel == nullptr || lost_) {
+        return false;
+    }
+    zwlr_foreign_toplevel_handle_v1_close(toplevel->handle);
+    ++requestCount_;
+    flush();
+    return !lost_;
+}
+
+void WlrToplevelSource::activate(quint64 window) {
+    const Toplevel* toplevel = find(window);
+    if (toplevel == nullptr || lost_ || seat_ == nullptr) {
+        return;
+    }
+    zwlr_foreign_toplevel_handle_v1_activate(toplevel->handle, seat_);
+    ++requestCount_;
+    flush();
+}
+
+} // namespace lullwick
