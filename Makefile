@@ -1,9 +1,10 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test-deps configure build test bench fuzz run install clean
+.PHONY: all deps test-deps configure build test bench fuzz run install package clean
 
 all: build
 
@@ -54,7 +55,14 @@ run:
 PREFIX ?= /usr/local
 install:
 	@$(MAKE) --no-print-directory build TESTS=OFF
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# A Debian package (lullwick_VERSION_ARCH.deb) in the build folder; its dependencies are
+# computed from the libraries the program links.
+package:
+	@scripts/install-deps package
+	@$(MAKE) --no-print-directory build TESTS=OFF
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

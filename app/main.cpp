@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -5,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <monitor/AppMonitor.h>
 #include <monitor/QtScheduler.h>
@@ -21,11 +23,15 @@
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
+#include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
 #include <ui/app/SessionDisplay.h>
+#include <ui/app/Translations.h>
 #include <ui/app/TrayHostWatcher.h>
+#include <ui/system/BusInstance.h>
+#include <ui/system/CommandLine.h>
+#include <ui/system/CommandLineTool.h>
 #include <ui/system/DesktopAppLauncher.h>
-#include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
@@ -35,6 +41,23 @@
 using namespace lullwick;
 
 int main(int argc, char* argv[]) {
+    QStringList commandArguments;
+    for (int i = 1; i < argc; ++i) {
+        commandArguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // Help, version and requests to the running Lullwick need no display and start nothing.
+    const CommandLine commandLine = CommandLine::parse(commandArguments);
+    if (commandLine.kind != CommandLine::Kind::launch) {
+        QCoreApplication tool(argc, argv);
+        Translations::install();
+        const int code =
+            runCommandLineTool(commandLine, QDBusConnection::sessionBus(), BuildInfo::version());
+        // Nothing is stored or held, so the tool ends here: tearing down the bus's thread at
+        // exit can race with Qt's type registry and print warnings of Qt's own.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+
     // Qt aborts when its platform finds no display, so the display is chosen and checked first.
     const SessionEnvironment session = SessionEnvironment::fromProcess();
     const std::optional<QByteArray> platform =
@@ -51,6 +74,7 @@ int main(int argc, char* argv[]) {
     int argumentCount = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     QApplication application(argumentCount, arguments.data());
+    Translations::install();
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationVersion(BuildInfo::version());
@@ -60,13 +84,24 @@ int main(int argc, char* argv[]) {
     loadResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
 
-    SingleInstance instance;
-    const SingleInstance::Role role = instance.claim();
-    if (!instance.problem().isEmpty()) {
-        std::fprintf(stderr, "lullwick: %s\n", qPrintable(instance.problem()));
-        return 1;
+    BusInstance instance(QDBusConnection::sessionBus());
+    switch (instance.claim()) {
+    case BusInstance::Role::primary:
+        break;
+    case BusInstance::Role::runningOnBus: {
+        CommandLine show;
+        show.kind = CommandLine::Kind::showSettings;
+        const int code =
+            runCommandLineTool(show, QDBusConnection::sessionBus(), BuildInfo::version());
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
-    if (role == SingleInstance::Role::secondary) {
+    case BusInstance::Role::runningElsewhere:
+    case BusInstance::Role::unavailable:
+        if (!instance.problem().isEmpty()) {
+            std::fprintf(stderr, "lullwick: %s\n", qPrintable(instance.problem()));
+            return 1;
+        }
         return 0;
     }
 
@@ -117,7 +152,7 @@ int main(int argc, char* argv[]) {
         &audio,
         &launcher,
     });
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app,
+    QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&app] { app.showSettings(); });
     // What can wait for the icon: reading the installed apps and connecting to the desktop.
     bool loaded = false;
@@ -134,6 +169,8 @@ int main(int argc, char* argv[]) {
         // The first tick found no apps yet: their idle time starts now.
         app.monitor().tick();
     };
+    LullwickBusService busService(app, clock, calendar, workspace);
+    busService.registerOn(QDBusConnection::sessionBus());
     TrayHostWatcher trayHost(QDBusConnection::sessionBus(),
                              TrayHostWatcher::xembedHostOfApplicationDisplay());
     QObject::connect(&trayHost, &TrayHostWatcher::hostAppeared, &app, [&] {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tick of the engine over the X11 workspace on a private desktop: 50 apps of 4 windows each
 // and 200 rules. The tick must cost no round trip to the X server.
 

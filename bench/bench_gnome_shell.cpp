@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lullwick's GNOME Shell extension in a private headless GNOME Shell holding 200 windows: what
 // one List costs, answered by the shell and read by the caller. Started on its own, the program
 // runs itself again inside the session (tests/gnome/harness/run-in-gnome-shell).

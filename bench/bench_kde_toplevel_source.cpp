@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KDE Plasma's window list on a headless KWin with 20 windows of 5 apps: what a tick's list
 // read costs (of the source, and of the workspace over it), and what applying a burst of 1,000
 // window changes costs.

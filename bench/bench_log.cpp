@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log store writes the whole log after every change and reads it once at start, so a full
 // log's round trip through its stored form is the cost that matters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wlroots toplevel source on a private headless sway: what following a burst of 1,000
 // window changes costs in CPU, and that a tick's read of the apps over it sends nothing.
 

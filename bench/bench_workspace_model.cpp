@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared app-ID rules and the reads of a toplevel workspace.
 #include "monitor/workspace/AppIdentity.h"
 #include "monitor/workspace/toplevel/InMemoryToplevelSource.h"

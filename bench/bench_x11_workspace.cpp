@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 workspace on a private desktop of 200 windows from 50 apps: what a tick's reads cost,
 // and what following a burst of window changes costs.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The GNOME Shell extension's List with 200 windows, in a private headless GNOME Shell.
 find_package(Qt6 REQUIRED COMPONENTS Core DBus)
 add_executable(bench_gnome_shell ${CMAKE_CURRENT_LIST_DIR}/bench_gnome_shell.cpp)

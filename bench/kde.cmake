@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks of KDE Plasma's window list on a headless KWin (needs the KWin test harness).
 if(TARGET lullwick_kwin_harness)
     add_executable(bench_kde_toplevel_source ${CMAKE_CURRENT_LIST_DIR}/bench_kde_toplevel_source.cpp)

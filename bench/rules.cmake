@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks of rules and planner.
 add_executable(bench_planner ${CMAKE_CURRENT_LIST_DIR}/bench_planner.cpp)
 target_link_libraries(bench_planner PRIVATE core benchmark::benchmark_main)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks of the wlroots toplevel source on a private headless sway (needs its harness).
 if(TARGET lullwick_sway_harness)
     add_executable(bench_wlr_toplevel_source ${CMAKE_CURRENT_LIST_DIR}/bench_wlr_toplevel_source.cpp)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks of the X11 workspace on a private desktop (needs the test harness).
 if(TARGET lullwick_x11_harness)
     # The desktop of 50 fixture apps that the X11 benchmarks share.

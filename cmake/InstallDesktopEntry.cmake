@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the desktop entry with `Exec` naming the installed program by its full path: KWin
 # permits its window list only to the program a desktop file names that way. Run at install
 # time, so a `--prefix` given then counts. Expects LULLWICK_DESKTOP_SOURCE, LULLWICK_DESKTOP_BUILT,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Log model and outcome checks.
 target_sources(core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FreedMemory.cpp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rules, planner, pause, update channel, stored values.
 target_sources(core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AppRule.cpp

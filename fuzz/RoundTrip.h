@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What every decoder under fuzzing must hold: it returns, and whatever it accepts encodes to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the log decoder. Whatever decodes must survive a write and a read
 // unchanged, and the log operations must hold on any log the decoder accepts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppMonitor.h"
 
 #include "Clock.h"
@@ -306,7 +307,7 @@ void AppMonitor::perform(const RizuAction& action,
         for (const RunningApplicationPtr& app : matching) {
             app->hide();
         }
-        setLastAction(QStringLiteral("Hid %1").arg(appName));
+        setLastAction(QCoreApplication::translate("AppMonitor", "Hid %1").arg(appName));
     } else {
         bool delivered = false;
         for (const RunningApplicationPtr& app : matching) {
@@ -321,7 +322,7 @@ void AppMonitor::perform(const RizuAction& action,
             setLastAction(QStringLiteral("%1 refused to quit").arg(appName));
             return;
         }
-        setLastAction(QStringLiteral("Asked %1 to quit").arg(appName));
+        setLastAction(QCoreApplication::translate("AppMonitor", "Asked %1 to quit").arg(appName));
     }
 
     if (record) {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The engine: time, the two stores, the running and installed apps, the monitor.
 target_sources(monitor PRIVATE
     Clock.h

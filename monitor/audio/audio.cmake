@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sound server's streams: an app playing sound or recording is in use (libpulse).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LULLWICK_PULSE REQUIRED IMPORTED_TARGET libpulse)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.h

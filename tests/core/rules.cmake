@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of rules, planner, pause, update channel, stored values.
 foreach(unit IN ITEMS
         AppRule OtherAppsRule AppRuleStoredForm OtherAppsRuleStoredForm ProtectedApps RuleEffect

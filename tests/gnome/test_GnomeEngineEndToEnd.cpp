@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine end to end on GNOME Shell under Wayland: a private headless shell with Lullwick's
 // extension, real GTK apps, a real settings file, the engine's times on virtual time.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lullwick's shell extension inside a real headless GNOME Shell: its interface, its caller
 // check and its change signals. Runs inside run-in-gnome-shell, which answers this program.
 #include "ChildProcess.h"

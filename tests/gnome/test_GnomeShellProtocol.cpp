@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GnomeShellToplevelSource against a stand-in extension and shell on a private session bus:
 // the order of lists and change signals, what it says for each way the extension can be
 // missing, and the calls it sends. The real shell is in test_GnomeShellToplevelSource.

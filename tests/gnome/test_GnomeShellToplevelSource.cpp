@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GnomeShellToplevelSource against a real headless GNOME Shell with Lullwick's extension: the
 // window list it keeps, the requests it sends, and what it says when the extension is off,
 // missing, or the shell went away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KwinDesktop.h"
 #include "Wait.h"
 #include "monitor/workspace/kde/KdeToplevelSource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the engine on a settings file until it is killed, for the test that kills it.
 //
 //     engine_driver FILE act      quit five apps that do not end, end two of them, report

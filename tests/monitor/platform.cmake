@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the desktop entries, process facts, settings stores and the in-memory workspace.
 foreach(unit IN ITEMS DesktopEntryCatalog DesktopEntryCatalogWatcher ProcessReader AppIdentity
         InMemoryWorkspace LateWorkspace InMemoryDefaultsStore StoredValue QSettingsDefaultsStore

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
 #include "monitor/AppMonitor.h"

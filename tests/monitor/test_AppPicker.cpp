@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/AppChooser.h"
 #include "monitor/AppPicker.h"
 #include "monitor/Preferences.h"

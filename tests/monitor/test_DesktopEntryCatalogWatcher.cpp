@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/Preferences.h"
 #include "monitor/RunningApps.h"
 #include "monitor/defaults/InMemoryDefaultsStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wait.h"
 #include "monitor/workspace/wlr/SwayIpc.h"
 

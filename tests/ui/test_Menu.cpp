@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
+#include "ShownText.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -21,15 +23,19 @@ namespace {
 
 QStringList texts(const QMenu& menu) {
     QStringList out;
+    // Only what shows; separators next to hidden items are left to the menu to fold.
     for (const QAction* action : menu.actions()) {
-        out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (!action->isVisible()) {
+            continue;
+        }
+        out << (action->isSeparator() ? QStringLiteral("-") : shownText(action->text()));
     }
     return out;
 }
 
 QAction* item(const QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
+        if (action->isVisible() && shownText(action->text()) == text) {
             return action;
         }
     }
@@ -258,6 +264,54 @@ private slots:
                  picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::paused))));
     }
 
+    // The 15-second tick must not take the highlight from under the pointer, nor close the
+    // pause submenu the user has open.
+    void theOpenMenuIsUpdatedInPlace() {
+        f_->start();
+        QMenu& shown = menu();
+        shown.popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const QList<QAction*> before = shown.actions();
+        QAction* pause = item(shown, QStringLiteral("Pause"));
+        shown.setActiveAction(pause);
+        f_->app->preferences().setEnabled(false);
+        f_->scheduler.advance(15);
+        settle();
+        QCOMPARE(shown.actions(), before);
+        QCOMPARE(shown.activeAction(), pause);
+        QCOMPARE(texts(shown).value(0), QStringLiteral("Lullwick is off"));
+        QVERIFY(!pause->isEnabled());
+        f_->app->preferences().setEnabled(true);
+        f_->app->preferences().setPausedUntil(f_->clock.now() + 900);
+        f_->scheduler.advance(15);
+        settle();
+        QCOMPARE(shown.actions(), before);
+        QVERIFY(!pause->isVisible());
+        QVERIFY(item(shown, QStringLiteral("Resume Now")) != nullptr);
+        shown.hide();
+    }
+
+    // Locales whose short time has seconds (C among them) still show hours and minutes.
+    void thePauseEndShowsHoursAndMinutes_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("C") << QLocale::c() << "^Paused until 16:06$";
+        // Qt releases differ in the space before the day period.
+        QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                    << "^Paused until 4:06[ \\x{202f}]PM$";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << "^Paused until 16:06$";
+    }
+    void thePauseEndShowsHoursAndMinutes() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, pattern);
+        f_->seedDate(QStringLiteral("pausedUntil"), f_->clock.now() + 3600);
+        f_->start();
+        const QString shown = MenuContent::statusLine(
+            f_->app->preferences(), f_->app->monitor().now(), WorkspaceSight::complete, locale);
+        QVERIFY2(QRegularExpression(pattern).match(shown).hasMatch(), qPrintable(shown));
+    }
+
     void resumeNowClearsThePauseOnly() {
         f_->defaults.seed(QStringLiteral("enabled"), false);
         f_->seedDate(QStringLiteral("pausedUntil"), f_->clock.now() + 3600);
@@ -301,8 +355,9 @@ private slots:
         QVERIFY(!menu().actions().value(1)->isEnabled());
         f_->defaults.failWrites({});
         QTRY_COMPARE(texts(menu()).value(1), QStringLiteral("-"));
+        // The menu keeps its items and hides the ones that have nothing to say.
         for (const QAction* action : menu().actions()) {
-            QVERIFY(action->objectName() != QStringLiteral("storeProblem"));
+            QVERIFY(action->objectName() != QStringLiteral("storeProblem") || !action->isVisible());
         }
     }
 

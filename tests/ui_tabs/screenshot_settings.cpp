@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes realistic settings for the screenshots: rules of every kind, a rule for other apps and
 // a log with every outcome that survives a start (a pending check becomes unchecked), dated
 // around the moment it runs.
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         AppRule("org.gnome.gedit", "Text Editor", Action::quit, 45),
         AppRule("thunderbird", "Thunderbird", Action::hide, 30),
         AppRule("org.gnome.Calculator", "Calculator", Action::quit, 15),
+        AppRule("gimp", "GNU Image Manipulation Program", Action::quit, 20),
     });
     const OtherAppsRule otherApps(OtherAppsRule::Mode::hide, 10);
 

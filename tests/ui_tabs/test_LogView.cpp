@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../ui/ShownText.h"
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
@@ -32,7 +34,7 @@ RizuLogEntry entry(std::uint8_t number, Instant date, Action action, RizuOutcome
 
 QAbstractButton* button(QMessageBox* box, const QString& text) {
     for (QAbstractButton* candidate : box->buttons()) {
-        if (candidate->text() == text) {
+        if (shownText(candidate->text()) == text) {
             return candidate;
         }
     }
@@ -151,6 +153,31 @@ private slots:
         QCOMPARE(LogRow::toolTipAt(option, row, parts.outcome.center()), QString());
         QVERIFY(
             row.data(Qt::AccessibleTextRole).toString().startsWith("App 1, · Quit after 30 min"));
+    }
+
+    // The name gives way to " · Quit after 30 min unused", and shows whole in a tooltip.
+    void aLongNameIsCutBeforeTheAction() {
+        const QString longName = QStringLiteral(
+            "GNU Image Manipulation Program, the Free and Open Source Image Editor for Everyone");
+        RizuLogEntry gimp(Uuid(), fixture->clock.now() - 60, "gimp", longName.toStdString(),
+                          Action::quit, 30, RizuOutcome::quit(), std::nullopt);
+        fixture->seedLog(RizuLog(
+            {gimp, entry(2, fixture->clock.now() - 120, Action::hide, RizuOutcome::hidden())}));
+        open();
+        QStyleOptionViewItem option;
+        option.initFrom(view->list()->viewport());
+        const QModelIndex cut = view->model()->index(0);
+        option.rect = view->list()->visualRect(cut);
+        const LogRow::Geometry parts = LogRow::geometry(option, cut, option.rect);
+        const QFontMetrics plain(option.font);
+        QVERIFY(parts.action.width() >= plain.horizontalAdvance("· Quit after 30 min unused"));
+        QVERIFY(parts.action.right() < parts.time.left());
+        QCOMPARE(LogRow::toolTipAt(option, cut, parts.name.center()), longName);
+
+        const QModelIndex whole = view->model()->index(1);
+        option.rect = view->list()->visualRect(whole);
+        const LogRow::Geometry short_ = LogRow::geometry(option, whole, option.rect);
+        QCOMPARE(LogRow::toolTipAt(option, whole, short_.name.center()), QString());
     }
 
     // The window may stay open over midnight: this morning's entry becomes yesterday's.

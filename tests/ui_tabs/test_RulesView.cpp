@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
@@ -7,11 +8,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <monitor/AppChooser.h>
 #include <ui/apps/OtherAppsRow.h>
 #include <ui/apps/RuleRow.h>
 #include <ui/apps/RulesView.h>
+#include <ui/widgets/ElidedLabel.h>
 #include <ui/widgets/EmptyContentPlaceholder.h>
 #include <ui/widgets/MinuteField.h>
 #include <ui/widgets/SegmentedControl.h>
@@ -272,6 +275,32 @@ private slots:
         QCOMPARE(view->row(0)->caption(), "Own rule, not in the preview");
         // Edits do not sort the list again or rebuild it under the user.
         QCOMPARE(view->list()->count(), 1);
+    }
+
+    // A long name is cut short, never the row's controls, and the list does not scroll
+    // sideways.
+    void longNamesLeaveTheControlsInSight() {
+        const std::string longName = "GNU Image Manipulation Program with a Much Longer Name";
+        fixture->seedRules({AppRule("gimp", longName, AppRule::Action::quit, 10),
+                            AppRule("xterm", "XTerm", AppRule::Action::hide, 5)});
+        open();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QListWidget* list = view->list();
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        const QRect viewport = list->viewport()->rect();
+        for (int i = 0; i < 2; ++i) {
+            RuleRow* row = view->row(i);
+            for (QWidget* control : {static_cast<QWidget*>(row->actionControl()),
+                                     static_cast<QWidget*>(row->minuteField())}) {
+                const QRect shown(control->mapTo(list->viewport(), QPoint(0, 0)), control->size());
+                QVERIFY2(viewport.contains(shown), qPrintable(control->metaObject()->className()));
+            }
+        }
+        ElidedLabel* name = view->row(0)->nameLabel();
+        QCOMPARE(name->fullText(), QString::fromStdString(longName));
+        QCOMPARE(name->toolTip(), QString::fromStdString(longName));
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QCOMPARE(view->row(1)->nameLabel()->text(), QStringLiteral("XTerm"));
     }
 
     void controlsSpeakTheirNames() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/workspace/SandboxIdentity.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults a user would meet, each shown through what the workspace tells its users: an app's
 // instances and their state, never the workspace's inner records.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/AboutView.h"
 
 #include "ui/app/BuildInfo.h"
@@ -81,6 +82,8 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    // The page scrolls with the wheel; Tab goes to its links, not to the page.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -143,7 +146,7 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     auto* help = section(tr("Help"), content);
     auto* helpLayout = new QVBoxLayout(help);
     auto* website = linkButton(
-        tr("Open the Lullwick website"),
+        tr("&Open the Lullwick website"),
         QIcon::fromTheme(QStringLiteral("help-browser"), QIcon(QStringLiteral(":/icons/help.svg"))),
         help);
     website->setObjectName(QStringLiteral("websiteLink"));
@@ -181,7 +184,7 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
             openUrl_(BuildInfo::website());
         }
     });
-    auto* sourceLink = linkButton(tr("Source code"), QIcon(), contact);
+    auto* sourceLink = linkButton(tr("&Source code"), QIcon(), contact);
     sourceLink->setToolTip(BuildInfo::sourceCode().toString());
     connect(sourceLink, &QPushButton::clicked, this, [this] {
         if (openUrl_) {

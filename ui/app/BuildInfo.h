@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QUrl>
@@ -16,6 +17,8 @@ QString version();
 /// Lullwick's app ID, the name of its desktop file.
 QString bundleIdentifier();
 QUrl website();
+/// Whether this build checks for updates itself; off where the distribution updates Lullwick.
+bool hasUpdater();
 QUrl sourceCode();
 
 } // namespace BuildInfo

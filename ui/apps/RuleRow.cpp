@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/apps/RuleRow.h"
 
 #include "core/RuleEffect.h"
@@ -34,7 +35,7 @@ RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size
                  const AppRule& rule, const OtherAppsRule& otherApps, QWidget* parent)
     : QWidget(parent), preferences_(preferences), index_(index), rule_(rule),
       labels_(new QWidget(this)), labelsOpacity_(new QGraphicsOpacityEffect(this)),
-      name_(new QLabel(labels_)), caption_(new ElidedLabel(labels_)),
+      name_(new ElidedLabel(labels_)), caption_(new ElidedLabel(labels_)),
       action_(new SegmentedControl({tr("Hide"), tr("Quit"), tr("Never")}, this)),
       minutes_(new MinuteField(this)) {
     auto* layout = new QHBoxLayout(this);
@@ -50,7 +51,6 @@ RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size
     labelsLayout->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    name_->setTextFormat(Qt::PlainText);
     texts->addWidget(name_);
     SecondaryStyle::applyCallout(caption_);
     QFont captionFont = caption_->font();
@@ -75,7 +75,7 @@ RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size
 void RuleRow::display(const AppRule& rule, const OtherAppsRule& otherApps) {
     rule_ = rule;
     const QString name = QString::fromStdString(rule.name);
-    name_->setText(name);
+    name_->setFullText(name);
     const QString caption = RulesText::ruleCaption(rule, otherApps);
     caption_->setFullText(caption);
     caption_->setVisible(!caption.isEmpty());

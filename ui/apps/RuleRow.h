@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -40,6 +41,7 @@ public:
     qreal labelOpacity() const;
     SegmentedControl* actionControl() const { return action_; }
     MinuteField* minuteField() const { return minutes_; }
+    ElidedLabel* nameLabel() const { return name_; }
 
 private:
     void edit(AppRule::Action action, std::int64_t minutes);
@@ -49,7 +51,7 @@ private:
     AppRule rule_;
     QWidget* labels_;
     QGraphicsOpacityEffect* labelsOpacity_;
-    QLabel* name_;
+    ElidedLabel* name_;
     ElidedLabel* caption_;
     SegmentedControl* action_;
     MinuteField* minutes_;

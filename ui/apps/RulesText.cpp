@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/apps/RulesText.h"
 
 #include "core/RuleEffect.h"
+#include "ui/widgets/CountedText.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace lullwick::RulesText {
@@ -9,10 +12,6 @@ namespace lullwick::RulesText {
 namespace {
 
 using Mode = OtherAppsRule::Mode;
-
-QString apps(std::int64_t count) {
-    return count == 1 ? QStringLiteral("app") : QStringLiteral("apps");
-}
 
 } // namespace
 
@@ -23,24 +22,27 @@ QString ruleCaption(const AppRule& rule, const OtherAppsRule& otherApps) {
         return {};
     case RuleEffect::overridesOtherApps:
         if (otherApps.mode == Mode::quit) {
-            return QStringLiteral("Own rule, instead of quit after %1 min").arg(minutes);
+            return QCoreApplication::translate("RulesText",
+                                               "Own rule, instead of quit after %1 min")
+                .arg(minutes);
         }
         if (otherApps.mode == Mode::preview) {
-            return QStringLiteral("Own rule, not in the preview");
+            return QCoreApplication::translate("RulesText", "Own rule, not in the preview");
         }
-        return QStringLiteral("Own rule, instead of hidden after %1 min").arg(minutes);
+        return QCoreApplication::translate("RulesText", "Own rule, instead of hidden after %1 min")
+            .arg(minutes);
     case RuleEffect::sameAsOtherApps:
-        return QStringLiteral("Same as all other apps");
+        return QCoreApplication::translate("RulesText", "Same as all other apps");
     case RuleEffect::keepsOut:
         if (otherApps.mode == Mode::quit) {
-            return QStringLiteral("Not quit by the rule for other apps");
+            return QCoreApplication::translate("RulesText", "Not quit by the rule for other apps");
         }
         if (otherApps.mode == Mode::preview) {
-            return QStringLiteral("Left out of the preview");
+            return QCoreApplication::translate("RulesText", "Left out of the preview");
         }
-        return QStringLiteral("Not hidden by the rule for other apps");
+        return QCoreApplication::translate("RulesText", "Not hidden by the rule for other apps");
     case RuleEffect::none:
-        return QStringLiteral("No effect: other apps are left alone");
+        return QCoreApplication::translate("RulesText", "No effect: other apps are left alone");
     }
     return {};
 }
@@ -55,24 +57,31 @@ QString otherAppsExplanation(const OtherAppsRule& otherApps, const std::vector<A
     const auto tidyingCount = static_cast<std::int64_t>(rules.size()) - neverCount;
     switch (otherApps.mode) {
     case Mode::leaveAlone: {
-        QString text = QStringLiteral("Only apps above set to Hide or Quit are tidied.");
+        QString text = QCoreApplication::translate(
+            "RulesText", "Only apps above set to Hide or Quit are tidied.");
         if (neverCount >= 1) {
-            text += QStringLiteral(" %1 %2 set to Never %3 no effect until you choose Preview, "
-                                   "Hide or Quit.")
-                        .arg(QString::number(neverCount), apps(neverCount),
-                             neverCount == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+            text += u' ' + countedText("RulesText",
+                                       QT_TRANSLATE_N_NOOP(
+                                           "RulesText", "%n apps set to Never have no effect "
+                                                        "until you choose Preview, Hide or Quit."),
+                                       "1 app set to Never has no effect until you choose "
+                                       "Preview, Hide or Quit.",
+                                       neverCount);
         }
         return text;
     }
     case Mode::preview:
-        return QStringLiteral("Nothing is hidden yet: the Log shows which apps would have been. ") +
+        return QCoreApplication::translate(
+                   "RulesText",
+                   "Nothing is hidden yet: the Log shows which apps would have been. ") +
                ruleCountsClause(neverCount, tidyingCount);
     case Mode::hide:
-        return QStringLiteral("Other apps are hidden. ") +
+        return QCoreApplication::translate("RulesText", "Other apps are hidden. ") +
                ruleCountsClause(neverCount, tidyingCount);
     case Mode::quit:
-        return QStringLiteral("Other apps are asked to quit, also when hidden; unsaved work can "
-                              "still be saved. ") +
+        return QCoreApplication::translate("RulesText",
+                                           "Other apps are asked to quit, also when hidden; "
+                                           "unsaved work can still be saved. ") +
                ruleCountsClause(neverCount, tidyingCount);
     }
     return {};
@@ -81,15 +90,15 @@ QString otherAppsExplanation(const OtherAppsRule& otherApps, const std::vector<A
 QString ruleCountsClause(std::int64_t neverCount, std::int64_t tidyingCount) {
     QStringList parts;
     if (neverCount >= 1) {
-        parts << QStringLiteral("%1 %2 set to Never %3 left out")
-                     .arg(QString::number(neverCount), apps(neverCount),
-                          neverCount == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        parts << countedText("RulesText",
+                             QT_TRANSLATE_N_NOOP("RulesText", "%n apps set to Never are left out"),
+                             "1 app set to Never is left out", neverCount);
     }
     if (tidyingCount >= 1) {
-        parts << QStringLiteral("%1 %2 with Hide or Quit %3 own rule")
-                     .arg(QString::number(tidyingCount), apps(tidyingCount),
-                          tidyingCount == 1 ? QStringLiteral("follows its")
-                                            : QStringLiteral("follow their"));
+        parts << countedText(
+            "RulesText",
+            QT_TRANSLATE_N_NOOP("RulesText", "%n apps with Hide or Quit follow their own rule"),
+            "1 app with Hide or Quit follows its own rule", tidyingCount);
     }
     if (parts.isEmpty()) {
         return {};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/apps/RulesView.h"
 
 #include "monitor/AppPicker.h"
@@ -8,7 +9,9 @@
 #include "ui/apps/RuleDrafts.h"
 #include "ui/apps/RuleRow.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
+#include "ui/widgets/FocusStyle.h"
 #include "ui/widgets/SecondaryStyle.h"
+#include "ui/widgets/TabOrder.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -32,10 +35,10 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     : QWidget(parent), preferences_(preferences), workspace_(workspace), chooser_(chooser),
       running_(new RunningAppsList(workspace, scheduler, this)), list_(new QListWidget(this)),
       placeholder_(new EmptyContentPlaceholder(this)),
-      addRunning_(new QPushButton(tr("Add Running App"), this)),
-      addRunningMenu_(new QMenu(addRunning_)), addApp_(new QPushButton(tr("Add App…"), this)),
-      addDefaults_(new QPushButton(tr("Add Defaults"), this)),
-      remove_(new QPushButton(tr("Remove"), this)),
+      addRunning_(new QPushButton(tr("Add &Running App"), this)),
+      addRunningMenu_(new QMenu(addRunning_)), addApp_(new QPushButton(tr("Add A&pp…"), this)),
+      addDefaults_(new QPushButton(tr("Add &Defaults"), this)),
+      remove_(new QPushButton(tr("Re&move"), this)),
       otherAppsRow_(new OtherAppsRow(preferences, this)) {
     setObjectName(QStringLiteral("rulesView"));
     auto* layout = new QVBoxLayout(this);
@@ -52,6 +55,10 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     auto* listArea = new QGridLayout;
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setAccessibleName(tr("Rules"));
+    FocusStyle::showFocusOn(list_);
+    // Rows fit the list's width: a long name is cut short, the row's controls always show.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setResizeMode(QListView::Adjust);
     listArea->addWidget(list_, 0, 0);
     listArea->addWidget(placeholder_, 0, 0);
     layout->addLayout(listArea, 1);
@@ -127,16 +134,20 @@ void RulesView::rebuildRows() {
     list_->clear();
     shownIdentifiers_.clear();
     const std::vector<AppRule>& rules = preferences_.rules();
+    QList<QWidget*> rows;
     for (std::size_t index = 0; index < rules.size(); ++index) {
         const AppRule& rule = rules[index];
         auto* item = new QListWidgetItem(list_);
         item->setData(identifierRole, QString::fromStdString(rule.bundleIdentifier));
         auto* row = new RuleRow(preferences_, workspace_, index, rule, preferences_.otherApps());
-        item->setSizeHint(row->sizeHint());
+        item->setSizeHint(QSize(0, row->sizeHint().height()));
         list_->setItemWidget(item, row);
+        rows << row;
         item->setSelected(selected.count(rule.bundleIdentifier) != 0);
         shownIdentifiers_.push_back(rule.bundleIdentifier);
     }
+    // Tab goes through the rows in the list before the buttons under it.
+    TabOrder::placeAfter(list_, rows);
     remove_->setEnabled(!selection().empty());
 }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Apps tab: per-app rules and the rule for other apps.
 target_sources(ui PRIVATE
     apps/FileDialogAppChooser.cpp

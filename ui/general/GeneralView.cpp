@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/general/GeneralView.h"
 
 #include "ui/updater/SoftwareUpdater.h"
@@ -14,7 +15,8 @@
 namespace lullwick {
 
 GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
-                         DefaultsStore& defaults, Preferences& preferences, QWidget* parent)
+                         DefaultsStore& defaults, Preferences& preferences, bool showsUpdates,
+                         QWidget* parent)
     : QWidget(parent), updater_(updater), loginItems_(loginItems), defaults_(defaults),
       status_(loginItems.status()), preferences_(preferences) {
     auto* layout = new QVBoxLayout(this);
@@ -24,7 +26,7 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     auto* form = new QVBoxLayout(settings);
     form->setSpacing(8);
 
-    openAtLogin_ = new QCheckBox(tr("Open at Login"), settings);
+    openAtLogin_ = new QCheckBox(tr("Open at &Login"), settings);
     openAtLogin_->setObjectName(QStringLiteral("openAtLogin"));
     connect(openAtLogin_, &QCheckBox::clicked, this, &GeneralView::setOpenAtLogin);
     form->addWidget(openAtLogin_);
@@ -35,27 +37,27 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     approvalHint_->setWordWrap(true);
     SecondaryStyle::apply(approvalHint_);
     form->addWidget(approvalHint_);
-    openLoginItems_ = new QPushButton(tr("Open Login Items"), settings);
+    openLoginItems_ = new QPushButton(tr("Open Login &Items"), settings);
     openLoginItems_->setObjectName(QStringLiteral("openLoginItems"));
     connect(openLoginItems_, &QPushButton::clicked, this,
             [this] { loginItems_.openSystemSettingsLoginItems(); });
     form->addWidget(openLoginItems_, 0, Qt::AlignLeft);
 
-    sparesAppsUsingSound_ =
-        new QCheckBox(tr("Leave apps alone while they play sound or use the microphone"), settings);
+    sparesAppsUsingSound_ = new QCheckBox(
+        tr("Leave apps alone while they play &sound or use the microphone"), settings);
     sparesAppsUsingSound_->setObjectName(QStringLiteral("sparesAppsUsingSound"));
     connect(sparesAppsUsingSound_, &QCheckBox::toggled, this,
             [this](bool on) { preferences_.setSparesAppsUsingSound(on); });
     connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this, &GeneralView::refresh);
     form->addWidget(sparesAppsUsingSound_);
 
-    checksAutomatically_ = new QCheckBox(tr("Check for Updates Automatically"), settings);
+    checksAutomatically_ = new QCheckBox(tr("Check for Updates &Automatically"), settings);
     checksAutomatically_->setObjectName(QStringLiteral("checksAutomatically"));
     connect(checksAutomatically_, &QCheckBox::toggled, this,
             [this](bool on) { updater_.setAutomaticChecks(on); });
     form->addWidget(checksAutomatically_);
 
-    betaUpdates_ = new QCheckBox(tr("Also receive beta versions"), settings);
+    betaUpdates_ = new QCheckBox(tr("Also receive &beta versions"), settings);
     betaUpdates_->setObjectName(QStringLiteral("betaUpdates"));
     connect(betaUpdates_, &QCheckBox::toggled, this, [this](bool on) {
         defaults_.setBool(SoftwareUpdater::betaKey, on);
@@ -69,6 +71,10 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     betaNote->setWordWrap(true);
     SecondaryStyle::applyCallout(betaNote);
     form->addWidget(betaNote);
+    // A build whose updates come from the distribution has no update settings to show.
+    checksAutomatically_->setVisible(showsUpdates);
+    betaUpdates_->setVisible(showsUpdates);
+    betaNote->setVisible(showsUpdates);
 
     errorLine_ = new QLabel(settings);
     errorLine_->setObjectName(QStringLiteral("errorLine"));
@@ -79,10 +85,14 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
 
     auto* privacy = new QGroupBox(this);
     auto* privacyLayout = new QVBoxLayout(privacy);
-    auto* note = new QLabel(tr("Lullwick observes running apps and which is in front, and "
-                               "estimates memory before a quit. It does not read windows, "
-                               "documents or keystrokes. Update checks send no system profile."),
-                            privacy);
+    auto* note = new QLabel(
+        showsUpdates ? tr("Lullwick observes running apps and which is in front, and estimates "
+                          "memory before a quit. It does not read windows, documents or "
+                          "keystrokes. Update checks send no system profile.")
+                     : tr("Lullwick observes running apps and which is in front, and estimates "
+                          "memory before a quit. It does not read windows, documents or "
+                          "keystrokes."),
+        privacy);
     note->setObjectName(QStringLiteral("privacyNote"));
     note->setWordWrap(true);
     SecondaryStyle::apply(note);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ui/system/LoginItemService.h"
@@ -20,8 +21,10 @@ class SoftwareUpdater;
 class GeneralView : public QWidget {
     Q_OBJECT
 public:
+    /// Without `showsUpdates` (a build whose updates come from the distribution) the update
+    /// switches are left out.
     GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems, DefaultsStore& defaults,
-                Preferences& preferences, QWidget* parent = nullptr);
+                Preferences& preferences, bool showsUpdates = true, QWidget* parent = nullptr);
 
     /// Registers or unregisters the login item and shows the status read back afterwards.
     void setOpenAtLogin(bool on);

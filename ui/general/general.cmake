@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The General tab.
 target_sources(ui PRIVATE
     general/GeneralView.cpp

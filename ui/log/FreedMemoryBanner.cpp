@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/FreedMemoryBanner.h"
 
 #include "ui/log/LogText.h"
 #include "ui/settings/TabSymbols.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 
 #include <QHBoxLayout>
@@ -18,16 +20,18 @@ FreedMemoryBanner::FreedMemoryBanner(std::function<void()> reset, const QTimeZon
                                      const QLocale& locale, QWidget* parent)
     : QFrame(parent), onReset_(std::move(reset)), zone_(zone), locale_(locale),
       headline_(new QLabel(this)), detail_(new QLabel(this)),
-      reset_(new QPushButton(tr("Reset…"), this)) {
+      reset_(new QPushButton(tr("&Reset…"), this)) {
     setObjectName(QStringLiteral("freedMemoryBanner"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
 
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(TabSymbols::pixmap(QStringLiteral("memorychip"), 30,
-                                         palette().color(QPalette::Highlight),
-                                         devicePixelRatioF()));
+    PaletteFollower::follow(symbol, [symbol] {
+        symbol->setPixmap(TabSymbols::pixmap(QStringLiteral("memorychip"), 30,
+                                             symbol->palette().color(QPalette::Highlight),
+                                             symbol->devicePixelRatioF()));
+    });
     symbol->setAlignment(Qt::AlignTop);
     layout->addWidget(symbol);
 

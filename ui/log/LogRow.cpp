@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/LogRow.h"
 
 #include "ui/log/LogModel.h"
@@ -47,6 +48,18 @@ QString text(const QModelIndex& index, int role) {
     return index.data(role).toString();
 }
 
+// How wide the app's name may be drawn in `available` pixels beside " · Quit after …": the
+// whole action stays when the name can give way, and a name cut short keeps at least a third.
+int nameWidthBeside(const QFontMetrics& nameMetrics, const QFontMetrics& plain, const QString& name,
+                    const QString& action, int available) {
+    const int full = nameMetrics.horizontalAdvance(name);
+    const int actionWidth = plain.horizontalAdvance(QLatin1Char(' ') + action);
+    if (full + actionWidth <= available) {
+        return full;
+    }
+    return std::min(full, std::max(available - actionWidth, available / 3));
+}
+
 } // namespace
 
 QColor LogRow::symbolColour(int outcomeColour, const QPalette& palette) {
@@ -79,9 +92,9 @@ LogRow::Geometry LogRow::geometry(const QStyleOptionViewItem& option, const QMod
     const int lineHeight = std::max(nameMetrics.height(), plain.height());
     const int timeWidth = plain.horizontalAdvance(text(index, LogModel::timeTextRole));
     g.time = QRect(right - timeWidth, y, timeWidth, lineHeight);
-    const int nameWidth =
-        std::min(nameMetrics.horizontalAdvance(text(index, LogModel::appNameRole)),
-                 std::max(0, g.time.left() - gap - textLeft));
+    const int nameWidth = nameWidthBeside(nameMetrics, plain, text(index, LogModel::appNameRole),
+                                          text(index, LogModel::actionTextRole),
+                                          std::max(0, g.time.left() - gap - textLeft));
     g.name = QRect(textLeft, y, nameWidth, lineHeight);
     const int actionLeft = g.name.right() + 1 + plain.horizontalAdvance(QLatin1Char(' '));
     g.action = QRect(actionLeft, y, std::max(0, g.time.left() - gap - actionLeft), lineHeight);
@@ -133,14 +146,19 @@ void LogRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setFont(nameFont(option.font));
     painter->setPen(primary);
     const QFontMetrics nameMetrics(painter->font());
+    const QFontMetrics plainMetrics(option.font);
     const int available = std::max(0, g.time.left() - gap - g.name.left());
-    const QString name =
-        nameMetrics.elidedText(text(index, LogModel::appNameRole), Qt::ElideRight, available);
-    painter->drawText(QRect(g.name.left(), g.name.top(), available, g.name.height()),
+    const QString fullName = text(index, LogModel::appNameRole);
+    const int nameWidth = nameWidthBeside(nameMetrics, plainMetrics, fullName,
+                                          text(index, LogModel::actionTextRole), available);
+    // A name that fits is drawn whole: eliding at its own width can cut it for a rounding.
+    const QString name = nameWidth >= nameMetrics.horizontalAdvance(fullName)
+                             ? fullName
+                             : nameMetrics.elidedText(fullName, Qt::ElideRight, nameWidth);
+    painter->drawText(QRect(g.name.left(), g.name.top(), nameWidth, g.name.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->setFont(option.font);
     painter->setPen(dim);
-    const QFontMetrics plainMetrics(option.font);
     const int actionLeft =
         g.name.left() + nameMetrics.horizontalAdvance(name) + plainMetrics.horizontalAdvance(' ');
     const QRect action(actionLeft, g.name.top(), std::max(0, g.time.left() - gap - actionLeft),
@@ -188,6 +206,12 @@ QString LogRow::toolTipAt(const QStyleOptionViewItem& option, const QModelIndex&
     const Geometry g = geometry(option, index, option.rect);
     if (g.time.contains(pos)) {
         return text(index, LogModel::fullDateRole);
+    }
+    // A name cut short shows whole under the pointer.
+    const QString name = text(index, LogModel::appNameRole);
+    if (g.name.contains(pos) &&
+        QFontMetrics(nameFont(option.font)).horizontalAdvance(name) > g.name.width()) {
+        return name;
     }
     if (!g.freed.isNull() && g.freed.united(g.freedSymbol).contains(pos)) {
         return tr("Memory the app used just before it was asked to quit.");

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/LogText.h"
 
 #include "core/RizuCheck.h"
 #include "ui/widgets/ByteCountText.h"
+#include "ui/widgets/CountedText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,10 +23,6 @@ namespace lullwick::LogText {
 namespace {
 
 using Case = RizuOutcome::Case;
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("LogView", text);
-}
 
 QDateTime dateTime(Instant date, const QTimeZone& zone) {
     const auto msecs = static_cast<qint64>(std::llround(date.unixSeconds() * 1000.0));
@@ -135,11 +133,10 @@ QString formatted(Layout layout, Instant date, const QTimeZone& zone, const QLoc
 } // namespace
 
 QString actionText(const RizuLogEntry& entry) {
-    return QStringLiteral("· ") +
-           (entry.action == AppRule::Action::quit ? QStringLiteral("Quit")
-                                                  : QStringLiteral("Hide")) +
-           QStringLiteral(" after ") + QString::number(entry.idleMinutes) +
-           QStringLiteral(" min unused");
+    const QString minutes = QString::number(entry.idleMinutes);
+    return entry.action == AppRule::Action::quit
+               ? QCoreApplication::translate("LogText", "· Quit after %1 min unused").arg(minutes)
+               : QCoreApplication::translate("LogText", "· Hide after %1 min unused").arg(minutes);
 }
 
 QString outcomeText(const RizuLogEntry& entry) {
@@ -149,38 +146,47 @@ QString outcomeText(const RizuLogEntry& entry) {
         switch (outcome.failure().value_or(RizuFailure::didNotHide)) {
         case RizuFailure::cameToFront:
             return entry.action == AppRule::Action::quit
-                       ? QStringLiteral("Not quit: you switched back to it.")
-                       : QStringLiteral("Not hidden: you switched back to it.");
+                       ? QCoreApplication::translate("LogText",
+                                                     "Not quit: you switched back to it.")
+                       : QCoreApplication::translate("LogText",
+                                                     "Not hidden: you switched back to it.");
         case RizuFailure::didNotHide:
-            return QStringLiteral("Not hidden: the app stayed visible. Some apps refuse to hide; "
-                                  "Lullwick keeps trying.");
+            return QCoreApplication::translate("LogText",
+                                               "Not hidden: the app stayed visible. Some apps "
+                                               "refuse to hide; Lullwick keeps trying.");
         case RizuFailure::refused:
-            return QStringLiteral("Not quit: the system refused the quit request.");
+            return QCoreApplication::translate("LogText",
+                                               "Not quit: the system refused the quit request.");
         case RizuFailure::stillRunning:
-            return QStringLiteral("Still open ") +
-                   QString::number(
-                       static_cast<long long>(RizuCheck::delay(AppRule::Action::quit))) +
-                   QStringLiteral(" seconds later. It is probably asking to save changes, ") +
-                   QStringLiteral("or it ignored the request. Lullwick asks again after ") +
-                   QString::number(entry.idleMinutes) + QStringLiteral(" min.");
+            return QCoreApplication::translate(
+                       "LogText", "Still open %1 seconds later. It is probably asking to save "
+                                  "changes, or it ignored the request. Lullwick asks again after "
+                                  "%2 min.")
+                .arg(QString::number(
+                         static_cast<long long>(RizuCheck::delay(AppRule::Action::quit))),
+                     QString::number(entry.idleMinutes));
         }
         return {};
     case Case::pending:
         return entry.action == AppRule::Action::hide
-                   ? QStringLiteral("Checking whether it is hidden…")
-                   : QStringLiteral("Checking whether it quit…");
+                   ? QCoreApplication::translate("LogText", "Checking whether it is hidden…")
+                   : QCoreApplication::translate("LogText", "Checking whether it quit…");
     case Case::hidden:
-        return QStringLiteral("Hidden.");
+        return QCoreApplication::translate("LogText", "Hidden.");
     case Case::quit:
-        return QStringLiteral("Quit.");
+        return QCoreApplication::translate("LogText", "Quit.");
     case Case::quitAfterWaiting:
-        return QStringLiteral("Quit after a while. It probably asked to save changes first.");
+        return QCoreApplication::translate(
+            "LogText", "Quit after a while. It probably asked to save changes first.");
     case Case::closedMeanwhile:
-        return QStringLiteral("Already closed, so there was nothing to do.");
+        return QCoreApplication::translate("LogText",
+                                           "Already closed, so there was nothing to do.");
     case Case::unchecked:
-        return QStringLiteral("Not checked: Lullwick itself quit before it could look.");
+        return QCoreApplication::translate(
+            "LogText", "Not checked: Lullwick itself quit before it could look.");
     case Case::previewed:
-        return QStringLiteral("Preview: would have been hidden. Nothing was changed.");
+        return QCoreApplication::translate("LogText",
+                                           "Preview: would have been hidden. Nothing was changed.");
     }
     return {};
 }
@@ -236,28 +242,38 @@ QString freedLine(const RizuLogEntry& entry, const QLocale& locale) {
     if (!bytes) {
         return {};
     }
-    return tr("Freed %1").arg(byteCountText(*bytes, locale));
+    return QCoreApplication::translate("LogView", "Freed %1").arg(byteCountText(*bytes, locale));
 }
 
 QString freedHeadline(const FreedMemory& freed, const QLocale& locale) {
     if (freed.apps != 0) {
-        return tr("%1 memory freed").arg(byteCountText(freed.bytes, locale));
+        return QCoreApplication::translate("LogView", "%1 memory freed")
+            .arg(byteCountText(freed.bytes, locale));
     }
-    return tr("No memory freed yet");
+    return QCoreApplication::translate("LogView", "No memory freed yet");
 }
 
 QString freedDetail(const FreedMemory& freed, const QTimeZone& zone, const QLocale& locale) {
     if (freed.apps < 1) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "LogText",
             "Apps Lullwick quits give their memory back. Hiding keeps an app in memory.");
     }
-    QString text = QStringLiteral("By quitting ");
-    text += freed.apps == 1 ? QStringLiteral("1 app")
-                            : QStringLiteral("%1 apps").arg(QString::number(freed.apps));
     if (freed.since) {
-        text += QStringLiteral(" since ") + abbreviatedDateText(*freed.since, zone, locale);
+        return countedText("LogText",
+                           QT_TRANSLATE_N_NOOP("LogText",
+                                               "By quitting %n apps since %1. An estimate: what "
+                                               "each app used just before it quit."),
+                           "By quitting 1 app since %1. An estimate: what each app used just "
+                           "before it quit.",
+                           freed.apps)
+            .arg(abbreviatedDateText(*freed.since, zone, locale));
     }
-    return text + QStringLiteral(". An estimate: what each app used just before it quit.");
+    return countedText("LogText",
+                       QT_TRANSLATE_N_NOOP("LogText", "By quitting %n apps. An estimate: what each "
+                                                      "app used just before it quit."),
+                       "By quitting 1 app. An estimate: what each app used just before it quit.",
+                       freed.apps);
 }
 
 } // namespace lullwick::LogText

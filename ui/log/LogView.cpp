@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/LogView.h"
 
 #include "monitor/RizuLogStore.h"
@@ -8,6 +9,8 @@
 #include "ui/settings/TabSymbols.h"
 #include "ui/system/AppLauncher.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
+#include "ui/widgets/FocusStyle.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 #include "ui/widgets/SegmentedControl.h"
 
@@ -26,7 +29,7 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     : QWidget(parent), log_(log), workspace_(workspace), unreadable_(new QWidget(this)),
       banner_(new FreedMemoryBanner([this] { confirmReset(); }, zone, locale, this)),
       filter_(new SegmentedControl({tr("All"), tr("Problems")}, this)),
-      clear_(new QPushButton(tr("Clear Log…"), this)), list_(new QListView(this)),
+      clear_(new QPushButton(tr("&Clear Log…"), this)), list_(new QListView(this)),
       model_(new LogModel(log, workspace, clock, zone, locale, this)),
       placeholder_(new EmptyContentPlaceholder(this)) {
     setObjectName(QStringLiteral("logView"));
@@ -43,9 +46,12 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     warningText->setWordWrap(true);
     SecondaryStyle::apply(warningText);
     warningText->setObjectName(QStringLiteral("unreadableLogText"));
-    warningSymbol->setPixmap(TabSymbols::pixmap(QStringLiteral("exclamationmark.triangle"), 16,
-                                                warningText->palette().color(QPalette::WindowText),
-                                                devicePixelRatioF()));
+    PaletteFollower::follow(warningSymbol, [warningSymbol, warningText] {
+        warningSymbol->setPixmap(
+            TabSymbols::pixmap(QStringLiteral("exclamationmark.triangle"), 16,
+                               warningText->palette().color(QPalette::WindowText),
+                               warningSymbol->devicePixelRatioF()));
+    });
     warningSymbol->setAlignment(Qt::AlignTop);
     warningLayout->addWidget(warningSymbol);
     warningLayout->addWidget(warningText, 1);
@@ -68,6 +74,7 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     list_->setResizeMode(QListView::Adjust);
     list_->setWordWrap(true);
     list_->setAccessibleName(tr("Log"));
+    FocusStyle::showFocusOn(list_);
     auto* listArea = new QGridLayout;
     listArea->addWidget(list_, 0, 0);
     listArea->addWidget(placeholder_, 0, 0);
@@ -229,10 +236,10 @@ void LogView::confirmClear() {
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Clear the log?"), tr("Clear the log?"),
                                 QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("clearConfirmation"));
-    box->setInformativeText(tr("This removes all %1 entries. Your rules and the memory freed so "
-                               "far stay as they are.")
-                                .arg(static_cast<qlonglong>(log_.log().entries.size())));
-    QPushButton* clear = box->addButton(tr("Clear Log"), QMessageBox::DestructiveRole);
+    box->setInformativeText(tr("This removes all %n entries. Your rules and the memory freed so "
+                               "far stay as they are.",
+                               nullptr, static_cast<int>(log_.log().entries.size())));
+    QPushButton* clear = box->addButton(tr("&Clear Log"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this, box, clear] {
@@ -253,7 +260,7 @@ void LogView::confirmReset() {
                         tr("Start counting freed memory again?"), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("resetConfirmation"));
     box->setInformativeText(tr("The total goes back to zero. The log itself stays."));
-    QPushButton* reset = box->addButton(tr("Reset Count"), QMessageBox::DestructiveRole);
+    QPushButton* reset = box->addButton(tr("&Reset Count"), QMessageBox::DestructiveRole);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this, box, reset] {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Log tab and the freed-memory banner.
 target_sources(ui PRIVATE
     log/FreedMemoryBanner.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ui/settings/SettingsTab.h"
@@ -20,8 +21,8 @@ class SoftwareUpdater;
 class Workspace;
 
 /// The tray item's menu: what Lullwick is doing, the switch and the pause, and the ways into
-/// the settings window. Holds no state: it is rebuilt from the stores whenever one of them
-/// changes and each time it opens.
+/// the settings window. Holds no state: its items are brought up to date from the stores, in
+/// place, whenever one of them changes and each time it opens.
 class MenuContent : public QMenu {
     Q_OBJECT
 public:
@@ -38,8 +39,8 @@ public:
                 SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
                 const Workspace& workspace, Actions actions, QWidget* parent = nullptr);
 
-    /// Builds the items afresh from the stores.
-    void rebuild();
+    /// Brings the items' texts, states and visibility up to date with the stores.
+    void refresh();
 
     /// The first line of the menu. Where not every app is seen, that is said instead of what
     /// would be tidied; being off, paused or unable to read the rules still comes first.
@@ -48,8 +49,9 @@ public:
                               const QLocale& locale = QLocale());
 
 private:
-    void rebuildSoon();
-    QAction* addText(const QString& text);
+    void refreshSoon();
+    QAction* addText(const QString& name);
+    static void setShown(QAction* action, const QString& text, bool visible);
 
     Preferences& preferences_;
     AppMonitor& monitor_;
@@ -60,7 +62,14 @@ private:
     const Workspace& workspace_;
     Actions actions_;
     QMenu* pauseMenu_;
-    bool rebuildPending_ = false;
+    QAction* status_ = nullptr;
+    QAction* storeProblem_ = nullptr;
+    QAction* lastAction_ = nullptr;
+    QAction* freed_ = nullptr;
+    QAction* toggle_ = nullptr;
+    QAction* resume_ = nullptr;
+    QAction* update_ = nullptr;
+    bool refreshPending_ = false;
 };
 
 } // namespace lullwick

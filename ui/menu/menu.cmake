@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray item and its menu.
 target_sources(ui PRIVATE
     menu/MenuBarImage.cpp

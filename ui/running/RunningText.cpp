@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/running/RunningText.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdint>
 
@@ -23,14 +25,14 @@ QString durationText(Duration seconds, Rounding rounding) {
         const std::int64_t h = m / 60;
         const std::int64_t r = m % 60;
         if (r == 0) {
-            return QStringLiteral("%1 h").arg(number(h));
+            return QCoreApplication::translate("RunningText", "%1 h").arg(number(h));
         }
-        return QStringLiteral("%1 h %2 min").arg(number(h), number(r));
+        return QCoreApplication::translate("RunningText", "%1 h %2 min").arg(number(h), number(r));
     }
     if (m < 1) {
         m = 1;
     }
-    return QStringLiteral("%1 min").arg(number(m));
+    return QCoreApplication::translate("RunningText", "%1 min").arg(number(m));
 }
 
 QString runningExplanation(const OtherAppsRule& otherApps) {
@@ -38,61 +40,69 @@ QString runningExplanation(const OtherAppsRule& otherApps) {
     QString clause;
     switch (otherApps.mode) {
     case Mode::leaveAlone:
-        clause = QStringLiteral("they are left alone.");
+        clause = QCoreApplication::translate("RunningText", "they are left alone.");
         break;
     case Mode::preview:
-        clause = QStringLiteral("the Log shows which would be hidden after %1 min unused, without "
-                                "hiding them.")
+        clause = QCoreApplication::translate("RunningText",
+                                             "the Log shows which would be hidden after %1 min "
+                                             "unused, without hiding them.")
                      .arg(m);
         break;
     case Mode::hide:
-        clause = QStringLiteral("they are hidden after %1 min unused.").arg(m);
+        clause = QCoreApplication::translate("RunningText", "they are hidden after %1 min unused.")
+                     .arg(m);
         break;
     case Mode::quit:
-        clause = QStringLiteral("they are asked to quit after %1 min unused.").arg(m);
+        clause = QCoreApplication::translate("RunningText",
+                                             "they are asked to quit after %1 min unused.")
+                     .arg(m);
         break;
     }
-    return QStringLiteral("These apps are open and have no rule of their own, so the rule for "
-                          "all other apps decides what happens: ") +
-           clause + QStringLiteral(" Click Hide, Quit or Never to give an app its own rule.");
+    return QCoreApplication::translate("RunningText",
+                                       "These apps are open and have no rule of their own, so "
+                                       "the rule for all other apps decides what happens: %1 "
+                                       "Click Hide, Quit or Never to give an app its own rule.")
+        .arg(clause);
 }
 
 QString nextStepText(const TidyingState& state, bool front, bool hidden, Duration unused) {
     const Mode mode = state.otherApps.mode;
     if (mode == Mode::leaveAlone) {
-        return QStringLiteral("Left alone");
+        return QCoreApplication::translate("RunningText", "Left alone");
     }
     if (!state.isEnabled) {
-        return QStringLiteral("Lullwick is off");
+        return QCoreApplication::translate("RunningText", "Lullwick is off");
     }
     if (!state.isTidyingActive) {
-        return QStringLiteral("Lullwick is paused");
+        return QCoreApplication::translate("RunningText", "Lullwick is paused");
     }
     if (hidden && mode != Mode::quit) {
-        return QStringLiteral("Already hidden");
+        return QCoreApplication::translate("RunningText", "Already hidden");
     }
     QString verb;
     switch (mode) {
     case Mode::preview:
-        verb = QStringLiteral("In the preview");
+        verb = QCoreApplication::translate("RunningText", "In the preview");
         break;
     case Mode::quit:
-        verb = QStringLiteral("Asked to quit");
+        verb = QCoreApplication::translate("RunningText", "Asked to quit");
         break;
     case Mode::hide:
     case Mode::leaveAlone:
-        verb = QStringLiteral("Hidden");
+        verb = QCoreApplication::translate("RunningText", "Hidden");
         break;
     }
     const std::int64_t m = state.otherApps.minutes();
     if (front) {
-        return verb + QStringLiteral(" after ") + number(m) + QStringLiteral(" min unused");
+        return QCoreApplication::translate("RunningText", "%1 after %2 min unused")
+            .arg(verb, number(m));
     }
     const Duration remaining = static_cast<Duration>(m) * 60.0 - unused;
     if (remaining > 0) {
-        return verb + QStringLiteral(" in ") + durationText(remaining, Rounding::up);
+        return QCoreApplication::translate("RunningText", "%1 in %2")
+            .arg(verb, durationText(remaining, Rounding::up));
     }
-    return verb + QStringLiteral(" at the next check");
+    return QCoreApplication::translate("RunningText", "%1 at the next check").arg(verb);
 }
 
 QString appStatus(const TidyingState& state, bool front, bool hidden, Duration unused) {
@@ -101,23 +111,28 @@ QString appStatus(const TidyingState& state, bool front, bool hidden, Duration u
     }
     QString first;
     if (front) {
-        first = QStringLiteral("In front");
+        first = QCoreApplication::translate("RunningText", "In front");
     } else if (unused < 60) {
-        first = QStringLiteral("Unused less than 1 min");
+        first = QCoreApplication::translate("RunningText", "Unused less than 1 min");
     } else {
-        first = QStringLiteral("Unused for ") + durationText(unused, Rounding::down);
+        first = QCoreApplication::translate("RunningText", "Unused for %1")
+                    .arg(durationText(unused, Rounding::down));
     }
-    return first + QStringLiteral(" · ") + nextStepText(state, front, hidden, unused);
+    return QCoreApplication::translate("RunningText", "%1 · %2")
+        .arg(first, nextStepText(state, front, hidden, unused));
 }
 
 QString ownRuleCaption(AppRule::Action action) {
     switch (action) {
     case AppRule::Action::hide:
-        return QStringLiteral("Own rule: hidden · also on the Apps tab");
+        return QCoreApplication::translate("RunningText",
+                                           "Own rule: hidden · also on the Apps tab");
     case AppRule::Action::quit:
-        return QStringLiteral("Own rule: asked to quit · also on the Apps tab");
+        return QCoreApplication::translate("RunningText",
+                                           "Own rule: asked to quit · also on the Apps tab");
     case AppRule::Action::never:
-        return QStringLiteral("Own rule: left alone · also on the Apps tab");
+        return QCoreApplication::translate("RunningText",
+                                           "Own rule: left alone · also on the Apps tab");
     }
     return {};
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/running/UnruledAppsView.h"
 
 #include "monitor/AppMonitor.h"
@@ -12,6 +13,7 @@
 #include "ui/running/UnruledAppsList.h"
 #include "ui/running/UnruledAppsModel.h"
 #include "ui/settings/SettingsTab.h"
+#include "ui/widgets/CountedText.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
 #include "ui/widgets/MinuteField.h"
 #include "ui/widgets/SecondaryStyle.h"
@@ -124,8 +126,10 @@ void UnruledAppsView::refresh() {
     }
     placeholder_->setVisible(listed.empty());
     const std::int64_t count = RuleDrafts::unruledCount(listed, addedHere_);
-    count_->setText(count == 1 ? tr("1 app without a rule")
-                               : tr("%1 apps without a rule").arg(count));
+    count_->setText(
+        countedText("lullwick::UnruledAppsView",
+                    QT_TRANSLATE_N_NOOP("lullwick::UnruledAppsView", "%n apps without a rule"),
+                    "1 app without a rule", count));
 }
 
 } // namespace lullwick

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Running tab: running apps without a rule.
 target_sources(ui PRIVATE
     running/RunningText.cpp

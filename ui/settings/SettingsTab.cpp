@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsTab.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 namespace lullwick::SettingsTabs {
 
@@ -45,7 +50,7 @@ QString label(SettingsTab tab) {
     return {};
 }
 
-QIcon icon(SettingsTab tab) {
+QIcon icon(SettingsTab tab, const QColor& colour) {
     struct Symbol {
         const char* themeName;
         const char* ownFile;
@@ -67,8 +72,28 @@ QIcon icon(SettingsTab tab) {
         symbol = {"help-about", ":/icons/tab-about.svg"};
         break;
     }
-    return QIcon::fromTheme(QString::fromLatin1(symbol.themeName),
-                            QIcon(QString::fromLatin1(symbol.ownFile)));
+    const QString themeName = QString::fromLatin1(symbol.themeName);
+    if (QIcon::hasThemeIcon(themeName)) {
+        return QIcon::fromTheme(themeName);
+    }
+    // The drawings are in one grey; it gives way to the colour of the text beside them.
+    QFile file(QString::fromLatin1(symbol.ownFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray svg = file.readAll();
+    svg.replace("#4a5260", colour.name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(svg);
+    QIcon result;
+    for (const int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
 }
 
 } // namespace lullwick::SettingsTabs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QIcon>
@@ -25,8 +26,9 @@ QString rawValue(SettingsTab tab);
 std::optional<SettingsTab> fromRawValue(const QString& raw);
 /// The label of the tab bar.
 QString label(SettingsTab tab);
-/// The tab's symbol from the icon theme, or Lullwick's own drawing where the theme has none.
-QIcon icon(SettingsTab tab);
+/// The tab's symbol from the icon theme, or Lullwick's own drawing in `colour` (the tab
+/// text's colour) where the theme has none.
+QIcon icon(SettingsTab tab, const QColor& colour);
 
 } // namespace SettingsTabs
 

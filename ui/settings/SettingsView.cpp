@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsView.h"
 
 #include "ui/about/AboutView.h"
+#include "ui/app/BuildInfo.h"
 #include "ui/app/SightText.h"
 #include "ui/general/GeneralView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/settings/TabPages.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/WarningPlaceholder.h"
 
 #include <QHBoxLayout>
@@ -106,14 +109,20 @@ SettingsView::SettingsView(SettingsContext context, QWidget* parent)
             break;
         case SettingsTab::general:
             page = new GeneralView(context_.updater, context_.loginItems, context_.defaults,
-                                   context_.preferences, this);
+                                   context_.preferences, BuildInfo::hasUpdater(), this);
             break;
         case SettingsTab::about:
             page = new AboutView(context_.info, context_.openUrl, this);
             break;
         }
-        tabs_->addTab(page, SettingsTabs::icon(tab), SettingsTabs::label(tab));
+        tabs_->addTab(page, QIcon(), SettingsTabs::label(tab));
     }
+    PaletteFollower::follow(tabs_, [this] {
+        const QColor text = tabs_->palette().color(QPalette::WindowText);
+        for (int i = 0; i < tabs_->count(); ++i) {
+            tabs_->setTabIcon(i, SettingsTabs::icon(SettingsTabs::allCases[i], text));
+        }
+    });
     showWarningsIfNeeded();
     showSight();
     followStoredTab();

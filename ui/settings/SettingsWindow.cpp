@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsWindow.h"
 
 #include "ui/settings/SettingsView.h"
@@ -32,7 +33,8 @@ SettingsWindow::SettingsWindow(SettingsContext context, std::function<void()> qu
     });
     addAction(quitAction);
     auto* closeAction = new QAction(this);
-    closeAction->setShortcut(QKeySequence::Close);
+    // Escape closes the window as it does a dialog; a popup open inside takes it first.
+    closeAction->setShortcuts({QKeySequence::Close, QKeySequence(Qt::Key_Escape)});
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
 

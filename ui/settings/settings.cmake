@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings window and its tab bar.
 target_sources(ui PRIVATE
     settings/SettingsTab.cpp

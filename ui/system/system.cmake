@@ -1,5 +1,15 @@
-# Desktop services: single instance, login item, window activation.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Desktop services: single instance, the command line and the session bus, login item, window activation.
 target_sources(ui PRIVATE
+    system/BusClient.cpp
+    system/BusClient.h
+    system/BusInstance.cpp
+    system/BusInstance.h
+    system/BusNames.h
+    system/CommandLine.cpp
+    system/CommandLine.h
+    system/CommandLineTool.cpp
+    system/CommandLineTool.h
     system/AppLauncher.h
     system/DesktopAppLauncher.h
     system/DesktopAppLauncher.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/updater/MessageBoxUpdateDialogs.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,9 @@ namespace lullwick {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("UpdateDialogs", text);
-}
-
 QMessageBox* makeBox(QMessageBox::Icon icon, const QString& text) {
-    auto* box = new QMessageBox(icon, tr("Lullwick Update"), {});
+    auto* box =
+        new QMessageBox(icon, QCoreApplication::translate("UpdateDialogs", "Lullwick Update"), {});
     // The texts carry what the feed and the server sent, which must not be read as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
@@ -37,12 +35,16 @@ void setInformativePlainText(QMessageBox* box, const QString& text) {
 void MessageBoxUpdateDialogs::showUpdateFound(const AppcastItem& item,
                                               const QString& currentVersion,
                                               std::function<void(bool openPage)> done) {
-    QMessageBox* box =
-        makeBox(QMessageBox::Information,
-                tr("Lullwick %1 is available. You have %2.").arg(item.version, currentVersion));
-    setInformativePlainText(box, tr("The download page opens in your browser."));
-    QPushButton* open = box->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
-    box->addButton(tr("Later"), QMessageBox::RejectRole);
+    QMessageBox* box = makeBox(
+        QMessageBox::Information,
+        QCoreApplication::translate("UpdateDialogs", "Lullwick %1 is available. You have %2.")
+            .arg(item.version, currentVersion));
+    setInformativePlainText(box, QCoreApplication::translate(
+                                     "UpdateDialogs", "The download page opens in your browser."));
+    QPushButton* open =
+        box->addButton(QCoreApplication::translate("UpdateDialogs", "Open Download Page"),
+                       QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("UpdateDialogs", "Later"), QMessageBox::RejectRole);
     box->setDefaultButton(open);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, open, done] { done(box->clickedButton() == open); });
@@ -51,14 +53,18 @@ void MessageBoxUpdateDialogs::showUpdateFound(const AppcastItem& item,
 
 void MessageBoxUpdateDialogs::showUpToDate(const QString& currentVersion,
                                            std::function<void()> done) {
-    QMessageBox* box = makeBox(QMessageBox::Information,
-                               tr("Lullwick %1 is the newest version.").arg(currentVersion));
+    QMessageBox* box =
+        makeBox(QMessageBox::Information,
+                QCoreApplication::translate("UpdateDialogs", "Lullwick %1 is the newest version.")
+                    .arg(currentVersion));
     QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
     present(box);
 }
 
 void MessageBoxUpdateDialogs::showCheckFailed(const QString& message, std::function<void()> done) {
-    QMessageBox* box = makeBox(QMessageBox::Warning, tr("Checking for updates failed."));
+    QMessageBox* box =
+        makeBox(QMessageBox::Warning,
+                QCoreApplication::translate("UpdateDialogs", "Checking for updates failed."));
     setInformativePlainText(box, message);
     QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
     present(box);

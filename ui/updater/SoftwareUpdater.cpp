@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/updater/SoftwareUpdater.h"
+
+#include "ui/app/BuildInfo.h"
 
 #include <monitor/defaults/DefaultsStore.h>
 
@@ -8,7 +11,11 @@ SoftwareUpdater::SoftwareUpdater(AppcastUpdater::Environment environment,
                                  FeedAddressOf feedAddressOf, QObject* parent)
     : QObject(parent), defaults_(*environment.defaults), feedAddressOf_(std::move(feedAddressOf)),
       controller_(std::move(environment), *this, this) {
-    controller_.startUpdater();
+    // Without its own updates the build never checks on a schedule, whatever an earlier
+    // build stored.
+    if (BuildInfo::hasUpdater()) {
+        controller_.startUpdater();
+    }
 }
 
 void SoftwareUpdater::checkForUpdates() {

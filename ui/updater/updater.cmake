@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The appcast updater and its dialogs.
 target_sources(ui PRIVATE
     updater/AppcastFeed.cpp

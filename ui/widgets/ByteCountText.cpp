@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/ByteCountText.h"
+
+#include "ui/widgets/CountedText.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -33,9 +36,10 @@ QString byteCountText(std::uint64_t bytes, const QLocale& locale) {
         return QCoreApplication::translate("ByteCountText", "Zero KB");
     }
     if (bytes < 1024) {
-        const QString number = locale.toString(static_cast<qulonglong>(bytes));
-        return bytes == 1 ? QCoreApplication::translate("ByteCountText", "%1 byte").arg(number)
-                          : QCoreApplication::translate("ByteCountText", "%1 bytes").arg(number);
+        // The count is laid out by the locale, so the numerus form only picks the word.
+        return countedText("ByteCountText", QT_TRANSLATE_N_NOOP("ByteCountText", "%n bytes"),
+                           "%n byte", static_cast<std::int64_t>(bytes))
+            .replace(QString::number(bytes), locale.toString(static_cast<qulonglong>(bytes)));
     }
     auto value = static_cast<double>(bytes) / 1024.0;
     std::size_t unit = 0;

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/EmptyContentPlaceholder.h"
 
 #include "ui/settings/TabSymbols.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 
 #include <QLabel>
@@ -33,14 +35,22 @@ EmptyContentPlaceholder::EmptyContentPlaceholder(QWidget* parent)
     SecondaryStyle::apply(description_);
     layout->addWidget(description_);
     layout->addStretch();
+    PaletteFollower::follow(symbolLabel_, [this] { drawSymbol(); });
+}
+
+void EmptyContentPlaceholder::drawSymbol() {
+    if (symbol_.isEmpty()) {
+        return;
+    }
+    const QColor colour = description_->palette().color(QPalette::WindowText);
+    symbolLabel_->setPixmap(TabSymbols::pixmap(symbol_, 44, colour, devicePixelRatioF()));
 }
 
 void EmptyContentPlaceholder::setContent(const QString& symbol, const QString& title,
                                          const QString& description) {
     if (symbol != symbol_) {
         symbol_ = symbol;
-        const QColor colour = description_->palette().color(QPalette::WindowText);
-        symbolLabel_->setPixmap(TabSymbols::pixmap(symbol, 44, colour, devicePixelRatioF()));
+        drawSymbol();
     }
     title_->setText(title);
     description_->setText(description);

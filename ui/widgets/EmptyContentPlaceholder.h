@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -21,6 +22,8 @@ public:
     QString description() const;
 
 private:
+    void drawSymbol();
+
     QString symbol_;
     QLabel* symbolLabel_;
     QLabel* title_;

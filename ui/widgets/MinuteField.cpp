@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MinuteField.h"
 
 #include "core/AppRule.h"
@@ -100,7 +101,7 @@ QString MinuteField::shownText(std::int64_t minutes) const {
 }
 
 QString MinuteField::accessibleValue(std::int64_t minutes) {
-    return tr("%1 minutes").arg(minutes);
+    return tr("%n minutes", nullptr, static_cast<int>(minutes));
 }
 
 void MinuteField::setMinutes(std::int64_t minutes) {

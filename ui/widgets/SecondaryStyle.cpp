@@ -1,20 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/SecondaryStyle.h"
 
+#include "ui/widgets/PaletteFollower.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 
 namespace lullwick::SecondaryStyle {
 
-void apply(QLabel* label) {
-    QPalette palette = label->palette();
-    QColor text = palette.color(QPalette::WindowText);
-    // Half-way to the background keeps the contrast readable in light and dark themes.
-    const QColor background = palette.color(QPalette::Window);
+namespace {
+
+// Half-way to the background keeps the contrast readable in light and dark themes; it is
+// worked out from the palette the label inherits, so that a theme switch is followed.
+void dim(QLabel* label) {
+    const QPalette inherited =
+        label->parentWidget() ? label->parentWidget()->palette() : QApplication::palette(label);
+    QColor text = inherited.color(QPalette::WindowText);
+    const QColor background = inherited.color(QPalette::Window);
     text.setRgb((text.red() * 3 + background.red() * 2) / 5,
                 (text.green() * 3 + background.green() * 2) / 5,
                 (text.blue() * 3 + background.blue() * 2) / 5);
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
+    QPalette own = label->palette();
+    if (own.color(QPalette::WindowText) != text) {
+        own.setColor(QPalette::WindowText, text);
+        label->setPalette(own);
+    }
+}
+
+} // namespace
+
+void apply(QLabel* label) {
+    PaletteFollower::follow(label, [label] { dim(label); });
 }
 
 void applyCallout(QLabel* label) {

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/SegmentedControl.h"
+
+#include "ui/widgets/PaletteFollower.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -23,6 +26,26 @@ SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
         layout->addWidget(button);
     }
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedControl::chosen);
+    connect(group_, &QButtonGroup::idToggled, this, [this] { markChosen(); });
+    PaletteFollower::follow(this, [this] { markChosen(); });
+}
+
+// A checked button of most styles is only a shade darker than the others, which can hardly be
+// seen in a dark or a high-contrast theme. The chosen segment takes the selection colours,
+// the pair every palette keeps readable and apart from its buttons.
+void SegmentedControl::markChosen() {
+    const QPalette inherited = palette();
+    for (QAbstractButton* button : group_->buttons()) {
+        if (button->isChecked()) {
+            QPalette chosen;
+            chosen.setColor(QPalette::Button, inherited.color(QPalette::Highlight));
+            chosen.setColor(QPalette::ButtonText, inherited.color(QPalette::HighlightedText));
+            chosen.setColor(QPalette::Window, inherited.color(QPalette::Highlight));
+            button->setPalette(chosen);
+        } else {
+            button->setPalette(QPalette());
+        }
+    }
 }
 
 std::optional<int> SegmentedControl::selected() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QStringList>
@@ -29,6 +30,8 @@ signals:
     void chosen(int index);
 
 private:
+    void markChosen();
+
     QButtonGroup* group_;
 };
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The workspace on GNOME Shell under Wayland: Lullwick's shell extension over the session bus.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 

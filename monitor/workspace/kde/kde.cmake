@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # KDE Plasma's window list over KWin's org_kde_plasma_window_management, client code generated
 # from the XML that plasma-wayland-protocols installs.
 find_package(PlasmaWaylandProtocols 1.6 REQUIRED)

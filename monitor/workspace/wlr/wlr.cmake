@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The workspace's toplevel source on wlroots compositors, with sway's IPC where it runs.
 lullwick_wayland_protocol(TARGET monitor
     XML ${CMAKE_CURRENT_LIST_DIR}/protocols/wlr-foreign-toplevel-management-unstable-v1.xml)

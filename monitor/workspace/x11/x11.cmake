@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The workspace over X11: xcb with the EWMH, ICCCM and X-Resource helpers.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LULLWICK_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-res)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound client the tests drive: plays silence or records, and corks or uncorks its stream
 // when told on stdin ("cork", "uncork"). Prints "ready" once its stream runs and "corked N"
 // after each change took effect; ends when stdin closes.

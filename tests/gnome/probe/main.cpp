@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls one method of Lullwick's GNOME Shell extension and prints the answer's error name, or
 // "ok", so a test can call it from a program other than itself:
 //   lullwick-gnome-probe List | Minimize ID | Activate ID | Close ID

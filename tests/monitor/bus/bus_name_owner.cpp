@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Owns well-known names on the bus at argv[1] for the tests: the names in argv[2..] at once,
 // then "own NAME" and "release NAME" read from stdin; ends when stdin closes.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt app for the sway tests that tells every close request it gets, its dialog's too (the
 // shared Wayland test client tells only its main windows'): a main window under a given app ID
 // and a non-modal dialog of it. On stdout:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A native Wayland client for the desktop tests (KWin, sway, GNOME Shell): opens windows under a
 // given app ID and behaves as told. Start it with QT_QPA_PLATFORM=wayland and WAYLAND_DISPLAY.
 //
