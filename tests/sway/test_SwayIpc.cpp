@@ -2,13 +2,18 @@
 #include "Wait.h"
 #include "monitor/workspace/wlr/SwayIpc.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace lullwick {
 namespace {
@@ -284,6 +289,123 @@ TEST_F(SwayIpcTest, ABigTreeUnderTheCapIsRead) {
     ASSERT_TRUE(waitUntil([&] { return !trees.isEmpty() || end.has_value(); }, "the tree"));
     ASSERT_FALSE(end.has_value());
     EXPECT_EQ(trees[0].first.size(), 5000);
+}
+
+// A raw socket of the test's own, for states QLocalServer does not offer.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+sockaddr_un addressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return address;
+}
+
+int connectTo(int fd, const sockaddr_un& address) {
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+int unixSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+TEST_F(SwayIpcTest, ASocketNobodyListensOnIsUnreachable) {
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath("bound.sock"));
+    const sockaddr_un address = addressOf(path);
+    // Bound but not listening: a connect to it is refused.
+    Fd bound(unixSocket());
+    ASSERT_EQ(::bind(bound.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QObject::connect(&ipc, &SwayIpc::ended, [this](End why) { end = why; });
+    ipc.open(QFile::decodeName(path));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(*end, End::unreachable);
+}
+
+TEST_F(SwayIpcTest, AConnectAFullBacklogTurnsAwayIsTriedAgain) {
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath("busy.sock"));
+    const sockaddr_un address = addressOf(path);
+    Fd listener(unixSocket());
+    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    ASSERT_EQ(::listen(listener.get(), 0), 0);
+    Fd waiting(unixSocket());
+    ASSERT_EQ(connectTo(waiting.get(), address), 0);
+    Fd probe(unixSocket());
+    ASSERT_EQ(connectTo(probe.get(), address), -1);
+    ASSERT_EQ(errno, EAGAIN) << "the backlog is not full";
+
+    QObject::connect(&ipc, &SwayIpc::ended, [this](End why) { end = why; });
+    ipc.open(QFile::decodeName(path));
+    EXPECT_FALSE(end.has_value());
+    // Room in the backlog: the client's next try gets in.
+    Fd first(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_GE(first.get(), 0);
+    Fd server(-1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            server.reset(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            return server.get() >= 0 || end.has_value();
+        },
+        "the client connects again"));
+    ASSERT_FALSE(end.has_value());
+    QByteArray request;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            char bytes[64];
+            const ssize_t got = ::recv(server.get(), bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got > 0) {
+                request.append(bytes, got);
+            }
+            return request.size() >= 14 || end.has_value();
+        },
+        "the subscription"));
+    EXPECT_EQ(request.mid(10, 4), QByteArray::fromRawData("\x02\0\0\0", 4));
+    ASSERT_EQ(::send(server.get(), kSubscribed.constData(), kSubscribed.size(), MSG_NOSIGNAL),
+              kSubscribed.size());
+    ASSERT_TRUE(waitForReady());
+    EXPECT_TRUE(ipc.isReady());
+}
+
+TEST_F(SwayIpcTest, ACommandLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    FakeSway fake([](quint32 type, const QByteArray&) {
+        return type == kSubscribe ? kSubscribed : frame(0, R"([{"success": true}])");
+    });
+    open(fake);
+    ASSERT_TRUE(waitForReady());
+    QByteArray command(4 << 20, 'x');
+    for (qsizetype i = 0; i < command.size(); i += 4099) {
+        command[i] = static_cast<char>('a' + i % 26);
+    }
+    ASSERT_TRUE(ipc.runCommand(command));
+    ASSERT_TRUE(
+        waitUntil([&] { return fake.requests().size() == 2 || end.has_value(); }, "the command"));
+    ASSERT_FALSE(end.has_value());
+    EXPECT_EQ(fake.requests()[1].first, 0U);
+    EXPECT_TRUE(fake.requests()[1].second == command);
+    ASSERT_TRUE(waitUntil([&] { return ipc.isIdle() || end.has_value(); }, "the answer"));
+    EXPECT_FALSE(end.has_value());
 }
 
 } // namespace

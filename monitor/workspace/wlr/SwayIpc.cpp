@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SwayIpc.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace lullwick {
 
@@ -12,8 +17,10 @@ namespace {
 
 constexpr char kMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
 constexpr qsizetype kHeaderSize = sizeof kMagic + 2 * sizeof(quint32);
-// What Qt reads ahead of us; our own buffer then never holds more than one message and this.
-constexpr qint64 kReadChunk = 256 * 1024;
+// Read at once; our own buffer then never holds more than one message and this.
+constexpr qsizetype kReadChunk = 256 * 1024;
+// A unix socket whose backlog is full says so only by refusing again; try again this often.
+constexpr int kConnectRetryMs = 20;
 
 quint32 readWord(const char* bytes) {
     quint32 value = 0;
@@ -24,31 +31,79 @@ quint32 readWord(const char* bytes) {
 } // namespace
 
 SwayIpc::SwayIpc(QObject* parent) : QObject(parent) {
-    socket_.setReadBufferSize(kReadChunk);
     answerDeadline_.setSingleShot(true);
     answerDeadline_.setInterval(kAnswerDeadlineMs);
-    connect(&answerDeadline_, &QTimer::timeout, this, [this] { end(End::noAnswer); });
-    connect(&socket_, &QLocalSocket::readyRead, this, &SwayIpc::onReadable);
-    connect(&socket_, &QLocalSocket::connected, this,
-            [this] { send(subscribeType, QByteArrayLiteral("[\"window\"]")); });
-    connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
-        end(ready_ || socket_.state() == QLocalSocket::ConnectedState ? End::closed
-                                                                      : End::unreachable);
-    });
-    connect(&socket_, &QLocalSocket::disconnected, this, [this] { end(End::closed); });
+    // Before the connection stands, the same deadline bounds the connect.
+    connect(&answerDeadline_, &QTimer::timeout, this,
+            [this] { end(connected_ ? End::noAnswer : End::unreachable); });
+    connectRetry_.setSingleShot(true);
+    connectRetry_.setInterval(kConnectRetryMs);
+    connect(&connectRetry_, &QTimer::timeout, this, &SwayIpc::tryConnect);
 }
 
 SwayIpc::~SwayIpc() {
     ended_ = true;
-    socket_.disconnect(this);
-    socket_.abort();
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
 
 void SwayIpc::open(const QString& path) {
-    if (ended_ || socket_.state() != QLocalSocket::UnconnectedState) {
+    if (ended_ || fd_ >= 0) {
         return;
     }
-    socket_.connectToServer(path, QIODevice::ReadWrite);
+    path_ = QFile::encodeName(path);
+    if (path_.isEmpty() || path_.contains('\0') ||
+        path_.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) {
+        end(End::unreachable);
+        return;
+    }
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) {
+        end(End::unreachable);
+        return;
+    }
+    readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    readNotifier_->setEnabled(false);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &SwayIpc::onReadable);
+    writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &SwayIpc::onWritable);
+    answerDeadline_.start();
+    tryConnect();
+}
+
+void SwayIpc::tryConnect() {
+    if (ended_ || connected_) {
+        return;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path_.constData(), static_cast<size_t>(path_.size()));
+    int result = 0;
+    // An interrupted connect goes on by itself; asking again tells how far it got.
+    do {
+        result = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EISCONN) {
+        onConnected();
+    } else if (errno == EAGAIN) {
+        connectRetry_.start();
+    } else if (errno == EINPROGRESS || errno == EALREADY) {
+        writeNotifier_->setEnabled(true);
+    } else {
+        end(End::unreachable);
+    }
+}
+
+void SwayIpc::onConnected() {
+    connected_ = true;
+    // The subscription's answer gets a deadline of its own.
+    answerDeadline_.stop();
+    readNotifier_->setEnabled(true);
+    send(subscribeType, QByteArrayLiteral("[\"window\"]"));
 }
 
 quint64 SwayIpc::requestTree() {
@@ -80,7 +135,8 @@ void SwayIpc::send(Type type, const QByteArray& payload) {
     message.append(reinterpret_cast<const char*>(&size), sizeof size);
     message.append(reinterpret_cast<const char*>(&kind), sizeof kind);
     message.append(payload);
-    socket_.write(message);
+    outbox_.append(message);
+    writeNotifier_->setEnabled(true);
     awaiting_.push_back(type);
     ++requestsSent_;
     if (!answerDeadline_.isActive()) {
@@ -88,39 +144,88 @@ void SwayIpc::send(Type type, const QByteArray& payload) {
     }
 }
 
-void SwayIpc::onReadable() {
-    while (!ended_) {
-        const QByteArray chunk = socket_.read(kReadChunk);
-        if (chunk.isEmpty()) {
+void SwayIpc::onWritable() {
+    if (ended_) {
+        return;
+    }
+    if (!connected_) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            end(End::unreachable);
             return;
         }
-        buffer_.append(chunk);
-        qsizetype offset = 0;
-        while (!ended_ && buffer_.size() - offset >= kHeaderSize) {
-            const char* header = buffer_.constData() + offset;
-            if (std::memcmp(header, kMagic, sizeof kMagic) != 0) {
-                end(End::malformed);
+        writeNotifier_->setEnabled(false);
+        onConnected();
+        return;
+    }
+    while (!outbox_.isEmpty()) {
+        const ssize_t written =
+            ::send(fd_, outbox_.constData(), static_cast<size_t>(outbox_.size()), MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 return;
             }
-            const quint32 size = readWord(header + sizeof kMagic);
-            const quint32 type = readWord(header + sizeof kMagic + sizeof(quint32));
-            if (size > kMaxPayload) {
-                end(End::tooLarge);
-                return;
-            }
-            if (buffer_.size() - offset - kHeaderSize < static_cast<qsizetype>(size)) {
-                break;
-            }
-            // An event's details are not read, so they are not copied either.
-            const QByteArray payload =
-                (type & kEventBit) != 0 ? QByteArray() : buffer_.mid(offset + kHeaderSize, size);
-            offset += kHeaderSize + size;
-            ++messagesRead_;
-            if (!handleMessage(type, payload)) {
-                end(End::malformed);
-                return;
-            }
+            end(End::closed);
+            return;
         }
+        outbox_.remove(0, written);
+    }
+    writeNotifier_->setEnabled(false);
+}
+
+void SwayIpc::onReadable() {
+    // One chunk at a time, so a server that never stops sending cannot hold the event loop.
+    if (ended_) {
+        return;
+    }
+    const qsizetype kept = buffer_.size();
+    buffer_.resize(kept + kReadChunk);
+    ssize_t got = 0;
+    do {
+        got = ::recv(fd_, buffer_.data() + kept, static_cast<size_t>(kReadChunk), 0);
+    } while (got < 0 && errno == EINTR);
+    buffer_.resize(kept + std::max<qsizetype>(got, 0));
+    if (got < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            end(End::closed);
+        }
+        return;
+    }
+    if (got == 0) {
+        end(End::closed);
+        return;
+    }
+    qsizetype offset = 0;
+    while (!ended_ && buffer_.size() - offset >= kHeaderSize) {
+        const char* header = buffer_.constData() + offset;
+        if (std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+            end(End::malformed);
+            return;
+        }
+        const quint32 size = readWord(header + sizeof kMagic);
+        const quint32 type = readWord(header + sizeof kMagic + sizeof(quint32));
+        if (size > kMaxPayload) {
+            end(End::tooLarge);
+            return;
+        }
+        if (buffer_.size() - offset - kHeaderSize < static_cast<qsizetype>(size)) {
+            break;
+        }
+        // An event's details are not read, so they are not copied either.
+        const QByteArray payload =
+            (type & kEventBit) != 0 ? QByteArray() : buffer_.mid(offset + kHeaderSize, size);
+        offset += kHeaderSize + size;
+        ++messagesRead_;
+        if (!handleMessage(type, payload)) {
+            end(End::malformed);
+            return;
+        }
+    }
+    if (!ended_) {
         buffer_.remove(0, offset);
     }
 }
@@ -181,8 +286,25 @@ void SwayIpc::end(End why) {
     awaiting_.clear();
     buffer_.clear();
     buffer_.squeeze();
-    socket_.abort();
+    closeSocket();
     emit ended(why);
+}
+
+void SwayIpc::closeSocket() {
+    connectRetry_.stop();
+    outbox_.clear();
+    // This may run inside a notifier's own signal, so the notifiers go once it has returned.
+    for (auto* notifier : {&readNotifier_, &writeNotifier_}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            notifier->release()->deleteLater();
+        }
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    connected_ = false;
 }
 
 } // namespace lullwick

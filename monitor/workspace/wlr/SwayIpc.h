@@ -5,10 +5,11 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QLocalSocket>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <deque>
+#include <memory>
 
 namespace lullwick {
 
@@ -16,7 +17,8 @@ namespace lullwick {
 /// never waits: everything is sent and answered through the event loop. A server that sends a
 /// message over `kMaxPayload`, a message that is not sway's framing or not the answer that was
 /// asked for, or no answer within `kAnswerDeadlineMs` ends the connection, so a hostile or hung
-/// server can neither block Lullwick nor make it hold more than one such message in memory.
+/// server can neither block Lullwick nor make it hold more than one such message in memory. A
+/// connect that has not gone through within the same time counts as unreachable.
 class SwayIpc : public QObject {
     Q_OBJECT
 public:
@@ -87,14 +89,27 @@ private:
     static constexpr quint32 kEventBit = 0x80000000U;
     static constexpr quint32 kWindowEvent = kEventBit | 3U;
 
+    void tryConnect();
+    void onConnected();
     void send(Type type, const QByteArray& payload);
+    void onWritable();
     void onReadable();
     bool handleMessage(quint32 type, const QByteArray& payload);
     void end(End why);
 
-    QLocalSocket socket_;
+    void closeSocket();
+
+    int fd_ = -1;
+    /// The socket's path, kept for retrying a connect the server's backlog turned away.
+    QByteArray path_;
+    bool connected_ = false;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    QTimer connectRetry_;
     QTimer answerDeadline_;
     QByteArray buffer_;
+    /// Bytes of requests the socket has not taken yet.
+    QByteArray outbox_;
     std::deque<Type> awaiting_;
     quint64 treesSent_ = 0;
     bool treeQueued_ = false;

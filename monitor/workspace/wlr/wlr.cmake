@@ -15,5 +15,3 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WlrWorkspaceBackend.h
     ${CMAKE_CURRENT_LIST_DIR}/WlrWorkspaceBackend.cpp
 )
-find_package(Qt6 REQUIRED COMPONENTS Network)
-target_link_libraries(monitor PUBLIC Qt6::Network)
