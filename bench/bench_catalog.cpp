@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the installed apps: 3,000 desktop files as distributions ship them (a name and a
 // comment in 16 languages, an action), all read, or only the few the default rules ask about.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lullwick and the floor (a Qt 6 tray program that does nothing else) side by side on one
 // private desktop with a tray: the first minute beside 2,000 open windows, one window opening
 // and closing, and the settings window left open on the Running tab beside 3,000 windows.

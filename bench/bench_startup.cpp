@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exec to tray icon with 3,000 installed apps, on a private desktop with a tray: Lullwick
 // against the floor, a Qt 6 tray program that does nothing else. Runs alternate between the
 // two, so a busy machine slows both alike; "ratio" is Lullwick's median over the floor's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a tick costs the settings window's tabs with 1,000 running apps of their own, none with
 // a rule, on Qt's offscreen platform: the engine's tick alone, then the same tick with the
 // Running, Apps or Log tab shown, its redraw included. The difference is the tab's share.

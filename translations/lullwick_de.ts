@@ -492,7 +492,17 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 · %2</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>Using the microphone</source>
+        <translation>Nutzt das Mikrofon</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Playing sound</source>
+        <translation>Spielt Ton ab</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Own rule: hidden · also on the Apps tab</source>
         <translation>Eigene Regel: ausblenden · auch im Reiter Apps</translation>
     </message>
@@ -1396,7 +1406,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppRow</name>
     <message>
-        <location filename="../ui/running/UnruledAppRow.cpp" line="+30"/>
+        <location filename="../ui/running/UnruledAppRow.cpp" line="+22"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1411,7 +1421,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Undo: remove the rule, so the rule for other apps decides again.</source>
         <translation>Rückgängig: die Regel entfernen, damit wieder die Regel für andere Apps entscheidet.</translation>
     </message>
@@ -1439,7 +1449,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppsView</name>
     <message>
-        <location filename="../ui/running/UnruledAppsView.cpp" line="+36"/>
+        <location filename="../ui/running/UnruledAppsView.cpp" line="+40"/>
         <source>Change Rule for Other Apps…</source>
         <translation>Regel für andere Apps ändern …</translation>
     </message>
@@ -1449,7 +1459,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Laufende Apps ohne Regel</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+69"/>
         <source>Every Running App Has a Rule</source>
         <translation>Jede laufende App hat eine Regel</translation>
     </message>
@@ -1459,12 +1469,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps, die Sie ohne eigene Regel öffnen, erscheinen hier.</translation>
     </message>
     <message>
-        <location line="-82"/>
+        <location line="-61"/>
         <source>Open the Apps tab, where the rule for all other apps is set.</source>
         <translation>Den Reiter Apps öffnen, wo die Regel für alle anderen Apps eingestellt wird.</translation>
     </message>
     <message numerus="yes">
-        <location line="+92"/>
+        <location line="+71"/>
         <source>%n apps without a rule</source>
         <translation>
             <numerusform>%n App ohne Regel</numerusform>

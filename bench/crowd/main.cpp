@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A client for the desktop benchmarks: one process with many windows, each under an app ID of
 // its own ("org.bench.Crowd0" …, or `--apps N` IDs in turn), as a desktop full of apps shows
 // them to a window list.

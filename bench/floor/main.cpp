@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the desktop benchmarks: a Qt 6 tray program that does nothing else. It shows
 // an icon with a menu of one item and waits, as any tray program must at the least.
 

@@ -5,6 +5,7 @@
 #include "monitor/workspace/ProcessReader.h"
 
 #include <QFile>
+#include <algorithm>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
@@ -14,9 +15,11 @@ namespace lullwick {
 
 namespace {
 
-// A server that went away is looked for again after this long; it usually comes straight back
-// (a restart), and an absent one costs one failed connect per interval.
+// A server that went away is looked for again after this long, it usually comes straight back
+// (a restart); each failed try doubles the wait up to a minute, so a machine without a sound
+// server pays almost nothing.
 constexpr int kReconnectMilliseconds = 5000;
+constexpr int kLongestReconnectMilliseconds = 60000;
 
 quint64 keyOf(bool capture, quint32 index) {
     return (quint64(capture ? 1 : 0) << 32) | index;
@@ -144,14 +147,14 @@ void PulseAudioActivity::connectToServer() {
     context_ = pa_context_new_with_proplist(loop_->api(), "Lullwick", properties);
     pa_proplist_free(properties);
     if (context_ == nullptr) {
-        reconnect_.start();
+        reconnect_.start(std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
         return;
     }
     pa_context_set_state_callback(context_, &Callbacks::state, this);
     // Never start a server of our own: no server means no sound to protect.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContext();
-        reconnect_.start();
+        reconnect_.start(std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
     }
 }
 
@@ -174,6 +177,7 @@ void PulseAudioActivity::onContextState() {
     switch (pa_context_get_state(context_)) {
     case PA_CONTEXT_READY: {
         ready_ = true;
+        reconnect_.setInterval(kReconnectMilliseconds);
         pa_context_set_subscribe_callback(context_, &Callbacks::event, this);
         const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK_INPUT |
                                                  PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT);
@@ -187,8 +191,11 @@ void PulseAudioActivity::onContextState() {
     case PA_CONTEXT_TERMINATED:
         // Inside libpulse's own callback: drop the context on the next turn.
         QTimer::singleShot(0, this, [this] {
+            const bool wasReady = ready_;
             dropContext();
-            reconnect_.start();
+            reconnect_.start(
+                wasReady ? kReconnectMilliseconds
+                         : std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
         });
         break;
     default:

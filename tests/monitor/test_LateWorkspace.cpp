@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/workspace/InMemoryWorkspace.h"
 #include "monitor/workspace/LateWorkspace.h"
 

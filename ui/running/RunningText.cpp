@@ -122,6 +122,16 @@ QString appStatus(const TidyingState& state, bool front, bool hidden, Duration u
         .arg(first, nextStepText(state, front, hidden, unused));
 }
 
+QString soundStatus(bool playing, bool recording) {
+    if (recording) {
+        return QCoreApplication::translate("RunningText", "Using the microphone");
+    }
+    if (playing) {
+        return QCoreApplication::translate("RunningText", "Playing sound");
+    }
+    return {};
+}
+
 QString ownRuleCaption(AppRule::Action action) {
     switch (action) {
     case AppRule::Action::hide:

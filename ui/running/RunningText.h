@@ -38,6 +38,10 @@ QString nextStepText(const TidyingState& state, bool front, bool hidden, Duratio
 /// How long the app has been unused, " · ", and `nextStepText`. A negative `unused` counts as 0.
 QString appStatus(const TidyingState& state, bool front, bool hidden, Duration unused);
 
+/// The caption of a row whose app is kept in use by sound: "Using the microphone" while it
+/// records, else "Playing sound"; empty when sound keeps it in no use.
+QString soundStatus(bool playing, bool recording);
+
 /// The caption of a row whose app has a rule of its own.
 QString ownRuleCaption(AppRule::Action action);
 

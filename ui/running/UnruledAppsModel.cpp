@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/running/UnruledAppsModel.h"
 
 #include "monitor/AppMonitor.h"
@@ -131,7 +132,10 @@ void UnruledAppsModel::refresh() {
             const Seen app = seen.value(shown.identifier);
             const Duration unused =
                 now - monitor_.clock().idleSince(shown.app.bundleIdentifier, now);
-            caption = RunningText::appStatus(state, app.front, app.hidden, unused);
+            const AudioUse sound = monitor_.audioUse(shown.app.bundleIdentifier);
+            // Sound keeps the app in use, so there is no countdown to show.
+            caption = sound.inUse() ? RunningText::soundStatus(sound.playing, sound.recording)
+                                    : RunningText::appStatus(state, app.front, app.hidden, unused);
         }
         const std::optional<AppRule::Action> action =
             ownRule ? std::optional(ownRule->action) : std::nullopt;

@@ -73,6 +73,7 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
         connect(&preferences_, changed, model_, &UnruledAppsModel::refresh);
     }
     connect(&monitor_, &AppMonitor::ticked, model_, &UnruledAppsModel::refresh);
+    connect(&monitor_, &AppMonitor::audioUseChanged, model_, &UnruledAppsModel::refresh);
     connect(&workspace_, &Workspace::sightChanged, this, &UnruledAppsView::refresh);
     refresh();
 }
