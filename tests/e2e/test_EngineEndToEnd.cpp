@@ -58,14 +58,16 @@ protected:
 };
 
 TEST_F(EngineEndToEnd, HidesAndQuitsRealProgramsAndLogsTheCheckedOutcomes) {
+    // Each program is started once the one before it has its window: the workspace lists apps
+    // in the order they appeared, and that is the order in which the due ones are acted on.
     ChildProcess& hideFixture = desktop->launchFixture({"--app-id", "org.example.Hide"});
+    const xcb_window_t hideWindow = start(hideFixture);
     ChildProcess& quitFixture =
         desktop->launchFixture({"--app-id", "org.example.Quit", "--memory", "16"});
-    ChildProcess& xlogo = desktop->launch({"xlogo"});
-    ChildProcess& xterm = desktop->launch({"xterm", "-e", "sleep", "600"});
-    const xcb_window_t hideWindow = start(hideFixture);
     start(quitFixture);
+    ChildProcess& xlogo = desktop->launch({"xlogo"});
     const xcb_window_t xlogoWindow = start(xlogo);
+    ChildProcess& xterm = desktop->launch({"xterm", "-e", "sleep", "600"});
     start(xterm);
     // A program in front, which is never touched.
     ChildProcess& front = desktop->launchFixture({"--app-id", "org.example.Front"});

@@ -74,6 +74,17 @@ protected:
                          "the workspace lists " + id.toStdString());
     }
 
+    // The engine leaves the front app alone only once the workspace has seen it come to front,
+    // which may be after it first lists it.
+    ::testing::AssertionResult waitForFront(const QString& id) {
+        return waitUntil(
+            [&] {
+                const RunningApplicationPtr app = listed(id);
+                return app != nullptr && app->isActive();
+            },
+            "the workspace shows " + id.toStdString() + " in front");
+    }
+
     void startEngine(const std::vector<AppRule>& rules) {
         file = folder.filePath("Lullwick.conf");
         {
@@ -149,12 +160,17 @@ TEST_F(EngineOnSway, HidesIntoTheScratchpadQuitsWithAMemoryFigureAndLeavesTheFro
         ASSERT_TRUE(waitForListed(QString::fromUtf8(id)));
     }
     EXPECT_EQ(listed("org.example.Quit")->processIdentifier(), quit.pid());
-    ASSERT_TRUE(listed("org.example.Front")->isActive());
+    ASSERT_TRUE(waitForFront("org.example.Front"));
 
+    // The instance the hide goes to, kept to see it take effect as the check sees it.
+    const RunningApplicationPtr hideInstance = listed("org.example.Hide");
     startEngine(kRules);
     scheduler.advance(60);
     EXPECT_EQ(log->log().entries.size(), 2U);
     EXPECT_TRUE(waitUntil([&] { return inScratchpad(hide); }, "sway puts Hide Me away"));
+    // sway's tree is not yet the workspace's: wait for what the check reads.
+    EXPECT_TRUE(waitUntil([&] { return hideInstance->isHidden(); },
+                          "the workspace to report Hide Me hidden"));
     EXPECT_TRUE(waitUntil([&] { return !quit.isRunning(); }, "Quit Me ends"));
     EXPECT_TRUE(waitUntil([&] { return listed("org.example.Quit") == nullptr; },
                           "Quit Me leaves the workspace's list"));
@@ -204,6 +220,7 @@ TEST_F(EngineOnSway, AQuitAsksOnlyTheMainWindowOfAnAppWithADialogOpen) {
     follow(true);
     ASSERT_TRUE(waitForListed("org.example.Quit"));
     ASSERT_TRUE(waitForListed("org.example.Front"));
+    ASSERT_TRUE(waitForFront("org.example.Front"));
 
     startEngine(kRules);
     scheduler.advance(60);
@@ -275,6 +292,7 @@ TEST_F(EngineOnSway, AQuitAskedAsSwayGoesAwayIsRefused) {
     follow(true);
     ASSERT_TRUE(waitForListed("org.example.Quit"));
     ASSERT_TRUE(waitForListed("org.example.Front"));
+    ASSERT_TRUE(waitForFront("org.example.Front"));
     startEngine(kRules);
 
     sway->crash();
@@ -296,6 +314,7 @@ TEST_F(EngineOnSway, WithoutSwaysIpcHidingAsksToMinimiseAndAQuitHasNoMemoryFigur
         ASSERT_TRUE(waitForListed(QString::fromUtf8(id)));
     }
     EXPECT_EQ(listed("org.example.Quit")->processIdentifier(), -1);
+    ASSERT_TRUE(waitForFront("org.example.Front"));
 
     startEngine(kRules);
     const quint64 requestsBefore =
