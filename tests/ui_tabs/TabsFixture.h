@@ -11,6 +11,7 @@
 #include <monitor/RizuLogStore.h>
 #include <monitor/VirtualClock.h>
 #include <monitor/VirtualScheduler.h>
+#include <monitor/audio/InMemoryAudioActivity.h>
 #include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <monitor/workspace/InMemoryWorkspace.h>
 #include <optional>
@@ -32,6 +33,7 @@ struct TabsFixture {
     std::unique_ptr<lullwick::Preferences> preferences;
     std::unique_ptr<lullwick::RizuLogStore> log;
     std::unique_ptr<lullwick::AppMonitor> monitor;
+    lullwick::InMemoryAudioActivity audio;
 
     TabsFixture() { defaults->setBool(QStringLiteral("defaultRulesAdded"), true); }
 
@@ -39,8 +41,8 @@ struct TabsFixture {
         preferences = std::make_unique<lullwick::Preferences>(*defaults,
                                                               [this] { return installedDefaults; });
         log = std::make_unique<lullwick::RizuLogStore>(*defaults, clock);
-        monitor =
-            std::make_unique<lullwick::AppMonitor>(*preferences, *log, workspace, clock, scheduler);
+        monitor = std::make_unique<lullwick::AppMonitor>(*preferences, *log, workspace, clock,
+                                                         scheduler, &audio);
     }
 
     void seedRules(const std::vector<lullwick::AppRule>& rules) {

@@ -86,6 +86,20 @@ private slots:
         QCOMPARE(rowOf("xterm")->caption(), "Unused for 1 h 5 min · Lullwick is paused");
     }
 
+    void soundTakesThePlaceOfTheCountdown() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        open();
+        fixture->audio.setStreams({AudioStream{1, false, false, 101, {}}});
+        QCOMPARE(rowOf("xterm")->caption(), "Playing sound");
+        fixture->audio.setStreams(
+            {AudioStream{1, false, false, 101, {}}, AudioStream{2, true, false, 101, {}}});
+        QCOMPARE(rowOf("xterm")->caption(), "Using the microphone");
+        fixture->scheduler.advance(60);
+        fixture->audio.setStreams({});
+        QCOMPARE(rowOf("xterm")->caption(), "Unused less than 1 min · Hidden in 10 min");
+    }
+
     void typedMinutesThenActionMakeTheRuleAndUndoRemovesIt() {
         fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
         fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
