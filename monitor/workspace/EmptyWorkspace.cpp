@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmptyWorkspace.h"
 
+#include "LocalDesktop.h"
+
 namespace lullwick {
 
 EmptyWorkspace::EmptyWorkspace(WorkspaceSight sight, const DesktopEntryCatalog& catalog,
@@ -9,17 +11,11 @@ EmptyWorkspace::EmptyWorkspace(WorkspaceSight sight, const DesktopEntryCatalog& 
       ownBundleIdentifier_(std::move(ownBundleIdentifier)) {}
 
 std::optional<QString> EmptyWorkspace::applicationLocation(const QString& bundleIdentifier) const {
-    if (auto entry = catalog_.find(bundleIdentifier)) {
-        return entry->path;
-    }
-    return std::nullopt;
+    return LocalDesktop::applicationLocation(catalog_, bundleIdentifier);
 }
 
 QString EmptyWorkspace::iconForFile(const QString& path) const {
-    if (auto entry = DesktopEntryCatalog::read(path)) {
-        return entry->icon;
-    }
-    return {};
+    return LocalDesktop::iconForFile(path);
 }
 
 } // namespace lullwick

@@ -21,6 +21,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/InstanceModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.h
     ${CMAKE_CURRENT_LIST_DIR}/ProcessReader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LocalDesktop.h
+    ${CMAKE_CURRENT_LIST_DIR}/LocalDesktop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.h
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryRunningApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryWorkspace.h

@@ -2,7 +2,7 @@
 #include "ToplevelWorkspace.h"
 
 #include "monitor/workspace/BusNameOwners.h"
-#include "monitor/workspace/ProcessReader.h"
+#include "monitor/workspace/LocalDesktop.h"
 
 namespace lullwick {
 
@@ -43,31 +43,19 @@ QList<RunningApplicationPtr> ToplevelWorkspace::runningApplications() const {
 
 std::optional<QString>
 ToplevelWorkspace::applicationLocation(const QString& bundleIdentifier) const {
-    if (auto entry = catalog_.find(bundleIdentifier)) {
-        return entry->path;
-    }
-    return std::nullopt;
+    return LocalDesktop::applicationLocation(catalog_, bundleIdentifier);
 }
 
 QString ToplevelWorkspace::iconForFile(const QString& path) const {
-    if (auto entry = DesktopEntryCatalog::read(path)) {
-        return entry->icon;
-    }
-    return {};
+    return LocalDesktop::iconForFile(path);
 }
 
 std::optional<quint64> ToplevelWorkspace::memoryFootprint(qint32 processIdentifier) const {
-    if (processIdentifier <= 0) {
-        return std::nullopt;
-    }
-    return ProcessReader::memoryFootprint(processIdentifier);
+    return LocalDesktop::memoryFootprint(processIdentifier);
 }
 
 QList<qint32> ToplevelWorkspace::childProcessIdentifiers(qint32 processIdentifier) const {
-    if (processIdentifier <= 0) {
-        return {};
-    }
-    return ProcessReader::childProcessIdentifiers(processIdentifier);
+    return LocalDesktop::childProcessIdentifiers(processIdentifier);
 }
 
 ToplevelWorkspace::Known ToplevelWorkspace::identify(const ToplevelWindow& window,

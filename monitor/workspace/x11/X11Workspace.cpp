@@ -3,7 +3,7 @@
 
 #include "XcbRequest.h"
 #include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/ProcessReader.h"
+#include "monitor/workspace/LocalDesktop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
@@ -237,31 +237,19 @@ bool X11Workspace::knowsWindow(xcb_window_t window) const {
 }
 
 std::optional<QString> X11Workspace::applicationLocation(const QString& bundleIdentifier) const {
-    if (auto entry = catalog_.find(bundleIdentifier)) {
-        return entry->path;
-    }
-    return std::nullopt;
+    return LocalDesktop::applicationLocation(catalog_, bundleIdentifier);
 }
 
 QString X11Workspace::iconForFile(const QString& path) const {
-    if (auto entry = DesktopEntryCatalog::read(path)) {
-        return entry->icon;
-    }
-    return {};
+    return LocalDesktop::iconForFile(path);
 }
 
 std::optional<quint64> X11Workspace::memoryFootprint(qint32 processIdentifier) const {
-    if (processIdentifier <= 0) {
-        return std::nullopt;
-    }
-    return ProcessReader::memoryFootprint(processIdentifier);
+    return LocalDesktop::memoryFootprint(processIdentifier);
 }
 
 QList<qint32> X11Workspace::childProcessIdentifiers(qint32 processIdentifier) const {
-    if (processIdentifier <= 0) {
-        return {};
-    }
-    return ProcessReader::childProcessIdentifiers(processIdentifier);
+    return LocalDesktop::childProcessIdentifiers(processIdentifier);
 }
 
 void X11Workspace::onSocketReadable() {
