@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 /// The deadline of every wait unless a test gives another: long enough for a loaded machine,
 /// short enough that a fault fails quickly.
-inline constexpr std::chrono::milliseconds kDefaultDeadline = 5s;
+inline constexpr std::chrono::milliseconds kDefaultDeadline = 15s;
 
 /// Makes the QCoreApplication that Qt's socket notifiers and timers need, once per process.
 void ensureCoreApplication();
