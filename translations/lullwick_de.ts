@@ -725,8 +725,8 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+7"/>
-        <source>Switch On Extension</source>
-        <translation>Erweiterung einschalten</translation>
+        <source>Switch On &amp;Extension</source>
+        <translation>Erweiterung e&amp;inschalten</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1029,7 +1029,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogView</name>
     <message>
-        <location filename="../ui/log/LogView.cpp" line="+31"/>
+        <location filename="../ui/log/LogView.cpp" line="+33"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
@@ -1074,7 +1074,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Kann nicht wieder öffnen: Die App ist nicht gestartet.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Reopen</source>
         <translation>Wieder öffnen</translation>
     </message>
@@ -1084,7 +1084,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 wieder öffnen</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+87"/>
         <source>No Problems</source>
         <translation>Keine Probleme</translation>
     </message>

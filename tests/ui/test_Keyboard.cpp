@@ -228,6 +228,30 @@ private slots:
         }
     }
 
+    // The buttons above the tabs show beside every tab, so their keys are taken on none.
+    void windowButtonsKeepClearOfEveryTab_data() { menuItemsHaveDistinctAccessKeys_data(); }
+    void windowButtonsKeepClearOfEveryTab() {
+        QFETCH(bool, german);
+        if (german) {
+            Translations::install(QLocale(QLocale::German, QLocale::Germany),
+                                  {QStringLiteral(LULLWICK_TRANSLATIONS_DIR)});
+        }
+        f_->workspace.setSight(WorkspaceSight::extensionDisabled);
+        f_->start();
+        SettingsWindow& window = open(SettingsTab::apps);
+        auto* fix = window.findChild<QPushButton*>(QStringLiteral("fixSight"));
+        QVERIFY(fix != nullptr && fix->isVisible());
+        const QChar key = accessKey(fix->text());
+        QVERIFY2(!key.isNull(), qPrintable(fix->text()));
+        QTabWidget* tabs = window.view().tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            for (QAbstractButton* button : tabs->widget(i)->findChildren<QAbstractButton*>()) {
+                QVERIFY2(accessKey(button->text()) != key,
+                         qPrintable(fix->text() + " beside " + button->text()));
+            }
+        }
+    }
+
     void anAccessKeyPressesItsButton() {
         SettingsWindow& window = open(SettingsTab::apps);
         QVERIFY(QTest::qWaitForWindowActive(&window));
