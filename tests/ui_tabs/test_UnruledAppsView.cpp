@@ -413,6 +413,17 @@ private slots:
                                         row->app().bundleIdentifier == "org.x.App01";
                              }),
                  "the undo button is reached too");
+        // Each control shows while it has the focus.
+        // (Where all rows are in sight, all their controls are still there.)
+        for (QWidget* control : apps <= 3 ? down : QList<QWidget*>()) {
+            control->setFocus(Qt::TabFocusReason);
+            const QImage focused = control->grab().toImage();
+            tabs->tabBar()->setFocus(Qt::TabFocusReason);
+            const QImage unfocused = control->grab().toImage();
+            QVERIFY2(focused != unfocused, control->metaObject()->className());
+        }
+        view->changeRuleButton()->setFocus(Qt::TabFocusReason);
+
         // Rows left behind gave theirs up.
         QTRY_VERIFY(view->list()->findChildren<UnruledAppRow*>().size() < 20);
 
