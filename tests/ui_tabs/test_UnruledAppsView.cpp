@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Ink.h"
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
@@ -46,29 +47,6 @@ QPalette namedPalette(const QString& name) {
         set(Qt::black, Qt::white, Qt::black, QColor(0xff, 0xff, 0x00));
     }
     return palette;
-}
-
-// The mean colour of the fully opaque pixels: the drawing, without its edges.
-QColor inkOf(const QImage& image) {
-    double r = 0, g = 0, b = 0;
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.alpha() == 255) {
-                r += c.redF();
-                g += c.greenF();
-                b += c.blueF();
-                ++n;
-            }
-        }
-    }
-    return n == 0 ? QColor() : QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
-}
-
-double distance(const QColor& a, const QColor& b) {
-    return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) +
-           std::abs(a.blueF() - b.blueF());
 }
 
 } // namespace
@@ -466,6 +444,10 @@ private slots:
             return row->captionLabel()->palette().color(QPalette::WindowText);
         };
         QCOMPARE(captionColour(own), switched.color(QPalette::Highlight));
+        // Drawn so, too: nearer the accent than the text colour.
+        const QColor drawn = textOf(own->captionLabel());
+        QVERIFY2(distance(drawn, switched.color(QPalette::Highlight)) < distance(drawn, text),
+                 qPrintable(drawn.name()));
         // The caption without a rule stays dimmed: between the new text and the background.
         const QColor dimmed = captionColour(other);
         QVERIFY2(distance(dimmed, text) > 0.3 &&

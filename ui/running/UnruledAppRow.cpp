@@ -39,6 +39,8 @@ UnruledAppRow::UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const 
     auto* nameLabel = new QLabel(name, this);
     nameLabel->setTextFormat(Qt::PlainText);
     texts->addWidget(nameLabel);
+    // Its colours are set on the window text; in a list a label would draw with the list's.
+    caption_->setForegroundRole(QPalette::WindowText);
     QFont captionFont = caption_->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
     caption_->setFont(captionFont);

@@ -35,6 +35,8 @@ QColor colour(const QPalette& inherited) {
 }
 
 void apply(QLabel* label) {
+    // The colour goes on the window text; a label in a list would draw with the list's text.
+    label->setForegroundRole(QPalette::WindowText);
     PaletteFollower::follow(label, [label] { dim(label); });
 }
 
