@@ -293,6 +293,39 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
 </context>
 <context>
+    <name>QSettingsDefaultsStore</name>
+    <message>
+        <location filename="../monitor/defaults/QSettingsDefaultsStore.cpp" line="+40"/>
+        <source>%1 is not a settings file.</source>
+        <translation>%1 ist keine Einstellungsdatei.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Lullwick keeps its settings in memory until it quits and leaves the file as it is.</source>
+        <translation>Lullwick behält seine Einstellungen bis zum Beenden im Speicher und lässt die Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>Settings could not be saved: the settings file has no place for &quot;%1&quot;.</source>
+        <translation>Die Einstellungen konnten nicht gesichert werden: Die Einstellungsdatei hat keinen Platz für „%1“.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Settings could not be saved: %1</source>
+        <translation>Die Einstellungen konnten nicht gesichert werden: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Settings could not be saved: %1 is no longer a settings file.</source>
+        <translation>Die Einstellungen konnten nicht gesichert werden: %1 ist keine Einstellungsdatei mehr.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Settings could not be saved: the settings file changed.</source>
+        <translation>Die Einstellungen konnten nicht gesichert werden: Die Einstellungsdatei wurde verändert.</translation>
+    </message>
+</context>
+<context>
     <name>RulesText</name>
     <message>
         <location filename="../ui/apps/RulesText.cpp" line="+25"/>
@@ -551,6 +584,56 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
 </context>
 <context>
+    <name>SettingsFile</name>
+    <message>
+        <location filename="../monitor/defaults/SettingsFile.cpp" line="+31"/>
+        <source>%1 is a symbolic link; Lullwick does not follow it.</source>
+        <translation>%1 ist eine symbolische Verknüpfung; Lullwick folgt ihr nicht.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is a folder, not a settings file.</source>
+        <translation>%1 ist ein Ordner, keine Einstellungsdatei.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is a named pipe, not a settings file.</source>
+        <translation>%1 ist eine benannte Pipe, keine Einstellungsdatei.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Settings could not be saved: %1</source>
+        <translation>Die Einstellungen konnten nicht gesichert werden: %1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location line="+13"/>
+        <location line="+17"/>
+        <source>%1 could not be read: %2.</source>
+        <translation>%1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>%1 is read-only.</source>
+        <translation>%1 ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the folder %1 cannot be made: %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the folder %1 is read-only.</source>
+        <translation>Der Ordner %1 ist schreibgeschützt.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsTab</name>
     <message>
         <location filename="../ui/settings/SettingsTab.cpp" line="+40"/>
@@ -642,8 +725,8 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+7"/>
-        <source>Switch On Extension</source>
-        <translation>Erweiterung einschalten</translation>
+        <source>Switch On &amp;Extension</source>
+        <translation>Erweiterung e&amp;inschalten</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -946,7 +1029,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogView</name>
     <message>
-        <location filename="../ui/log/LogView.cpp" line="+31"/>
+        <location filename="../ui/log/LogView.cpp" line="+33"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
@@ -991,7 +1074,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Kann nicht wieder öffnen: Die App ist nicht gestartet.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Reopen</source>
         <translation>Wieder öffnen</translation>
     </message>
@@ -1001,7 +1084,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 wieder öffnen</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+87"/>
         <source>No Problems</source>
         <translation>Keine Probleme</translation>
     </message>
@@ -1406,7 +1489,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppRow</name>
     <message>
-        <location filename="../ui/running/UnruledAppRow.cpp" line="+22"/>
+        <location filename="../ui/running/UnruledAppRow.cpp" line="+23"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1421,7 +1504,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>Undo: remove the rule, so the rule for other apps decides again.</source>
         <translation>Rückgängig: die Regel entfernen, damit wieder die Regel für andere Apps entscheidet.</translation>
     </message>
@@ -1449,12 +1532,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppsView</name>
     <message>
-        <location filename="../ui/running/UnruledAppsView.cpp" line="+40"/>
-        <source>Change Rule for Other Apps…</source>
-        <translation>Regel für andere Apps ändern …</translation>
-    </message>
-    <message>
-        <location line="+12"/>
+        <location filename="../ui/running/UnruledAppsView.cpp" line="+52"/>
         <source>Running apps without a rule</source>
         <translation>Laufende Apps ohne Regel</translation>
     </message>
@@ -1473,8 +1551,13 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <source>Open the Apps tab, where the rule for all other apps is set.</source>
         <translation>Den Reiter Apps öffnen, wo die Regel für alle anderen Apps eingestellt wird.</translation>
     </message>
+    <message>
+        <location line="-21"/>
+        <source>&amp;Change Rule for Other Apps…</source>
+        <translation>&amp;Regel für andere Apps ändern …</translation>
+    </message>
     <message numerus="yes">
-        <location line="+71"/>
+        <location line="+92"/>
         <source>%n apps without a rule</source>
         <translation>
             <numerusform>%n App ohne Regel</numerusform>

@@ -16,10 +16,6 @@ bool same(const QVariant& a, const QVariant& b) {
     return a.isValid() == b.isValid() && a.metaType() == b.metaType() && a == b;
 }
 
-QString text(const char* sourceText) {
-    return QCoreApplication::translate("QSettingsDefaultsStore", sourceText);
-}
-
 } // namespace
 
 QSettingsDefaultsStore::QSettingsDefaultsStore(QObject* parent)
@@ -41,7 +37,8 @@ QSettingsDefaultsStore::QSettingsDefaultsStore(const QString& filePath, QObject*
             onDisk_ = std::move(found.bytes);
         } else {
             startProblem_ =
-                text("%1 is not a settings file.").arg(QDir::toNativeSeparators(filePath_));
+                QCoreApplication::translate("QSettingsDefaultsStore", "%1 is not a settings file.")
+                    .arg(QDir::toNativeSeparators(filePath_));
         }
         break;
     }
@@ -63,8 +60,10 @@ QSettings::Status QSettingsDefaultsStore::status() const {
 QString QSettingsDefaultsStore::problem() const {
     if (!startProblem_.isEmpty()) {
         return startProblem_ + u' ' +
-               text("Lullwick keeps its settings in memory until it quits and leaves the file "
-                    "as it is.");
+               QCoreApplication::translate(
+                   "QSettingsDefaultsStore",
+                   "Lullwick keeps its settings in memory until it quits and leaves the file "
+                   "as it is.");
     }
     return writeProblem_;
 }
@@ -126,7 +125,9 @@ void QSettingsDefaultsStore::write(const QString& key, const QVariant& value) {
     if (!placed) {
         lastWriteSaved_ = false;
         setWriteProblem(
-            text("Settings could not be saved: the settings file has no place for \"%1\".")
+            QCoreApplication::translate(
+                "QSettingsDefaultsStore",
+                "Settings could not be saved: the settings file has no place for \"%1\".")
                 .arg(key));
     } else {
         persist();
@@ -144,18 +145,24 @@ void QSettingsDefaultsStore::persist() {
     // Someone may have changed the file since: their change stays, this run's writes go over it.
     SettingsFile::Read current = SettingsFile::read(filePath_);
     if (current.kind == SettingsFile::Read::Kind::notAFile) {
-        setWriteProblem(text("Settings could not be saved: %1").arg(current.problem));
+        setWriteProblem(
+            QCoreApplication::translate("QSettingsDefaultsStore", "Settings could not be saved: %1")
+                .arg(current.problem));
         return;
     }
     if (current.bytes != onDisk_) {
         IniDocument document(current.bytes);
         if (!document.isSettingsText()) {
-            setWriteProblem(text("Settings could not be saved: %1 is no longer a settings file.")
+            setWriteProblem(QCoreApplication::translate(
+                                "QSettingsDefaultsStore",
+                                "Settings could not be saved: %1 is no longer a settings file.")
                                 .arg(QDir::toNativeSeparators(filePath_)));
             return;
         }
         if (!applyWrites(document)) {
-            setWriteProblem(text("Settings could not be saved: the settings file changed."));
+            setWriteProblem(QCoreApplication::translate(
+                "QSettingsDefaultsStore",
+                "Settings could not be saved: the settings file changed."));
             return;
         }
         document_ = std::move(document);

@@ -17,10 +17,6 @@ namespace {
 
 constexpr mode_t ownerOnlyFolder = 0700;
 
-QString text(const char* sourceText) {
-    return QCoreApplication::translate("SettingsFile", sourceText);
-}
-
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -32,15 +28,21 @@ QString systemError(int error) {
 /// What stands at a path that is not a regular file, for the user.
 QString whatIsThere(const QString& path, mode_t mode) {
     if (S_ISLNK(mode)) {
-        return text("%1 is a symbolic link; Lullwick does not follow it.").arg(shown(path));
+        return QCoreApplication::translate("SettingsFile",
+                                           "%1 is a symbolic link; Lullwick does not follow it.")
+            .arg(shown(path));
     }
     if (S_ISDIR(mode)) {
-        return text("%1 is a folder, not a settings file.").arg(shown(path));
+        return QCoreApplication::translate("SettingsFile", "%1 is a folder, not a settings file.")
+            .arg(shown(path));
     }
     if (S_ISFIFO(mode)) {
-        return text("%1 is a named pipe, not a settings file.").arg(shown(path));
+        return QCoreApplication::translate("SettingsFile",
+                                           "%1 is a named pipe, not a settings file.")
+            .arg(shown(path));
     }
-    return text("%1 is not a regular file.").arg(shown(path));
+    return QCoreApplication::translate("SettingsFile", "%1 is not a regular file.")
+        .arg(shown(path));
 }
 
 /// Creates the missing folders of `path` one by one, each for its owner only.
@@ -97,7 +99,8 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 QString notSaved(const QString& reason) {
-    return text("Settings could not be saved: %1").arg(reason);
+    return QCoreApplication::translate("SettingsFile", "Settings could not be saved: %1")
+        .arg(reason);
 }
 
 } // namespace
@@ -111,7 +114,8 @@ Read read(const QString& path) {
         }
         return {Read::Kind::notAFile,
                 {},
-                text("%1 could not be read: %2.").arg(shown(path), systemError(errno))};
+                QCoreApplication::translate("SettingsFile", "%1 could not be read: %2.")
+                    .arg(shown(path), systemError(errno))};
     }
     if (!S_ISREG(link.st_mode)) {
         return {Read::Kind::notAFile, {}, whatIsThere(path, link.st_mode)};
@@ -123,7 +127,8 @@ Read read(const QString& path) {
     if (fd.get() < 0) {
         return {Read::Kind::notAFile,
                 {},
-                text("%1 could not be read: %2.").arg(shown(path), systemError(errno))};
+                QCoreApplication::translate("SettingsFile", "%1 could not be read: %2.")
+                    .arg(shown(path), systemError(errno))};
     }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -139,7 +144,8 @@ Read read(const QString& path) {
         if (n < 0) {
             return {Read::Kind::notAFile,
                     {},
-                    text("%1 could not be read: %2.").arg(shown(path), systemError(errno))};
+                    QCoreApplication::translate("SettingsFile", "%1 could not be read: %2.")
+                        .arg(shown(path), systemError(errno))};
         }
         if (n == 0) {
             break;
@@ -161,16 +167,19 @@ QString replace(const QString& path, const QByteArray& bytes) {
             return notSaved(whatIsThere(path, existing.st_mode));
         }
         if (isReadOnly(name, existing)) {
-            return notSaved(text("%1 is read-only.").arg(shown(path)));
+            return notSaved(
+                QCoreApplication::translate("SettingsFile", "%1 is read-only.").arg(shown(path)));
         }
     }
     struct stat folderInfo {};
     if (::stat(folderName.constData(), &folderInfo) != 0) {
         return notSaved(
-            text("the folder %1 cannot be made: %2.").arg(shown(folder), systemError(errno)));
+            QCoreApplication::translate("SettingsFile", "the folder %1 cannot be made: %2.")
+                .arg(shown(folder), systemError(errno)));
     }
     if (isReadOnly(folderName, folderInfo)) {
-        return notSaved(text("the folder %1 is read-only.").arg(shown(folder)));
+        return notSaved(QCoreApplication::translate("SettingsFile", "the folder %1 is read-only.")
+                            .arg(shown(folder)));
     }
 
     // A new file in the same folder, made for the owner only, takes the old one's place in

@@ -6,6 +6,7 @@
 #include "FakeUpdateDialogs.h"
 #include "Palettes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -20,10 +21,13 @@
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Translations.h>
 #include <ui/menu/MenuContent.h>
+#include <ui/running/UnruledAppRow.h>
+#include <ui/running/UnruledAppsView.h>
 #include <ui/settings/SettingsView.h>
 #include <ui/settings/SettingsWindow.h>
 #include <ui/system/InMemoryLoginItemService.h>
 #include <ui/updater/SoftwareUpdater.h>
+#include <ui/widgets/SegmentedControl.h>
 
 using namespace lullwick;
 
@@ -40,6 +44,9 @@ int main(int argc, char** argv) {
 
     QSettingsDefaultsStore defaults(QString::fromLocal8Bit(argv[1]));
     InMemoryWorkspace workspace;
+    // Two apps without a rule for the Running tab; one is given a rule there below.
+    workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+    workspace.launch(QStringLiteral("org.inkscape.Inkscape"), QStringLiteral("Inkscape"), 102);
     VirtualClock clock(Instant::fromUnixSeconds(
         static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0));
     VirtualScheduler scheduler(clock);
@@ -81,6 +88,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
+        // A rule given on the Running tab shows its caption and the undo symbol.
+        if (auto* running = tabs->currentWidget()->findChild<UnruledAppsView*>()) {
+            if (UnruledAppRow* row = running->row(std::string("org.inkscape.Inkscape"))) {
+                row->ruleControl()->segment(1)->click();
+                QCoreApplication::processEvents();
+            }
+        }
         window->grab().save(QStringLiteral("%1/tab-%2%3.png").arg(folder, names[i], suffix));
     }
     app.menu().popup(QPoint(0, 0));

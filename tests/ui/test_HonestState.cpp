@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
+#include "ShownText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -114,7 +115,7 @@ private slots:
         QVERIFY2(noticeText(view).contains(noticeMentions), qPrintable(noticeText(view)));
         QCOMPARE(fixButton(view)->isVisible(), !fix.isEmpty());
         if (!fix.isEmpty()) {
-            QCOMPARE(fixButton(view)->text(), fix);
+            QCOMPARE(shownText(fixButton(view)->text()), fix);
             QTest::mouseClick(fixButton(view), Qt::LeftButton);
             QCOMPARE(f_->workspace.fixes, 1);
         }

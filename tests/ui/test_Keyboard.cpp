@@ -85,6 +85,9 @@ private slots:
                           QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(
                               {AppRule("a", "Alpha", AppRule::Action::hide, 5),
                                AppRule("b", "Beta", AppRule::Action::never, 5)})));
+        // Two apps without a rule, for the rows of the Running tab.
+        f_->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        f_->workspace.launch(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), 102);
         f_->start();
     }
     void cleanup() {
@@ -104,6 +107,7 @@ private slots:
     void tabFollowsTheVisualOrder_data() {
         QTest::addColumn<SettingsTab>("tab");
         QTest::newRow("apps") << SettingsTab::apps;
+        QTest::newRow("running") << SettingsTab::running;
         QTest::newRow("log") << SettingsTab::log;
         QTest::newRow("general") << SettingsTab::general;
         QTest::newRow("about") << SettingsTab::about;
@@ -204,8 +208,8 @@ private slots:
         }
         SettingsWindow& window = open(SettingsTab::apps);
         QTabWidget* tabs = window.view().tabs();
-        for (const SettingsTab tab :
-             {SettingsTab::apps, SettingsTab::log, SettingsTab::general, SettingsTab::about}) {
+        for (const SettingsTab tab : {SettingsTab::apps, SettingsTab::running, SettingsTab::log,
+                                      SettingsTab::general, SettingsTab::about}) {
             QSet<QChar> keys;
             QWidget* page = tabs->widget(static_cast<int>(tab));
             for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
@@ -220,6 +224,30 @@ private slots:
                 QVERIFY2(!key.isNull(), qPrintable(button->text()));
                 QVERIFY2(!keys.contains(key), qPrintable(button->text()));
                 keys.insert(key);
+            }
+        }
+    }
+
+    // The buttons above the tabs show beside every tab, so their keys are taken on none.
+    void windowButtonsKeepClearOfEveryTab_data() { menuItemsHaveDistinctAccessKeys_data(); }
+    void windowButtonsKeepClearOfEveryTab() {
+        QFETCH(bool, german);
+        if (german) {
+            Translations::install(QLocale(QLocale::German, QLocale::Germany),
+                                  {QStringLiteral(LULLWICK_TRANSLATIONS_DIR)});
+        }
+        f_->workspace.setSight(WorkspaceSight::extensionDisabled);
+        f_->start();
+        SettingsWindow& window = open(SettingsTab::apps);
+        auto* fix = window.findChild<QPushButton*>(QStringLiteral("fixSight"));
+        QVERIFY(fix != nullptr && fix->isVisible());
+        const QChar key = accessKey(fix->text());
+        QVERIFY2(!key.isNull(), qPrintable(fix->text()));
+        QTabWidget* tabs = window.view().tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            for (QAbstractButton* button : tabs->widget(i)->findChildren<QAbstractButton*>()) {
+                QVERIFY2(accessKey(button->text()) != key,
+                         qPrintable(fix->text() + " beside " + button->text()));
             }
         }
     }

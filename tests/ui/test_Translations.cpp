@@ -12,6 +12,7 @@
 #include <core/OtherAppsRuleStoredForm.h>
 #include <monitor/AppMonitor.h>
 #include <monitor/Preferences.h>
+#include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <ui/app/Translations.h>
 #include <ui/apps/RulesText.h>
 #include <ui/log/LogText.h>
@@ -147,6 +148,13 @@ private slots:
             "belegte.");
         row(
             "bytes", [] { return byteCountText(1, QLocale::c()); }, "1 byte", "1 Byte");
+        // What the settings store says about its file, shown in the menu and the window.
+        row(
+            "store problem", [] { return QSettingsDefaultsStore(QStringLiteral("/")).problem(); },
+            "/ is a folder, not a settings file. Lullwick keeps its settings in memory until it "
+            "quits and leaves the file as it is.",
+            "/ ist ein Ordner, keine Einstellungsdatei. Lullwick behält seine Einstellungen bis "
+            "zum Beenden im Speicher und lässt die Datei, wie sie ist.");
         // Qt's own buttons follow the same language.
         row(
             "qt's cancel", [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); },
@@ -188,7 +196,7 @@ private slots:
         QProcess run;
         run.setWorkingDirectory(QStringLiteral(LULLWICK_SOURCE_DIR));
         run.start(lupdate, {"-locations", "none", "-no-obsolete", "-I", ".", "ui",
-                            "monitor/AppMonitor.cpp", "-ts", copy});
+                            "monitor/AppMonitor.cpp", "monitor/defaults", "-ts", copy});
         QVERIFY(run.waitForFinished(120000));
         QCOMPARE(run.exitCode(), 0);
         QFile file(copy);

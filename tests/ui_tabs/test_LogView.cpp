@@ -3,6 +3,7 @@
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -321,6 +322,38 @@ private slots:
         fixture->workspace.launch(QStringLiteral("org.example.App1"), QStringLiteral("App 1"), 43);
         QVERIFY(view->reopenButton(0) == nullptr);
         QCOMPARE(launcher.launched().size(), 1);
+    }
+
+    // Tab goes from the list down its Reopen buttons in the order of the rows, also after a
+    // new entry arrives at the top, and each button it reaches is in sight.
+    void tabGoesDownTheReopenButtons() {
+        const Instant now = fixture->clock.now();
+        std::vector<RizuLogEntry> entries;
+        for (std::uint8_t i = 1; i <= 12; ++i) {
+            entries.push_back(entry(i, now - 60.0 * i, Action::quit, RizuOutcome::quit()));
+        }
+        fixture->seedLog(RizuLog(entries));
+        for (int i = 0; i <= 12; ++i) {
+            const QString id = QStringLiteral("org.example.App%1").arg(i);
+            fixture->workspace.setApplicationLocation(id,
+                                                      QStringLiteral("/apps/%1.desktop").arg(id));
+        }
+        InMemoryAppLauncher launcher;
+        open();
+        view->setLauncher(&launcher);
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        fixture->log->add(entry(0, now, Action::quit, RizuOutcome::quit()));
+        QCOMPARE(view->reopenButton(0)->accessibleName(), "Reopen App 0");
+
+        QListView* list = view->findChild<QListView*>();
+        list->setFocus(Qt::TabFocusReason);
+        for (int row = 0; row <= 12; ++row) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), view->reopenButton(row));
+            const QRect shown(view->reopenButton(row)->mapTo(list->viewport(), QPoint(0, 0)),
+                              view->reopenButton(row)->size());
+            QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(QString::number(row)));
+        }
     }
 
     void aStartThatFailsSaysSo() {

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Ink.h"
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <monitor/AppChooser.h>
@@ -279,6 +282,29 @@ private slots:
 
     // A long name is cut short, never the row's controls, and the list does not scroll
     // sideways.
+    // The caption under a name is drawn in the dimmed window text, also inside the list, whose
+    // own text colour a label takes otherwise. Told apart by hue: window text blue, list red.
+    void theCaptionIsDrawnInTheSecondaryColour() {
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        QPalette palette = before;
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        palette.setColor(QPalette::Text, QColor(255, 0, 0));
+        QApplication::setPalette(palette);
+        fixture->seedOtherApps(OtherAppsRule(OtherAppsRule::Mode::hide, 10));
+        fixture->seedRules({rule("xterm", "XTerm", Action::quit, 3)});
+        open();
+        ElidedLabel* caption = nullptr;
+        for (ElidedLabel* label : view->row(0)->findChildren<ElidedLabel*>()) {
+            if (label->fullText() == view->row(0)->caption()) {
+                caption = label;
+            }
+        }
+        QVERIFY(caption != nullptr && !caption->fullText().isEmpty());
+        const QColor drawn = textOf(caption);
+        QVERIFY2(drawn.blue() > drawn.red() + 60, qPrintable(drawn.name()));
+    }
+
     void longNamesLeaveTheControlsInSight() {
         const std::string longName = "GNU Image Manipulation Program with a Much Longer Name";
         fixture->seedRules({AppRule("gimp", longName, AppRule::Action::quit, 10),

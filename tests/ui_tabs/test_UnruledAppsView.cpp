@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Ink.h"
 #include "TabsFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <ui/running/UnruledAppRow.h>
 #include <ui/running/UnruledAppsModel.h>
 #include <ui/running/UnruledAppsView.h>
+#include <ui/widgets/ElidedLabel.h>
 #include <ui/widgets/EmptyContentPlaceholder.h>
 #include <ui/widgets/MinuteField.h>
 #include <ui/widgets/SegmentedControl.h>
@@ -19,6 +23,33 @@
 using namespace lullwick;
 using Action = AppRule::Action;
 using Mode = OtherAppsRule::Mode;
+
+namespace {
+
+// A dark palette like Breeze Dark, and a high-contrast one with a yellow selection; the rest
+// of each palette comes from the light one.
+QPalette namedPalette(const QString& name) {
+    QPalette palette;
+    const auto set = [&palette](QColor window, QColor text, QColor button, QColor highlight) {
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase}) {
+            palette.setColor(role, window);
+        }
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(role, text);
+        }
+        palette.setColor(QPalette::Button, button);
+        palette.setColor(QPalette::Highlight, highlight);
+    };
+    if (name == QStringLiteral("dark")) {
+        set(QColor(0x2a, 0x2e, 0x32), QColor(0xfc, 0xfc, 0xfc), QColor(0x31, 0x36, 0x3b),
+            QColor(0x3d, 0xae, 0xe9));
+    } else if (name == QStringLiteral("contrast")) {
+        set(Qt::black, Qt::white, Qt::black, QColor(0xff, 0xff, 0x00));
+    }
+    return palette;
+}
+
+} // namespace
 
 class UnruledAppsViewTest : public QObject {
     Q_OBJECT
@@ -280,9 +311,160 @@ private slots:
                  (std::vector<AppRule>{rule("org.x.App0000", "App 0000", Action::quit, 7)}));
     }
 
+    // Tab goes down the rows in the order they are shown, each row left to right, then to the
+    // button under the list; Shift+Tab goes back up. The rows' controls are made after the
+    // button, and rows out of sight get theirs only when the keyboard brings them into sight.
+    void tabGoesDownTheRowsThenToTheButton_data() {
+        QTest::addColumn<int>("apps");
+        QTest::newRow("all in sight") << 3;
+        QTest::newRow("more than fit") << 30;
+    }
+    void tabGoesDownTheRowsThenToTheButton() {
+        QFETCH(int, apps);
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        for (int i = 0; i < apps; ++i) {
+            fixture->workspace.launch(QStringLiteral("org.x.App%1").arg(i, 2, 10, QChar(u'0')),
+                                      QStringLiteral("App %1").arg(i, 2, 10, QChar(u'0')), 200 + i);
+        }
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(tabs.get()));
+        // A row with a rule shows its undo button first.
+        QTest::mouseClick(rowOf("org.x.App01")->ruleControl()->segment(0), Qt::LeftButton);
+
+        const auto rowIndexOf = [this](QWidget* control) {
+            for (QWidget* at = control; at != nullptr; at = at->parentWidget()) {
+                if (auto* row = qobject_cast<UnruledAppRow*>(at)) {
+                    return view->model().indexOf(row->app().bundleIdentifier);
+                }
+            }
+            return -1;
+        };
+        // The controls Tab (or Shift+Tab) reaches on the tab, each in sight when reached.
+        const auto walk = [&](Qt::Key key) {
+            QList<QWidget*> chain;
+            for (int step = 0; step < 20 * apps + 20; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget* focused = QApplication::focusWidget();
+                if (focused == nullptr || focused == tabs->tabBar() ||
+                    focused == view->changeRuleButton() || chain.contains(focused)) {
+                    break;
+                }
+                const QWidget* viewport = view->list()->viewport();
+                const QRect shown(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+                if (!viewport->rect().contains(shown)) {
+                    qWarning() << "out of sight:" << rowIndexOf(focused) << shown;
+                    return QList<QWidget*>();
+                }
+                chain << focused;
+            }
+            return chain;
+        };
+        // Each row once, top to bottom, its controls left to right.
+        const auto rowsOf = [&](const QList<QWidget*>& chain) {
+            QList<int> rows;
+            int previousX = -1;
+            for (QWidget* control : chain) {
+                const int index = rowIndexOf(control);
+                const int x = control->mapTo(view, QPoint(0, 0)).x();
+                if (rows.isEmpty() || rows.back() != index) {
+                    rows << index;
+                } else if (x <= previousX) {
+                    rows << -1;
+                }
+                previousX = x;
+            }
+            return rows;
+        };
+        QList<int> allRows;
+        for (int i = 0; i < apps; ++i) {
+            allRows << i;
+        }
+
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> down = walk(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view->changeRuleButton());
+        QCOMPARE(rowsOf(down), allRows);
+        QVERIFY2(std::any_of(down.begin(), down.end(),
+                             [](QWidget* control) {
+                                 auto* row = qobject_cast<UnruledAppRow*>(control->parentWidget());
+                                 return row != nullptr && row->undoButton() == control &&
+                                        row->app().bundleIdentifier == "org.x.App01";
+                             }),
+                 "the undo button is reached too");
+        // Each control shows while it has the focus.
+        // (Where all rows are in sight, all their controls are still there.)
+        for (QWidget* control : apps <= 3 ? down : QList<QWidget*>()) {
+            control->setFocus(Qt::TabFocusReason);
+            const QImage focused = control->grab().toImage();
+            tabs->tabBar()->setFocus(Qt::TabFocusReason);
+            const QImage unfocused = control->grab().toImage();
+            QVERIFY2(focused != unfocused, control->metaObject()->className());
+        }
+        view->changeRuleButton()->setFocus(Qt::TabFocusReason);
+
+        // Rows left behind gave theirs up.
+        QTRY_VERIFY(view->list()->findChildren<UnruledAppRow*>().size() < 20);
+
+        // And back up from the button.
+        const QList<QWidget*> up = walk(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), tabs->tabBar());
+        QList<QWidget*> reversed(up.rbegin(), up.rend());
+        QCOMPARE(rowsOf(reversed), allRows);
+    }
+
+    // A switch to a dark or a high-contrast palette while the tab is open: the undo symbol is
+    // drawn again in the new text colour, and the captions take the new colours.
+    void theUndoSymbolFollowsAPaletteSwitch_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("high contrast") << "contrast";
+    }
+    void theUndoSymbolFollowsAPaletteSwitch() {
+        QFETCH(QString, name);
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        fixture->workspace.launch(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), 102);
+        open();
+        QTest::mouseClick(rowOf("xterm")->ruleControl()->segment(0), Qt::LeftButton);
+        UnruledAppRow* own = rowOf("xterm");
+        UnruledAppRow* other = rowOf("firefox-esr");
+        QToolButton* undo = own->undoButton();
+        const QColor lightText = undo->palette().color(QPalette::WindowText);
+        QVERIFY(distance(inkOf(undo->icon().pixmap(24, 24).toImage()), lightText) < 0.1);
+
+        tabs->setPalette(namedPalette(name));
+        const QPalette switched = undo->palette();
+        const QColor text = switched.color(QPalette::WindowText);
+        QCOMPARE(text, namedPalette(name).color(QPalette::WindowText));
+        const QColor ink = inkOf(undo->icon().pixmap(24, 24).toImage());
+        QVERIFY2(distance(ink, text) < 0.1, qPrintable(ink.name() + " beside text " + text.name()));
+        QVERIFY(distance(ink, lightText) > 1);
+
+        const auto captionColour = [](UnruledAppRow* row) {
+            return row->captionLabel()->palette().color(QPalette::WindowText);
+        };
+        QCOMPARE(captionColour(own), switched.color(QPalette::Highlight));
+        // Drawn so, too: nearer the accent than the text colour.
+        const QColor drawn = textOf(own->captionLabel());
+        QVERIFY2(distance(drawn, switched.color(QPalette::Highlight)) < distance(drawn, text),
+                 qPrintable(drawn.name()));
+        // The caption without a rule stays dimmed: between the new text and the background.
+        const QColor dimmed = captionColour(other);
+        QVERIFY2(distance(dimmed, text) > 0.3 &&
+                     distance(dimmed, text) < distance(switched.color(QPalette::Window), text),
+                 qPrintable(dimmed.name()));
+
+        // A row given a rule after the switch gets its symbol in the colours of the switch too.
+        QTest::mouseClick(other->ruleControl()->segment(1), Qt::LeftButton);
+        QVERIFY(distance(inkOf(rowOf("firefox-esr")->undoButton()->icon().pixmap(24, 24).toImage()),
+                         text) < 0.1);
+        QCOMPARE(captionColour(rowOf("firefox-esr")), switched.color(QPalette::Highlight));
+    }
+
     void buttonOpensTheAppsTab() {
         open();
-        QCOMPARE(view->changeRuleButton()->text(), "Change Rule for Other Apps…");
+        // The access key goes on the first letter; the words shown stay the same.
+        QCOMPARE(view->changeRuleButton()->text(), "&Change Rule for Other Apps…");
         QTest::mouseClick(view->changeRuleButton(), Qt::LeftButton);
         QCOMPARE(fixture->storedValue(QStringLiteral("settingsTab")).toString(), "apps");
     }

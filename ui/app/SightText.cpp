@@ -59,7 +59,7 @@ QString SightText::notice(WorkspaceSight sight) {
 }
 
 QString SightText::fixButton(WorkspaceSight sight) {
-    return sight == WorkspaceSight::extensionDisabled ? tr("Switch On Extension") : QString();
+    return sight == WorkspaceSight::extensionDisabled ? tr("Switch On &Extension") : QString();
 }
 
 QString SightText::trayNotice(bool onGnome) {

@@ -13,7 +13,9 @@
 #include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 #include "ui/widgets/SegmentedControl.h"
+#include "ui/widgets/TabOrder.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,6 +140,7 @@ QPushButton* LogView::reopenButton(int row) const {
 }
 
 void LogView::refreshReopen() {
+    bool made = false;
     for (int row = 0; row < model_->rowCount(); ++row) {
         const QModelIndex index = model_->index(row);
         const std::optional<Reopen> state = reopenState(row);
@@ -169,6 +172,7 @@ void LogView::refreshReopen() {
             const QString bundleIdentifier = index.data(LogModel::bundleIdentifierRole).toString();
             connect(button, &QPushButton::clicked, this,
                     [this, entryId, bundleIdentifier] { reopen(entryId, bundleIdentifier); });
+            button->installEventFilter(this);
             layout->addWidget(button, 0, Qt::AlignBottom);
         } else {
             auto* label = new QLabel(reopenText(row), cell);
@@ -176,7 +180,37 @@ void LogView::refreshReopen() {
             layout->addWidget(label, 0, Qt::AlignBottom);
         }
         list_->setIndexWidget(index, cell);
+        made = true;
     }
+    if (made) {
+        // A button made for a new entry at the top would otherwise come last in the Tab order.
+        QList<QWidget*> cells;
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            if (QWidget* cell = list_->indexWidget(model_->index(row))) {
+                cells << cell;
+            }
+        }
+        TabOrder::placeAfter(list_, cells);
+    }
+}
+
+bool LogView::eventFilter(QObject* watched, QEvent* event) {
+    // A Reopen button reached with Tab comes into sight with its row.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* button = qobject_cast<QWidget*>(watched);
+        if (button != nullptr &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            for (int row = 0; row < model_->rowCount(); ++row) {
+                const QModelIndex index = model_->index(row);
+                if (list_->indexWidget(index) == button->parentWidget()) {
+                    list_->scrollTo(index);
+                    break;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LogView::reopen(const QString& entryId, const QString& bundleIdentifier) {

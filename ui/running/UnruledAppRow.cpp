@@ -5,6 +5,7 @@
 #include "ui/settings/TabSymbols.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/MinuteField.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 #include "ui/widgets/SegmentedControl.h"
 
@@ -38,12 +39,22 @@ UnruledAppRow::UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const 
     auto* nameLabel = new QLabel(name, this);
     nameLabel->setTextFormat(Qt::PlainText);
     texts->addWidget(nameLabel);
+    // Its colours are set on the window text; in a list a label would draw with the list's.
+    caption_->setForegroundRole(QPalette::WindowText);
     QFont captionFont = caption_->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
     caption_->setFont(captionFont);
     texts->addWidget(caption_);
     layout->addLayout(texts, 1);
 
+    // The undo symbol is drawn the first time the row has a rule to undo; both it and the
+    // caption's colours follow a switch of the palette from then on.
+    PaletteFollower::follow(undo_, [this] {
+        if (!undo_->icon().isNull()) {
+            drawUndoSymbol();
+        }
+    });
+    PaletteFollower::follow(caption_, [this] { colourCaption(); });
     undo_->setAutoRaise(true);
     undo_->setToolTip(tr("Undo: remove the rule, so the rule for other apps decides again."));
     undo_->setAccessibleName(tr("Undo rule for %1").arg(name));
@@ -96,19 +107,11 @@ void UnruledAppRow::refresh() {
     // the row each time.
     if (shownOwn_ != own) {
         shownOwn_ = own;
-        if (own) {
-            QPalette palette = caption_->palette();
-            palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
-            caption_->setPalette(palette);
-        } else {
-            caption_->setPalette(QPalette());
-            SecondaryStyle::apply(caption_);
-        }
+        colourCaption();
     }
     undo_->setVisible(own);
     if (undo_->icon().isNull() && own) {
-        undo_->setIcon(TabSymbols::icon(QStringLiteral("arrow.uturn.backward"),
-                                        palette().color(QPalette::ButtonText)));
+        drawUndoSymbol();
     }
     std::optional<int> selected;
     if (own) {
@@ -121,6 +124,23 @@ void UnruledAppRow::refresh() {
     rule_->setSelected(selected);
     minutes_->setMinutes(shown.shownMinutes);
     minutes_->setInapplicable(own && *shown.ownAction == AppRule::Action::never);
+}
+
+void UnruledAppRow::colourCaption() {
+    // The row's palette is the one it inherits: the caption's own holds only its text colour.
+    const QPalette inherited = palette();
+    const QColor text = shownOwn_.value_or(false) ? inherited.color(QPalette::Highlight)
+                                                  : SecondaryStyle::colour(inherited);
+    QPalette own = caption_->palette();
+    if (own.color(QPalette::WindowText) != text) {
+        own.setColor(QPalette::WindowText, text);
+        caption_->setPalette(own);
+    }
+}
+
+void UnruledAppRow::drawUndoSymbol() {
+    undo_->setIcon(TabSymbols::icon(QStringLiteral("arrow.uturn.backward"),
+                                    undo_->palette().color(QPalette::WindowText)));
 }
 
 } // namespace lullwick

@@ -39,11 +39,15 @@ public:
     std::optional<AppRule> ownRule() const;
     std::int64_t shownMinutes() const;
 
+    ElidedLabel* captionLabel() const { return caption_; }
     SegmentedControl* ruleControl() const { return rule_; }
     MinuteField* minuteField() const { return minutes_; }
     QToolButton* undoButton() const { return undo_; }
 
 private:
+    void colourCaption();
+    void drawUndoSymbol();
+
     UnruledAppsModel& model_;
     AppRule app_;
     ElidedLabel* caption_;

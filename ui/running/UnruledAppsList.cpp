@@ -3,8 +3,10 @@
 
 #include "ui/running/UnruledAppRow.h"
 #include "ui/running/UnruledAppsModel.h"
+#include "ui/widgets/TabOrder.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -122,11 +124,14 @@ void UnruledAppsList::followSight() {
         const int height =
             std::max(1, delegate_->sizeHint(QStyleOptionViewItem(), model_.index(0)).height());
         const int offset = std::max(0, verticalScrollBar()->value());
-        first = std::min(rows - 1, offset / height);
-        last = std::min(rows - 1, (offset + viewport()->height()) / height);
+        // One row more on either side, so that Tab and Shift+Tab find a row to go on to
+        // beyond the edge of the sight.
+        first = std::max(0, std::min(rows - 1, offset / height) - 1);
+        last = std::min(rows - 1, (offset + viewport()->height()) / height + 1);
     }
     // The rows that left the sight give up their controls, unless the user is typing in one.
     QWidget* focused = QApplication::focusWidget();
+    QList<QWidget*> kept;
     for (int i = firstShown_; i <= lastShown_ && i < rows; ++i) {
         if (i >= first && i <= last) {
             continue;
@@ -134,19 +139,80 @@ void UnruledAppsList::followSight() {
         const QModelIndex at = model_.index(i);
         QWidget* controls = indexWidget(at);
         if (controls != nullptr && focused != nullptr && controls->isAncestorOf(focused)) {
+            kept << controls;
             continue;
         }
         closePersistentEditor(at);
     }
+    QList<QWidget*> shown;
     for (int i = first; i <= last; ++i) {
         const QModelIndex at = model_.index(i);
         if (!isPersistentEditorOpen(at)) {
             openPersistentEditor(at);
         }
+        shown << indexWidget(at);
     }
     firstShown_ = first;
     lastShown_ = last;
+    placeInTabOrder(kept, shown);
     following_ = false;
+}
+
+void UnruledAppsList::placeInTabOrder(const QList<QWidget*>& kept, const QList<QWidget*>& shown) {
+    // Controls made for rows coming into sight join the end of the window's Tab order, after
+    // the button under the list; they go back to where their rows are. A row kept out of sight
+    // for its focus lies above or below the ones in sight.
+    QList<QWidget*> above;
+    QList<QWidget*> below;
+    for (QWidget* row : kept) {
+        const auto* controls = qobject_cast<UnruledAppRow*>(row);
+        const int index = controls ? model_.indexOf(controls->app().bundleIdentifier) : -1;
+        (index < firstShown_ ? above : below) << row;
+    }
+    QList<QWidget*> rows = above;
+    for (QWidget* row : shown) {
+        if (row != nullptr) {
+            rows << row;
+        }
+    }
+    rows << below;
+    // Qt puts a widget in the Tab order only after one that takes focus, which the list does
+    // not; it does for the moment it is the anchor.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    TabOrder::placeAfter(this, rows);
+    setFocusPolicy(policy);
+    for (QWidget* row : rows) {
+        for (QWidget* control : row->findChildren<QWidget*>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+                control->installEventFilter(this);
+            }
+        }
+    }
+}
+
+bool UnruledAppsList::eventFilter(QObject* watched, QEvent* event) {
+    // The list takes no focus itself, so Tab is the keyboard's way down the rows: the row it
+    // reaches comes into sight, and the rows beyond it get their controls.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control != nullptr &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            QWidget* row = control;
+            while (row != nullptr && qobject_cast<UnruledAppRow*>(row) == nullptr) {
+                row = row->parentWidget();
+            }
+            if (row != nullptr) {
+                const int index =
+                    model_.indexOf(static_cast<UnruledAppRow*>(row)->app().bundleIdentifier);
+                if (index >= 0) {
+                    scrollTo(model_.index(index));
+                }
+            }
+        }
+    }
+    return QListView::eventFilter(watched, event);
 }
 
 void UnruledAppsList::showEvent(QShowEvent* event) {

@@ -47,9 +47,11 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followSight();
+    void placeInTabOrder(const QList<QWidget*>& kept, const QList<QWidget*>& shown);
 
     UnruledAppsModel& model_;
     UnruledAppDelegate* delegate_;

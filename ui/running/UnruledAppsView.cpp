@@ -37,7 +37,7 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
           [this](const std::string& identifier) { addedHere_.insert(identifier); }, this)),
       explanation_(new QLabel(this)), list_(new UnruledAppsList(*model_, this)),
       placeholder_(new EmptyContentPlaceholder(this)), count_(new QLabel(this)),
-      changeRule_(new QPushButton(tr("Change Rule for Other Apps…"), this)) {
+      changeRule_(new QPushButton(tr("&Change Rule for Other Apps…"), this)) {
     setObjectName(QStringLiteral("unruledAppsView"));
     auto* layout = new QVBoxLayout(this);
 

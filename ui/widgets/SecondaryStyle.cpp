@@ -11,16 +11,10 @@ namespace lullwick::SecondaryStyle {
 
 namespace {
 
-// Half-way to the background keeps the contrast readable in light and dark themes; it is
-// worked out from the palette the label inherits, so that a theme switch is followed.
+// Worked out from the palette the label inherits, so that a theme switch is followed.
 void dim(QLabel* label) {
-    const QPalette inherited =
-        label->parentWidget() ? label->parentWidget()->palette() : QApplication::palette(label);
-    QColor text = inherited.color(QPalette::WindowText);
-    const QColor background = inherited.color(QPalette::Window);
-    text.setRgb((text.red() * 3 + background.red() * 2) / 5,
-                (text.green() * 3 + background.green() * 2) / 5,
-                (text.blue() * 3 + background.blue() * 2) / 5);
+    const QColor text = colour(label->parentWidget() ? label->parentWidget()->palette()
+                                                     : QApplication::palette(label));
     QPalette own = label->palette();
     if (own.color(QPalette::WindowText) != text) {
         own.setColor(QPalette::WindowText, text);
@@ -30,7 +24,19 @@ void dim(QLabel* label) {
 
 } // namespace
 
+// Half-way to the background keeps the contrast readable in light and dark themes.
+QColor colour(const QPalette& inherited) {
+    QColor text = inherited.color(QPalette::WindowText);
+    const QColor background = inherited.color(QPalette::Window);
+    text.setRgb((text.red() * 3 + background.red() * 2) / 5,
+                (text.green() * 3 + background.green() * 2) / 5,
+                (text.blue() * 3 + background.blue() * 2) / 5);
+    return text;
+}
+
 void apply(QLabel* label) {
+    // The colour goes on the window text; a label in a list would draw with the list's text.
+    label->setForegroundRole(QPalette::WindowText);
     PaletteFollower::follow(label, [label] { dim(label); });
 }
 

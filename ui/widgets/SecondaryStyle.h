@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QColor;
 class QLabel;
+class QPalette;
 
 namespace lullwick {
 
@@ -12,6 +14,8 @@ namespace SecondaryStyle {
 void apply(QLabel* label);
 /// Dimmed and a little smaller, for notes under a control.
 void applyCallout(QLabel* label);
+/// The dimmed text colour on `inherited`, for text that changes between looks.
+QColor colour(const QPalette& inherited);
 
 } // namespace SecondaryStyle
 
