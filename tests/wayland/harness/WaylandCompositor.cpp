@@ -265,8 +265,10 @@ ChildProcess& WaylandCompositor::launchClient(const std::vector<std::string>& ar
         return ready;
     }
     if (!client.hasOutputLine("ready ")) {
-        return ::testing::AssertionFailure() << "the test client ended before it was ready (status "
-                                             << client.exitStatus() << ")";
+        return ::testing::AssertionFailure()
+               << "the test client ended before it was ready (status " << client.exitStatus()
+               << "); its errors: " << errorOutput(&client)
+               << "; the compositor's: " << errorOutput();
     }
     return ::testing::AssertionSuccess();
 }
