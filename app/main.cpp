@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <monitor/AppMonitor.h>
+#include <monitor/Preferences.h>
 #include <monitor/QtScheduler.h>
 #include <monitor/RunningApps.h>
 #include <monitor/SystemCalendar.h>
@@ -82,7 +83,6 @@ int main(int argc, char* argv[]) {
     // A tray program goes on when its window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     loadResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
 
     BusInstance instance(QDBusConnection::sessionBus());
     switch (instance.claim()) {
@@ -129,7 +129,8 @@ int main(int argc, char* argv[]) {
         calendar,
         loginItems,
         // The watched catalog is current, so reading the folders again would only repeat it.
-        // Before it is read (a first run asks at the start) only the few files asked about are.
+        // Before it is read (defaults added back from the window) only the few files asked
+        // about are.
         [&catalog] {
             return catalog.isRead() ? RunningApps::installedDefaults(catalog)
                                     : RunningApps::installedDefaults(catalog.folders());
@@ -151,9 +152,19 @@ int main(int argc, char* argv[]) {
         BuildInfo::values(),
         &audio,
         &launcher,
+        // A first run's rules come from the catalog, once it is read.
+        Preferences::FirstRunDefaults::onRequest,
     });
-    QObject::connect(&instance, &BusInstance::activationRequested, &app,
-                     [&app] { app.showSettings(); });
+    // Windows come only after the icon, and drawing their icon loads the SVG plugin.
+    const auto setWindowIcon = [] {
+        if (QApplication::windowIcon().isNull()) {
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
+        }
+    };
+    QObject::connect(&instance, &BusInstance::activationRequested, &app, [&] {
+        setWindowIcon();
+        app.showSettings();
+    });
     // What can wait for the icon: reading the installed apps and connecting to the desktop.
     bool loaded = false;
     const auto load = [&] {
@@ -161,7 +172,9 @@ int main(int argc, char* argv[]) {
             return;
         }
         loaded = true;
+        setWindowIcon();
         catalog.reload();
+        app.preferences().addFirstRunDefaults();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
         catalogWatcher = std::make_unique<DesktopEntryCatalogWatcher>(catalog);
         workspace.attach(
@@ -182,6 +195,7 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, &app, load);
     });
     QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app, [&] {
+        setWindowIcon();
         app.showNoTrayNotice();
         load();
     });
