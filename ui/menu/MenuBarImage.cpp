@@ -35,7 +35,14 @@ QString resourcePath(MenuBarImage image) {
 }
 
 QIcon icon(MenuBarImage image) {
-    const QIcon own(resourcePath(image));
+    // The build draws the SVG at the sizes trays ask for; other sizes are scaled from the
+    // nearest. Reading a PNG needs no plugin, so the icon shows sooner at start.
+    QString name = resourcePath(image).sliced(2);
+    name.chop(4);
+    QIcon own;
+    for (const int size : {LULLWICK_MENUBAR_SIZES}) {
+        own.addFile(QStringLiteral(":/menubar/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    }
     if (image == MenuBarImage::updatePending) {
         return QIcon::fromTheme(QStringLiteral("software-update-available"), own);
     }
