@@ -109,6 +109,14 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\x01\xff not a lock\n\n\n");
         QTest::newRow("a number only") << QByteArray("123");
+        // A process number can be taken again by another program; only the lock counts.
+        QTest::newRow("a live process that holds no lock")
+            << QByteArray::number(getppid()) + '\n' +
+                   QFileInfo(QStringLiteral("/proc/%1/exe").arg(getppid()))
+                       .symLinkTarget()
+                       .section(u'/', -1)
+                       .toUtf8() +
+                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     }
     void aLockNoLiveLullwickHoldsIsTakenOver() {
         QFETCH(QByteArray, contents);

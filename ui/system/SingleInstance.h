@@ -3,10 +3,8 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace lullwick {
 
@@ -31,10 +29,11 @@ public:
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// Finds out which role this process has. A lock that no live Lullwick holds (an empty or
-    /// garbled file, a link) is taken over; a link there is removed, never followed. When the
-    /// lock is taken but no socket can be made the process still runs as primary, without a
-    /// way to be reached.
+    /// Finds out which role this process has. The lock is the kernel's lock on a file beside
+    /// the socket, which ends with its process: a file that no live Lullwick has locked
+    /// (left by a run that ended, empty or garbled) is taken over; a link there is removed,
+    /// never followed. When the lock is taken but no socket can be made the process still
+    /// runs as primary, without a way to be reached.
     Role claim();
     /// Why this start neither became the one that runs nor reached it, in one sentence; empty
     /// otherwise.
@@ -51,15 +50,13 @@ private:
     void acceptConnections();
     bool askFirstToShowItself() const;
 
-    /// Takes away what lies at the lock's path when it cannot be a running Lullwick's lock.
-    bool removeForeignLock(const QString& lockPath) const;
-    Role startListening(std::unique_ptr<QLockFile> lock);
+    Role startListening(int lockDescriptor);
 
     QString socketPath_;
     QString problem_;
     QLocalServer* server_ = nullptr;
-    /// Held by the primary until it ends.
-    std::unique_ptr<QLockFile> lock_;
+    /// The lock file, locked by the primary until it ends.
+    int lockDescriptor_ = -1;
 };
 
 } // namespace lullwick
