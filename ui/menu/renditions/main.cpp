@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Draws the tray item's pictures from their SVG files as PNG files, at the sizes trays ask for,
-// the way Qt's SVG icon engine draws them. Part of the build: the SVG files stay the source.
+// Draws the tray item's pictures from their SVG files at the sizes trays ask for, the way Qt's
+// SVG icon engine draws them. Part of the build: the SVG files stay the source.
 //   lullwick-menubar-renditions OUTPUT-FOLDER SIZE,SIZE,... FILE.svg...
-// Writes OUTPUT-FOLDER/NAME-SIZE.png for each file and size.
+// Writes OUTPUT-FOLDER/NAME-SIZE.argb32 for each file and size: the width and the height, then
+// the premultiplied ARGB pixels row by row, each a 32-bit little-endian number. Pixels, not an
+// image file: showing them needs no image reader, which would first look through Qt's plugins.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -46,10 +50,19 @@ int main(int argc, char* argv[]) {
             QPainter painter(&image);
             renderer.render(&painter);
             painter.end();
-            const QString target = output.filePath(
-                QStringLiteral("%1-%2.png").arg(QFileInfo(source).completeBaseName()).arg(size));
-            if (!image.save(target, "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
+            QByteArray pixels(8 + image.width() * image.height() * 4, Qt::Uninitialized);
+            qToLittleEndian<quint32>(static_cast<quint32>(image.width()), pixels.data());
+            qToLittleEndian<quint32>(static_cast<quint32>(image.height()), pixels.data() + 4);
+            for (int y = 0; y < image.height(); ++y) {
+                qToLittleEndian<quint32>(image.constScanLine(y), image.width(),
+                                         pixels.data() + 8 + y * image.width() * 4);
+            }
+            QFile target(output.filePath(QStringLiteral("%1-%2.argb32")
+                                             .arg(QFileInfo(source).completeBaseName())
+                                             .arg(size)));
+            if (!target.open(QIODevice::WriteOnly) || target.write(pixels) != pixels.size() ||
+                !target.flush()) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(target.fileName()));
                 return 1;
             }
         }
