@@ -23,6 +23,7 @@
 #include <monitor/workspace/WorkspaceFactory.h>
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
+#include <ui/app/LateAudioActivity.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
@@ -85,7 +86,8 @@ int main(int argc, char* argv[]) {
     loadResources();
 
     BusInstance instance(QDBusConnection::sessionBus());
-    switch (instance.claim()) {
+    // The socket is made once the icon is up; the lock already keeps this the only one.
+    switch (instance.claim(SingleInstance::Listening::later)) {
     case BusInstance::Role::primary:
         break;
     case BusInstance::Role::runningOnBus: {
@@ -111,7 +113,8 @@ int main(int argc, char* argv[]) {
                                 DesktopEntryCatalog::Reading::later);
     std::unique_ptr<DesktopEntryCatalogWatcher> catalogWatcher;
     LateWorkspace workspace(BuildInfo::bundleIdentifier());
-    PulseAudioActivity audio;
+    // The sound server is asked once the icon is up.
+    LateAudioActivity audio;
     DesktopAppLauncher launcher;
     SystemClock clock;
     QtScheduler scheduler;
@@ -172,7 +175,9 @@ int main(int argc, char* argv[]) {
             return;
         }
         loaded = true;
+        instance.listen();
         setWindowIcon();
+        audio.attach(std::make_unique<PulseAudioActivity>());
         catalog.reload();
         app.preferences().addFirstRunDefaults();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
@@ -192,9 +197,11 @@ int main(int argc, char* argv[]) {
         if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>()) {
             xcb_flush(x11->connection());
         }
+        instance.listen();
         QTimer::singleShot(0, &app, load);
     });
     QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app, [&] {
+        instance.listen();
         setWindowIcon();
         app.showNoTrayNotice();
         load();

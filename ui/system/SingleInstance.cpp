@@ -84,7 +84,7 @@ bool nameHolder(int descriptor) {
 
 } // namespace
 
-SingleInstance::Role SingleInstance::claim() {
+SingleInstance::Role SingleInstance::claim(Listening listening) {
     problem_.clear();
     const QString lockPath = socketPath_ + QStringLiteral(".lock");
     const QByteArray name = QFile::encodeName(lockPath);
@@ -116,7 +116,11 @@ SingleInstance::Role SingleInstance::claim() {
             }
             // Without it only a later start's message lacks the process ID.
             (void)nameHolder(descriptor);
-            return startListening(descriptor);
+            lockDescriptor_ = descriptor;
+            if (listening == Listening::atClaim) {
+                listen();
+            }
+            return Role::primary;
         }
         if (errno != EWOULDBLOCK) {
             // A file system without locks: no claim can be made there.
@@ -143,15 +147,16 @@ SingleInstance::Role SingleInstance::claim() {
     return Role::unavailable;
 }
 
-SingleInstance::Role SingleInstance::startListening(int lockDescriptor) {
-    lockDescriptor_ = lockDescriptor;
+void SingleInstance::listen() {
+    if (lockDescriptor_ < 0 || server_ != nullptr) {
+        return;
+    }
     // Nobody answered: what is left there is the socket of a run that ended.
     QLocalServer::removeServer(socketPath_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     server_->listen(socketPath_);
-    return Role::primary;
 }
 
 void SingleInstance::acceptConnections() {

@@ -25,6 +25,14 @@ public:
         unavailable,
     };
 
+    /// When the primary starts to listen on the socket.
+    enum class Listening {
+        /// In `claim`.
+        atClaim,
+        /// At `listen`: until then later starts find it running but cannot reach it.
+        later,
+    };
+
     /// `socketPath` defaults to a per-user path in the runtime folder.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -34,7 +42,9 @@ public:
     /// (left by a run that ended, empty or garbled) is taken over; a link there is removed,
     /// never followed. When the lock is taken but no socket can be made the process still
     /// runs as primary, without a way to be reached.
-    Role claim();
+    Role claim(Listening listening = Listening::atClaim);
+    /// Starts listening on the socket when this process is the primary and does not yet.
+    void listen();
     /// Why this start neither became the one that runs nor reached it, in one sentence; empty
     /// otherwise.
     QString problem() const { return problem_; }
@@ -49,8 +59,6 @@ signals:
 private:
     void acceptConnections();
     bool askFirstToShowItself() const;
-
-    Role startListening(int lockDescriptor);
 
     QString socketPath_;
     QString problem_;
