@@ -108,6 +108,8 @@ int main(int argc, char* argv[]) {
     }
 
     QSettingsDefaultsStore defaults;
+    // What the start writes (a first run's empty log) waits for the icon, not for the disk.
+    defaults.holdWrites();
     // The installed apps and the desktop's windows are read once the tray icon is up.
     DesktopEntryCatalog catalog(DesktopEntryCatalog::applicationDirectories(),
                                 DesktopEntryCatalog::Reading::later);
@@ -175,6 +177,7 @@ int main(int argc, char* argv[]) {
             return;
         }
         loaded = true;
+        defaults.writeHeldWrites();
         instance.listen();
         setWindowIcon();
         audio.attach(std::make_unique<PulseAudioActivity>());
