@@ -34,6 +34,7 @@
 #include <ui/system/CommandLine.h>
 #include <ui/system/CommandLineTool.h>
 #include <ui/system/DesktopAppLauncher.h>
+#include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>

@@ -46,7 +46,8 @@ public:
 
     /// From now until `writeHeldWrites`, writes change only the values in memory and leave the
     /// file as it is, so a start does not wait for the disk before it shows itself. What is
-    /// held is written at `writeHeldWrites` or, at the latest, when the store goes.
+    /// held is written at `writeHeldWrites` or, at the latest, when the store goes; a process
+    /// killed before loses it, so only writes that a start would make again belong here.
     void holdWrites();
     /// Writes what was held, in one replacement of the file; later writes go out at once.
     void writeHeldWrites();
