@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <monitor/AppMonitor.h>
+#include <monitor/Preferences.h>
 #include <monitor/QtScheduler.h>
 #include <monitor/RunningApps.h>
 #include <monitor/SystemCalendar.h>
@@ -22,6 +23,7 @@
 #include <monitor/workspace/WorkspaceFactory.h>
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
+#include <ui/app/LateAudioActivity.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
@@ -32,6 +34,7 @@
 #include <ui/system/CommandLine.h>
 #include <ui/system/CommandLineTool.h>
 #include <ui/system/DesktopAppLauncher.h>
+#include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/SoftwareUpdater.h>
@@ -82,10 +85,10 @@ int main(int argc, char* argv[]) {
     // A tray program goes on when its window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     loadResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
 
     BusInstance instance(QDBusConnection::sessionBus());
-    switch (instance.claim()) {
+    // The socket is made once the icon is up; the lock already keeps this the only one.
+    switch (instance.claim(SingleInstance::Listening::later)) {
     case BusInstance::Role::primary:
         break;
     case BusInstance::Role::runningOnBus: {
@@ -106,12 +109,15 @@ int main(int argc, char* argv[]) {
     }
 
     QSettingsDefaultsStore defaults;
+    // What the start writes (a first run's empty log) waits for the icon, not for the disk.
+    defaults.holdWrites();
     // The installed apps and the desktop's windows are read once the tray icon is up.
     DesktopEntryCatalog catalog(DesktopEntryCatalog::applicationDirectories(),
                                 DesktopEntryCatalog::Reading::later);
     std::unique_ptr<DesktopEntryCatalogWatcher> catalogWatcher;
     LateWorkspace workspace(BuildInfo::bundleIdentifier());
-    PulseAudioActivity audio;
+    // The sound server is asked once the icon is up.
+    LateAudioActivity audio;
     DesktopAppLauncher launcher;
     SystemClock clock;
     QtScheduler scheduler;
@@ -129,7 +135,8 @@ int main(int argc, char* argv[]) {
         calendar,
         loginItems,
         // The watched catalog is current, so reading the folders again would only repeat it.
-        // Before it is read (a first run asks at the start) only the few files asked about are.
+        // Before it is read (defaults added back from the window) only the few files asked
+        // about are.
         [&catalog] {
             return catalog.isRead() ? RunningApps::installedDefaults(catalog)
                                     : RunningApps::installedDefaults(catalog.folders());
@@ -151,9 +158,19 @@ int main(int argc, char* argv[]) {
         BuildInfo::values(),
         &audio,
         &launcher,
+        // A first run's rules come from the catalog, once it is read.
+        Preferences::FirstRunDefaults::onRequest,
     });
-    QObject::connect(&instance, &BusInstance::activationRequested, &app,
-                     [&app] { app.showSettings(); });
+    // Windows come only after the icon, and drawing their icon loads the SVG plugin.
+    const auto setWindowIcon = [] {
+        if (QApplication::windowIcon().isNull()) {
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
+        }
+    };
+    QObject::connect(&instance, &BusInstance::activationRequested, &app, [&] {
+        setWindowIcon();
+        app.showSettings();
+    });
     // What can wait for the icon: reading the installed apps and connecting to the desktop.
     bool loaded = false;
     const auto load = [&] {
@@ -161,7 +178,12 @@ int main(int argc, char* argv[]) {
             return;
         }
         loaded = true;
+        defaults.writeHeldWrites();
+        instance.listen();
+        setWindowIcon();
+        audio.attach(std::make_unique<PulseAudioActivity>());
         catalog.reload();
+        app.preferences().addFirstRunDefaults();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
         catalogWatcher = std::make_unique<DesktopEntryCatalogWatcher>(catalog);
         workspace.attach(
@@ -179,9 +201,12 @@ int main(int argc, char* argv[]) {
         if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>()) {
             xcb_flush(x11->connection());
         }
+        instance.listen();
         QTimer::singleShot(0, &app, load);
     });
     QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app, [&] {
+        instance.listen();
+        setWindowIcon();
         app.showNoTrayNotice();
         load();
     });

@@ -6,10 +6,13 @@
 #include "BenchDesktop.h"
 #include "TrayDesktop.h"
 
+#include <QFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -43,14 +46,36 @@ double docked(const std::string& program, const std::string& home) {
     return *seconds;
 }
 
+// The first run in `home` ends once it has stored its default rules, which it does after the
+// icon shows; the later runs find them.
+void makeSettings(const std::string& home) {
+    std::unique_ptr<ChildProcess> started;
+    if (!desktop().launchUntilDocked({LULLWICK_BINARY}, home, started)) {
+        std::fprintf(stderr, "Lullwick showed no tray icon\n");
+        std::exit(1);
+    }
+    QFile settings(QString::fromStdString(home) +
+                   QStringLiteral("/.config/Lullwick/Lullwick.conf"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(settings.open(QIODevice::ReadOnly) &&
+             settings.readAll().contains("\ndefaultRulesAdded=true\n"))) {
+        settings.close();
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the first run stored no default rules within 20 s\n");
+            std::exit(1);
+        }
+        poll(nullptr, 0, 10);
+    }
+    started->stop();
+}
+
 // `firstRun`: every run of Lullwick starts in a new home, with no settings and no folders.
 void execToTrayIcon(benchmark::State& state, bool firstRun) {
     TrayDesktop& d = desktop();
     const std::string floorHome = d.freshHome();
     const std::string laterHome = d.freshHome();
     if (!firstRun) {
-        // The first run made the settings; the measured ones find them.
-        docked(LULLWICK_BINARY, laterHome);
+        makeSettings(laterHome);
     }
     std::vector<double> floors;
     std::vector<double> lullwicks;

@@ -37,8 +37,15 @@ QByteArray toData(const std::string& bytes) {
 
 Preferences::Preferences(DefaultsStore& defaults, InstalledDefaults installedDefaults,
                          QObject* parent)
+    : Preferences(defaults, std::move(installedDefaults), FirstRunDefaults::atLoad, parent) {}
+
+Preferences::Preferences(DefaultsStore& defaults, InstalledDefaults installedDefaults,
+                         FirstRunDefaults firstRunDefaults, QObject* parent)
     : QObject(parent), defaults_(defaults), installedDefaults_(std::move(installedDefaults)) {
     load();
+    if (firstRunDefaults == FirstRunDefaults::atLoad) {
+        addFirstRunDefaults();
+    }
 }
 
 Preferences::~Preferences() = default;
@@ -68,17 +75,17 @@ void Preferences::load() {
     otherApps_ = otherApps.value().value_or(fallbackOtherApps);
 
     hasUnreadableRules_ = !rules.ok();
-    if (hasUnreadableRules_) {
+}
+
+void Preferences::addFirstRunDefaults() {
+    if (hasUnreadableRules_ || defaults_.boolValue(defaultRulesAddedKey)) {
         return;
     }
-
-    if (!defaults_.boolValue(defaultRulesAddedKey)) {
-        setRules(ProtectedApps::addingInstalledDefaults(installedDefaults_(), rules_));
-        sortStored();
-        // Marked done only once the rules are on disk; otherwise the next start tries again.
-        if (defaults_.lastWriteSaved()) {
-            defaults_.setBool(defaultRulesAddedKey, true);
-        }
+    // Sorted before the one write, which would otherwise be two.
+    setRules(sortRules(ProtectedApps::addingInstalledDefaults(installedDefaults_(), rules_)));
+    // Marked done only once the rules are on disk; otherwise the next start tries again.
+    if (defaults_.lastWriteSaved()) {
+        defaults_.setBool(defaultRulesAddedKey, true);
     }
 }
 

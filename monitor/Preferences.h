@@ -31,9 +31,19 @@ public:
     /// `addDefaultRules`.
     using InstalledDefaults = std::function<std::vector<AppRule>()>;
 
+    /// When a first run's default rules are added.
+    enum class FirstRunDefaults {
+        /// As the preferences load.
+        atLoad,
+        /// At `addFirstRunDefaults`: the program reads the installed apps only after start.
+        onRequest,
+    };
+
     /// Loads everything; never fails. `defaults` must outlive the object.
     Preferences(DefaultsStore& defaults, InstalledDefaults installedDefaults,
                 QObject* parent = nullptr);
+    Preferences(DefaultsStore& defaults, InstalledDefaults installedDefaults,
+                FirstRunDefaults firstRunDefaults, QObject* parent = nullptr);
     ~Preferences() override;
 
     /// The store the preferences live in, for what it says about saving them.
@@ -66,6 +76,9 @@ public:
     /// Gives the app the action and the minutes (brought into 1...720), adding a rule when
     /// it has none; an existing rule keeps its name and its place.
     void setRule(const AppRule& app, AppRule::Action action, std::int64_t minutes);
+    /// On a first run ("defaultRulesAdded" not yet stored, the rules readable) merges in the
+    /// installed default rules and marks them added once the rules were saved; else nothing.
+    void addFirstRunDefaults();
     /// Merges the installed default rules back in; "defaultRulesAdded" is left alone.
     void addDefaultRules();
     /// Removes the rules of the given apps and stores the rest, even when nothing matched.

@@ -14,5 +14,9 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/QtPulseMainloop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PulseAudioActivity.h
     ${CMAKE_CURRENT_LIST_DIR}/PulseAudioActivity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PulseLibrary.cpp
 )
-target_link_libraries(monitor PRIVATE PkgConfig::LULLWICK_PULSE)
+# Only libpulse's headers: the library is opened when first used (PulseLibrary.cpp).
+target_include_directories(monitor PRIVATE ${LULLWICK_PULSE_INCLUDE_DIRS})
+target_compile_options(monitor PRIVATE ${LULLWICK_PULSE_CFLAGS_OTHER})
+target_link_libraries(monitor PRIVATE ${CMAKE_DL_LIBS})

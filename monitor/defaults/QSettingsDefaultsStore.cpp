@@ -45,7 +45,21 @@ QSettingsDefaultsStore::QSettingsDefaultsStore(const QString& filePath, QObject*
     }
 }
 
-QSettingsDefaultsStore::~QSettingsDefaultsStore() = default;
+QSettingsDefaultsStore::~QSettingsDefaultsStore() {
+    writeHeldWrites();
+}
+
+void QSettingsDefaultsStore::holdWrites() {
+    holding_ = true;
+}
+
+void QSettingsDefaultsStore::writeHeldWrites() {
+    holding_ = false;
+    if (held_) {
+        held_ = false;
+        persist();
+    }
+}
 
 QString QSettingsDefaultsStore::standardFilePath() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lullwick"),
@@ -129,6 +143,9 @@ void QSettingsDefaultsStore::write(const QString& key, const QVariant& value) {
                 "QSettingsDefaultsStore",
                 "Settings could not be saved: the settings file has no place for \"%1\".")
                 .arg(key));
+    } else if (holding_) {
+        held_ = true;
+        lastWriteSaved_ = false;
     } else {
         persist();
     }

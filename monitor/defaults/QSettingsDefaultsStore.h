@@ -44,6 +44,14 @@ public:
     QString problem() const override;
     bool lastWriteSaved() const override { return lastWriteSaved_; }
 
+    /// From now until `writeHeldWrites`, writes change only the values in memory and leave the
+    /// file as it is, so a start does not wait for the disk before it shows itself. What is
+    /// held is written at `writeHeldWrites` or, at the latest, when the store goes; a process
+    /// killed before loses it, so only writes that a start would make again belong here.
+    void holdWrites();
+    /// Writes what was held, in one replacement of the file; later writes go out at once.
+    void writeHeldWrites();
+
 private:
     QVariant stored(const QString& key) const;
     void write(const QString& key, const QVariant& value);
@@ -64,6 +72,8 @@ private:
     QString startProblem_;
     QString writeProblem_;
     bool lastWriteSaved_ = true;
+    bool holding_ = false;
+    bool held_ = false;
     QVariantMap registered_;
 };
 

@@ -102,6 +102,51 @@ TEST_F(PreferencesTest, FirstRunMarksTheDefaultsAddedOnlyOnceTheRulesWereSaved) 
     EXPECT_EQ(installedAsked, 2);
 }
 
+// The program starts before it reads the installed apps: nothing is asked or written until
+// it asks for the first run's rules, and then as at load.
+TEST_F(PreferencesTest, FirstRunDefaultsOnRequestWaitUntilAskedForThenComeOnce) {
+    Preferences preferences(store, installedDefaults(), Preferences::FirstRunDefaults::onRequest);
+    QSignalSpy changed(&preferences, &Preferences::rulesChanged);
+    EXPECT_TRUE(preferences.rules().empty());
+    EXPECT_EQ(installedAsked, 0);
+    EXPECT_EQ(store.writeCount("rules"), 0);
+    EXPECT_FALSE(store.object("defaultRulesAdded").isValid());
+
+    preferences.addFirstRunDefaults();
+    EXPECT_EQ(names(preferences.rules()),
+              (std::vector<std::string>{"Konsole", "Visual Studio Code", "XTerm"}));
+    EXPECT_EQ(storedRules(store), preferences.rules());
+    EXPECT_EQ(store.writeCount("rules"), 1);
+    EXPECT_TRUE(store.boolValue("defaultRulesAdded"));
+    EXPECT_EQ(changed.count(), 1);
+
+    preferences.addFirstRunDefaults();
+    EXPECT_EQ(installedAsked, 1);
+    EXPECT_EQ(store.writeCount("rules"), 1);
+    EXPECT_EQ(store.writeCount("defaultRulesAdded"), 1);
+}
+
+TEST_F(PreferencesTest, FirstRunDefaultsOnRequestStillWaitForTheRulesToBeSaved) {
+    store.failWrites(QStringLiteral("Settings could not be saved: disk full."));
+    Preferences preferences(store, installedDefaults(), Preferences::FirstRunDefaults::onRequest);
+    preferences.addFirstRunDefaults();
+    EXPECT_EQ(preferences.rules().size(), 3U);
+    EXPECT_EQ(store.writeCount("defaultRulesAdded"), 0);
+    store.failWrites({});
+    preferences.addFirstRunDefaults();
+    EXPECT_TRUE(store.boolValue("defaultRulesAdded"));
+    EXPECT_EQ(preferences.rules().size(), 3U);
+}
+
+TEST_F(PreferencesTest, FirstRunDefaultsOnRequestLeaveUnreadableRulesAlone) {
+    store.seed("rules", QStringLiteral("not data"));
+    Preferences preferences(store, installedDefaults(), Preferences::FirstRunDefaults::onRequest);
+    preferences.addFirstRunDefaults();
+    EXPECT_EQ(installedAsked, 0);
+    EXPECT_EQ(store.writeCount("rules"), 0);
+    EXPECT_FALSE(store.object("defaultRulesAdded").isValid());
+}
+
 TEST_F(PreferencesTest, FirstRunKeepsStoredRulesFirstAndAddsOnlyMissingDefaults) {
     store.setObject("rules",
                     rulesData({AppRule("code", "My Code", Action::quit, 30),

@@ -450,6 +450,41 @@ TEST_F(QSettingsDefaultsStoreTest, AChangeMadeByOthersMeanwhileStaysUnderThisRun
               "[General]\nsettingsTab=log\nenabled=false\nreceiveBetaUpdates=true\n");
 }
 
+// A start holds its writes until it has shown itself; then they go out in one replacement,
+// over what others changed meanwhile, and later writes go out at once.
+TEST_F(QSettingsDefaultsStoreTest, HeldWritesStayInMemoryUntilWrittenThenGoOutTogether) {
+    QSettingsDefaultsStore store(path());
+    store.holdWrites();
+    QSignalSpy changed(&store, &DefaultsStore::valueChanged);
+    store.setObject("rizuLog", QByteArray("{\"entries\":[]}"));
+    store.setBool("enabled", false);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(store.object("enabled"), QVariant(false));
+    EXPECT_FALSE(store.lastWriteSaved());
+    EXPECT_FALSE(QFile::exists(QFileInfo(path()).path()));
+    put(path(), "[General]\nsettingsTab=about\n");
+
+    store.writeHeldWrites();
+    EXPECT_TRUE(store.lastWriteSaved());
+    {
+        const QSettingsDefaultsStore reread(path());
+        EXPECT_EQ(reread.object("settingsTab"), QVariant(QStringLiteral("about")));
+        EXPECT_EQ(reread.object("enabled"), QVariant(false));
+        EXPECT_EQ(reread.object("rizuLog"), QVariant(QByteArray("{\"entries\":[]}")));
+    }
+    store.setObject("settingsTab", QStringLiteral("log"));
+    EXPECT_TRUE(bytesOf(path()).startsWith("[General]\nsettingsTab=log\n"));
+}
+
+TEST_F(QSettingsDefaultsStoreTest, WritesStillHeldWhenTheStoreGoesAreWritten) {
+    {
+        QSettingsDefaultsStore store(path());
+        store.holdWrites();
+        store.setBool("enabled", false);
+    }
+    EXPECT_EQ(QSettingsDefaultsStore(path()).object("enabled"), QVariant(false));
+}
+
 // A full disk: a small file system of its own in a mount namespace of a child process, so
 // nothing outside the test sees it.
 TEST_F(QSettingsDefaultsStoreTest, AFullDiskLeavesTheFileAsItWasAndIsShown) {

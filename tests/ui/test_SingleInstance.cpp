@@ -29,6 +29,28 @@ private slots:
         QCOMPARE(asked.count(), 1);
     }
 
+    // A primary that listens only once its icon is up holds the claim from the start.
+    void aPrimaryThatListensLaterIsReachedOnceItListens() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        SingleInstance first(path);
+        QCOMPARE(first.claim(SingleInstance::Listening::later), SingleInstance::Role::primary);
+        QVERIFY(!QFile::exists(path));
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        {
+            SingleInstance early(path);
+            QCOMPARE(early.claim(), SingleInstance::Role::secondary);
+            QVERIFY(early.problem().contains(QString::number(QCoreApplication::applicationPid())));
+        }
+        first.listen();
+        first.listen();
+        SingleInstance later(path);
+        QCOMPARE(later.claim(), SingleInstance::Role::secondary);
+        QVERIFY(later.problem().isEmpty());
+        QVERIFY(asked.wait(5000));
+        QCOMPARE(asked.count(), 1);
+    }
+
     void aNewRunTakesOverOnceTheFirstEnded() {
         QTemporaryDir runtime;
         const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
@@ -109,6 +131,14 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\x01\xff not a lock\n\n\n");
         QTest::newRow("a number only") << QByteArray("123");
+        // A process number can be taken again by another program; only the lock counts.
+        QTest::newRow("a live process that holds no lock")
+            << QByteArray::number(getppid()) + '\n' +
+                   QFileInfo(QStringLiteral("/proc/%1/exe").arg(getppid()))
+                       .symLinkTarget()
+                       .section(u'/', -1)
+                       .toUtf8() +
+                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     }
     void aLockNoLiveLullwickHoldsIsTakenOver() {
         QFETCH(QByteArray, contents);

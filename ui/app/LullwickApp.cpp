@@ -21,7 +21,8 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     loadResources();
     // The updater is only made when first read (`updater()`); the order of the rest matters:
     // the monitor's first tick reads both stores.
-    preferences_ = std::make_unique<Preferences>(platform_.defaults, platform_.installedDefaults);
+    preferences_ = std::make_unique<Preferences>(platform_.defaults, platform_.installedDefaults,
+                                                 platform_.firstRunDefaults);
     log_ = std::make_unique<RizuLogStore>(platform_.defaults, platform_.clock);
     monitor_ = std::make_unique<AppMonitor>(*preferences_, *log_, platform_.workspace,
                                             platform_.clock, platform_.scheduler, platform_.audio);

@@ -56,6 +56,8 @@ public:
         AudioActivity* audio = nullptr;
         /// Starts quit apps again from the Log; none: the Log offers no reopening.
         AppLauncher* launcher = nullptr;
+        /// A first run's default rules wait for `Preferences::addFirstRunDefaults`.
+        Preferences::FirstRunDefaults firstRunDefaults = Preferences::FirstRunDefaults::atLoad;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 // Outside any namespace, as the resource compiler names its initialiser.
 static void initLullwickResources() {
     Q_INIT_RESOURCE(lullwick);
+    Q_INIT_RESOURCE(lullwick_menubar);
 }
 
 namespace lullwick {

@@ -3,6 +3,8 @@
 target_sources(ui PRIVATE
     ${CMAKE_CURRENT_BINARY_DIR}/BuildInfo.cpp
     app/BuildInfo.h
+    app/LateAudioActivity.cpp
+    app/LateAudioActivity.h
     app/LullwickApp.cpp
     app/LullwickApp.h
     app/LullwickBusService.cpp

@@ -2,9 +2,37 @@
 #include "ui/menu/MenuBarImage.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
+#include <QtEndian>
 #include <core/Pause.h>
 
 namespace lullwick::MenuBarImages {
+
+namespace {
+
+// Pixels the build drew from the SVG file, as the build writes them; none when garbled.
+QImage rendition(const QString& path) {
+    const QByteArray data = QResource(path).uncompressedData();
+    if (data.size() < 8) {
+        return {};
+    }
+    const auto width = qFromLittleEndian<quint32>(data.constData());
+    const auto height = qFromLittleEndian<quint32>(data.constData() + 4);
+    if (width == 0 || height == 0 || width > 1024 || height > 1024 ||
+        data.size() != 8 + qsizetype(width) * height * 4) {
+        return {};
+    }
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        qFromLittleEndian<quint32>(data.constData() + 8 + qsizetype(y) * width * 4, width,
+                                   image.scanLine(y));
+    }
+    return image;
+}
+
+} // namespace
 
 MenuBarImage choose(bool isUpdatePending, bool isEnabled, bool hasUnreadableRules,
                     std::optional<Instant> pausedUntil, Instant now) {
@@ -35,7 +63,18 @@ QString resourcePath(MenuBarImage image) {
 }
 
 QIcon icon(MenuBarImage image) {
-    const QIcon own(resourcePath(image));
+    // The build draws the SVG at the sizes trays ask for; other sizes are scaled from the
+    // nearest. Neither an SVG renderer nor an image reader is loaded to show the icon.
+    QString name = resourcePath(image).sliced(2);
+    name.chop(4);
+    QIcon own;
+    for (const int size : {LULLWICK_MENUBAR_SIZES}) {
+        const QImage pixels =
+            rendition(QStringLiteral(":/menubar/%1-%2.argb32").arg(name).arg(size));
+        if (!pixels.isNull()) {
+            own.addPixmap(QPixmap::fromImage(pixels));
+        }
+    }
     if (image == MenuBarImage::updatePending) {
         return QIcon::fromTheme(QStringLiteral("software-update-available"), own);
     }

@@ -17,10 +17,10 @@ namespace MenuBarImages {
 /// is in force at the monitor's `now`; otherwise the plain icon.
 MenuBarImage choose(bool isUpdatePending, bool isEnabled, bool hasUnreadableRules,
                     std::optional<Instant> pausedUntil, Instant now);
-/// Lullwick's own artwork for the image; the pending update uses the theme's symbol when
-/// there is one.
+/// Lullwick's own artwork for the image, as drawn from `resourcePath` at build time; the
+/// pending update uses the theme's symbol when there is one.
 QIcon icon(MenuBarImage image);
-/// The file of Lullwick's own drawing of the image, in the compiled-in resources.
+/// The SVG file of Lullwick's own drawing of the image, in the compiled-in resources.
 QString resourcePath(MenuBarImage image);
 /// "Lullwick, update available" while an update waits, else "Lullwick".
 QString accessibilityLabel(bool isUpdatePending);

@@ -19,7 +19,7 @@ BusInstance::~BusInstance() {
     }
 }
 
-BusInstance::Role BusInstance::claim() {
+BusInstance::Role BusInstance::claim(SingleInstance::Listening listening) {
     if (bus_.isConnected()) {
         ownsName_ = bus_.registerService(BusNames::service);
         if (!ownsName_ && bus_.interface() &&
@@ -28,7 +28,7 @@ BusInstance::Role BusInstance::claim() {
         }
         // A bus that refuses the name for another reason is as good as none.
     }
-    switch (socket_.claim()) {
+    switch (socket_.claim(listening)) {
     case SingleInstance::Role::primary:
         break;
     case SingleInstance::Role::secondary:

@@ -36,7 +36,9 @@ public:
     ~BusInstance() override;
 
     /// Finds out which role this process has; once, before the event loop runs.
-    Role claim();
+    Role claim(SingleInstance::Listening listening = SingleInstance::Listening::atClaim);
+    /// Starts listening on the socket after a claim that left it for later.
+    void listen() { socket_.listen(); }
     /// Why this start did not become the one that runs nor reach it, in one sentence; empty
     /// otherwise.
     QString problem() const { return problem_; }

@@ -3,10 +3,8 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace lullwick {
 
@@ -27,15 +25,26 @@ public:
         unavailable,
     };
 
+    /// When the primary starts to listen on the socket.
+    enum class Listening {
+        /// In `claim`.
+        atClaim,
+        /// At `listen`: until then later starts find it running but cannot reach it.
+        later,
+    };
+
     /// `socketPath` defaults to a per-user path in the runtime folder.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// Finds out which role this process has. A lock that no live Lullwick holds (an empty or
-    /// garbled file, a link) is taken over; a link there is removed, never followed. When the
-    /// lock is taken but no socket can be made the process still runs as primary, without a
-    /// way to be reached.
-    Role claim();
+    /// Finds out which role this process has. The lock is the kernel's lock on a file beside
+    /// the socket, which ends with its process: a file that no live Lullwick has locked
+    /// (left by a run that ended, empty or garbled) is taken over; a link there is removed,
+    /// never followed. When the lock is taken but no socket can be made the process still
+    /// runs as primary, without a way to be reached.
+    Role claim(Listening listening = Listening::atClaim);
+    /// Starts listening on the socket when this process is the primary and does not yet.
+    void listen();
     /// Why this start neither became the one that runs nor reached it, in one sentence; empty
     /// otherwise.
     QString problem() const { return problem_; }
@@ -51,15 +60,11 @@ private:
     void acceptConnections();
     bool askFirstToShowItself() const;
 
-    /// Takes away what lies at the lock's path when it cannot be a running Lullwick's lock.
-    bool removeForeignLock(const QString& lockPath) const;
-    Role startListening(std::unique_ptr<QLockFile> lock);
-
     QString socketPath_;
     QString problem_;
     QLocalServer* server_ = nullptr;
-    /// Held by the primary until it ends.
-    std::unique_ptr<QLockFile> lock_;
+    /// The lock file, locked by the primary until it ends.
+    int lockDescriptor_ = -1;
 };
 
 } // namespace lullwick
