@@ -147,16 +147,26 @@ TEST(WaylandWithoutBackend, StartsAndSaysThatItSeesNoApp) {
         qvariant_cast<QDBusObjectPath>(
             qvariant_cast<QDBusVariant>(menuReply.arguments().front()).variant())
             .path();
-    QDBusMessage layoutCall = QDBusMessage::createMethodCall(
-        item.service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
-        QStringLiteral("GetLayout"));
-    layoutCall << 0 << -1 << QStringList();
-    const QDBusMessage layoutReply = callAndWait(connection, layoutCall);
-    ASSERT_EQ(layoutReply.type(), QDBusMessage::ReplyMessage);
-    ASSERT_GE(layoutReply.arguments().size(), 2);
-    const DBusMenuLayout layout =
-        DBusMenuLayout::read(layoutReply.arguments().at(1).value<QDBusArgument>());
-    EXPECT_EQ(layout.labels().value(0), QStringLiteral("No apps can be seen on this desktop"));
+    // The desktop is looked at once the icon is up, so the first status line may come before it.
+    QString firstLabel;
+    const auto readFirstLabel = [&] {
+        QDBusMessage layoutCall = QDBusMessage::createMethodCall(
+            item.service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
+            QStringLiteral("GetLayout"));
+        layoutCall << 0 << -1 << QStringList();
+        const QDBusMessage layoutReply = callAndWait(connection, layoutCall);
+        if (layoutReply.type() != QDBusMessage::ReplyMessage ||
+            layoutReply.arguments().size() < 2) {
+            return false;
+        }
+        firstLabel = DBusMenuLayout::read(layoutReply.arguments().at(1).value<QDBusArgument>())
+                         .labels()
+                         .value(0);
+        return firstLabel == QStringLiteral("No apps can be seen on this desktop");
+    };
+    EXPECT_TRUE(waitUntil(readFirstLabel, "the menu to say that no app can be seen",
+                          kDefaultDeadline,
+                          [&] { return "first label: " + firstLabel.toStdString(); }));
     EXPECT_EQ(errors(), "");
 }
 
