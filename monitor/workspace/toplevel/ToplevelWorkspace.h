@@ -47,6 +47,7 @@ public:
     /// does not take WM_DELETE_WINDOW when one of its windows is asked to close, so such a
     /// window is never asked. Without it (no XWayland) every window may be asked.
     void setXwaylandClients(std::unique_ptr<XwaylandClients> clients);
+    XwaylandClients* xwaylandClients() const { return xwayland_.get(); }
 
 private:
     /// What was decided about a window when it first appeared.

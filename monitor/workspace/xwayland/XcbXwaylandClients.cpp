@@ -97,26 +97,29 @@ XwaylandClients::Windows XcbXwaylandClients::ofProcess(qint32 processIdentifier)
     if (lost_) {
         return Windows::none;
     }
-    if (!isSettled() || processIdentifier <= 0) {
+    if (!listRead_ || processIdentifier <= 0) {
         return Windows::unknown;
     }
     Windows result = Windows::none;
-    bool unowned = false;
+    bool unsure = false;
     for (const auto& [id, window] : windows_) {
         if (window.gone) {
             continue;
         }
-        if (window.processIdentifier == processIdentifier) {
-            if (!window.takesDelete) {
+        if (window.ownerPending || window.processIdentifier < 0) {
+            // A window whose process is not known (yet) may be this process's.
+            unsure |= window.ownerPending || window.protocolsPending > 0 || !window.takesDelete;
+        } else if (window.processIdentifier == processIdentifier) {
+            if (window.protocolsPending > 0) {
+                unsure = true;
+            } else if (!window.takesDelete) {
                 return Windows::lackDelete;
+            } else {
+                result = Windows::takeDelete;
             }
-            result = Windows::takeDelete;
-        } else if (window.processIdentifier < 0 && !window.takesDelete) {
-            unowned = true;
         }
     }
-    // A window the server names no process for may be this process's.
-    return unowned ? Windows::unknown : result;
+    return unsure ? Windows::unknown : result;
 }
 
 XwaylandClients::Windows XcbXwaylandClients::ofClass(const QString& name) {
@@ -124,24 +127,28 @@ XwaylandClients::Windows XcbXwaylandClients::ofClass(const QString& name) {
     if (lost_) {
         return Windows::none;
     }
-    if (!isSettled()) {
+    if (!listRead_) {
         return Windows::unknown;
     }
     Windows result = Windows::none;
+    bool unsure = false;
     for (const auto& [id, window] : windows_) {
-        if (window.gone || (window.instance != name && window.wmClass != name)) {
+        if (window.gone) {
             continue;
         }
-        if (!window.takesDelete) {
-            return Windows::lackDelete;
+        if (window.classPending > 0) {
+            unsure = true;
+        } else if (window.instance == name || window.wmClass == name) {
+            if (window.protocolsPending > 0) {
+                unsure = true;
+            } else if (!window.takesDelete) {
+                return Windows::lackDelete;
+            } else {
+                result = Windows::takeDelete;
+            }
         }
-        result = Windows::takeDelete;
     }
-    return result;
-}
-
-bool XcbXwaylandClients::isSettled() const {
-    return listRead_ && !listRequested_ && pending_.empty();
+    return unsure ? Windows::unknown : result;
 }
 
 void XcbXwaylandClients::expect(unsigned int sequence, Pending::Kind kind, xcb_window_t window) {
@@ -223,7 +230,17 @@ void XcbXwaylandClients::handleReply(const Pending& pending, void* reply, bool f
         return;
     }
     Window& window = found->second;
-    --window.pending;
+    switch (pending.kind) {
+    case Pending::protocols:
+        --window.protocolsPending;
+        break;
+    case Pending::wmClass:
+        --window.classPending;
+        break;
+    default:
+        window.ownerPending = false;
+        break;
+    }
     if (failed) {
         window.gone = true;
         return;
@@ -292,7 +309,7 @@ void XcbXwaylandClients::handleClientList(const xcb_get_property_reply_t* reply)
         if (hasXRes_) {
             xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
             expect(xcb_res_query_client_ids(connection_, 1, &spec).sequence, Pending::owner, id);
-            ++windows_.at(id).pending;
+            windows_.at(id).ownerPending = true;
         }
     }
 }
@@ -311,14 +328,14 @@ void XcbXwaylandClients::requestClientList() {
 void XcbXwaylandClients::requestProtocols(xcb_window_t window) {
     expect(xcb_get_property(connection_, 0, window, protocolsAtom_, XCB_ATOM_ATOM, 0, 64).sequence,
            Pending::protocols, window);
-    ++windows_.at(window).pending;
+    ++windows_.at(window).protocolsPending;
 }
 
 void XcbXwaylandClients::requestClass(xcb_window_t window) {
     expect(xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256)
                .sequence,
            Pending::wmClass, window);
-    ++windows_.at(window).pending;
+    ++windows_.at(window).classPending;
 }
 
 void XcbXwaylandClients::handleEvent(const xcb_generic_event_t& event) {

@@ -17,8 +17,10 @@ namespace lullwick {
 /// `_NET_CLIENT_LIST`, each one's WM_PROTOCOLS and WM_CLASS (followed through PropertyNotify)
 /// and its process from the X-Resource extension, which the server vouches for. Requests are
 /// sent in batches and their replies collected as the socket brings them, on the event loop;
-/// nothing ever waits for the server, so an answer asked for while a reply is on its way is
-/// `unknown`.
+/// nothing ever waits for the server. An answer is `unknown` before the first reading, and
+/// while a reply that could change it is on its way: about the windows of the process, or
+/// about a new window whose process is not known yet. A client list being read again holds
+/// nothing back; the windows known from the last one stay as they were until it comes.
 class XcbXwaylandClients final : public QObject, public XwaylandClients {
     Q_OBJECT
 public:
@@ -39,8 +41,10 @@ private:
         bool takesDelete = false;
         QString instance;
         QString wmClass;
-        /// Replies about it still on their way.
-        int pending = 0;
+        /// Replies about it still on their way: while one is, that part is not known.
+        int protocolsPending = 0;
+        int classPending = 0;
+        bool ownerPending = false;
         /// The server answered that it is gone.
         bool gone = false;
     };
@@ -61,7 +65,6 @@ private:
     void requestClientList();
     void requestProtocols(xcb_window_t window);
     void requestClass(xcb_window_t window);
-    bool isSettled() const;
     void lose();
 
     xcb_connection_t* connection_;
