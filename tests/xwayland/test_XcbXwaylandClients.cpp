@@ -65,23 +65,47 @@ TEST_F(XcbXwaylandClientsTest, TellsWhichProcessesTakeWmDeleteWindow) {
     XcbXwaylandClients clients(connection.get(), 0);
     // Nothing is waited for: until the server has answered, nothing is known.
     EXPECT_EQ(clients.ofProcess(rude.pid()), Windows::unknown);
-    EXPECT_EQ(clients.ofClass(QStringLiteral("org.example.Rude")), Windows::unknown);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Rude")), Windows::unknown);
 
     EXPECT_TRUE(waitFor([&] { return clients.ofProcess(rude.pid()); }, Windows::lackDelete,
                         "the rude fixture lacks WM_DELETE_WINDOW"));
     EXPECT_EQ(clients.ofProcess(polite.pid()), Windows::takeDelete);
     // This process has a connection but no window.
     EXPECT_EQ(clients.ofProcess(getpid()), Windows::none);
-    EXPECT_EQ(clients.ofClass(QStringLiteral("org.example.Rude")), Windows::lackDelete);
-    EXPECT_EQ(clients.ofClass(QStringLiteral("org.example.Polite")), Windows::takeDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Rude")), Windows::lackDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Polite")), Windows::takeDelete);
     // The instance name, lower case, counts as well.
-    EXPECT_EQ(clients.ofClass(QStringLiteral("org.example.polite")), Windows::takeDelete);
-    EXPECT_EQ(clients.ofClass(QStringLiteral("org.example.Native")), Windows::none);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.polite")), Windows::takeDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Native")), Windows::none);
 
-    // A client whose windows went is a client like any other.
+    // A client whose windows went is like any other.
     rude.stop();
     EXPECT_TRUE(waitFor([&] { return clients.ofProcess(rude.pid()); }, Windows::none,
                         "the rude fixture's windows leave the list"));
+}
+
+TEST_F(XcbXwaylandClientsTest, AProcessIsFoundByItsOwnWordAndAnAppByTheNamesItGives) {
+    // KWin names an X11 window's process by `_NET_WM_PID`, whatever it says.
+    ChildProcess& liar = desktop.launchFixture(
+        {"--app-id", "org.example.Liar", "--no-delete-protocol", "--net-wm-pid", "1"});
+    ChildProcess& silent = desktop.launchFixture(
+        {"--app-id", "org.example.Silent", "--no-delete-protocol", "--no-net-wm-pid"});
+    ChildProcess& kde = desktop.launchFixture(
+        {"--app-id", "org.example.Kde", "--id-via", "kde", "--class", "KdeClass"});
+    ASSERT_TRUE(desktop.waitForClients(liar, 1));
+    ASSERT_TRUE(desktop.waitForClients(silent, 1));
+    ASSERT_TRUE(desktop.waitForClients(kde, 1));
+    XcbXwaylandClients clients(connection.get(), 0);
+    EXPECT_TRUE(waitFor([&] { return clients.ofProcess(1); }, Windows::lackDelete,
+                        "the window that names process 1 counts as its"));
+    EXPECT_EQ(clients.ofProcess(liar.pid()), Windows::lackDelete);
+    EXPECT_EQ(clients.ofProcess(silent.pid()), Windows::lackDelete);
+    // The fixture's GTK application ID, its KDE desktop file name and its WM_CLASS.
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Silent")), Windows::lackDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Kde")), Windows::takeDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("KdeClass")), Windows::takeDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("kdeclass")), Windows::takeDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Other")), Windows::none);
 }
 
 TEST_F(XcbXwaylandClientsTest, FollowsAWindowThatTakesUpTheProtocolLater) {
@@ -102,7 +126,7 @@ TEST_F(XcbXwaylandClientsTest, FollowsAWindowThatTakesUpTheProtocolLater) {
     xcb_flush(own);
     EXPECT_TRUE(waitFor([&] { return clients.ofProcess(getpid()); }, Windows::lackDelete,
                         "the new window is seen without the protocol"));
-    EXPECT_EQ(clients.ofClass(QStringLiteral("Late")), Windows::lackDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("Late")), Windows::lackDelete);
 
     const xcb_atom_t protocols = desktop.atom("WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = desktop.atom("WM_DELETE_WINDOW");
@@ -111,7 +135,7 @@ TEST_F(XcbXwaylandClientsTest, FollowsAWindowThatTakesUpTheProtocolLater) {
     xcb_flush(own);
     EXPECT_TRUE(waitFor([&] { return clients.ofProcess(getpid()); }, Windows::takeDelete,
                         "the window takes WM_DELETE_WINDOW from now on"));
-    EXPECT_EQ(clients.ofClass(QStringLiteral("late")), Windows::takeDelete);
+    EXPECT_EQ(clients.ofAppId(QStringLiteral("late")), Windows::takeDelete);
 
     xcb_delete_property(own, window, protocols);
     xcb_flush(own);

@@ -24,9 +24,9 @@ struct CloseCase {
     const char* name;
     /// What the desktop tells about the window.
     qint32 pid;
-    /// What XWayland answers for that process, and for the window's app ID as a WM_CLASS.
+    /// What XWayland answers for that process, and for the window's app ID.
     Windows ofProcess;
-    Windows ofClass;
+    Windows ofAppId;
     bool settled;
     bool asked;
 };
@@ -94,7 +94,7 @@ TEST_P(XwaylandCloses, AWindowIsAskedToCloseOnlyWhereNoClientWouldBeKilled) {
     if (c.pid > 0) {
         xwayland.setProcess(c.pid, c.ofProcess);
     }
-    xwayland.setClass(QStringLiteral("xterm"), c.ofClass);
+    xwayland.setAppId(QStringLiteral("xterm"), c.ofAppId);
     xwayland.setSettled(c.settled);
     EXPECT_EQ(xterm->terminate(), c.asked);
     const QList<Request> expected =
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 Windows::unknown, Windows::none, true, false},
                       CloseCase{"before XWayland's first reading a process is refused", kPid,
                                 Windows::none, Windows::none, false, false},
-                      // The process is known: a WM_CLASS of another process's window is no reason.
+                      // The process is known: the app ID of another process's window is no reason.
                       CloseCase{"a known process is judged by its own windows", kPid,
                                 Windows::takeDelete, Windows::lackDelete, true, true},
                       // Where the desktop names no process, the app ID an XWayland window takes
                       // from its WM_CLASS is all there is.
-                      CloseCase{"without a process a WM_CLASS without WM_DELETE_WINDOW is refused",
+                      CloseCase{"without a process an app ID without WM_DELETE_WINDOW is refused",
                                 -1, Windows::none, Windows::lackDelete, true, false},
-                      CloseCase{"without a process a WM_CLASS that takes it is asked", -1,
+                      CloseCase{"without a process an app ID that takes it is asked", -1,
                                 Windows::none, Windows::takeDelete, true, true},
-                      CloseCase{"without a process and no such WM_CLASS it is asked", -1,
+                      CloseCase{"without a process and no such app ID it is asked", -1,
                                 Windows::none, Windows::none, true, true},
                       CloseCase{"without a process before the first reading it is refused", -1,
                                 Windows::none, Windows::none, false, false}),

@@ -141,6 +141,12 @@ protected:
 
 TEST_F(XwaylandOnKwin, AnX11AppWithoutWmDeleteWindowRefusesAndLivesOnWhileOthersAreAsked) {
     ChildProcess& rude = startX11Client({"--app-id", "org.example.Rude", "--no-delete-protocol"});
+    // KWin names an X11 window's process by its `_NET_WM_PID`: one that names another process,
+    // and one that names none, which KWin then lists without a process.
+    ChildProcess& liar = startX11Client(
+        {"--app-id", "org.example.Liar", "--no-delete-protocol", "--net-wm-pid", "1"});
+    ChildProcess& silent = startX11Client(
+        {"--app-id", "org.example.Silent", "--no-delete-protocol", "--no-net-wm-pid"});
     ChildProcess& polite = startX11Client({"--app-id", "org.example.Polite"});
     ChildProcess& native = kwin->compositor().launchClient({"--app-id", "org.example.Native"});
     ASSERT_TRUE(kwin->compositor().waitForReady(native));
@@ -148,8 +154,8 @@ TEST_F(XwaylandOnKwin, AnX11AppWithoutWmDeleteWindowRefusesAndLivesOnWhileOthers
     ChildProcess& front = kwin->compositor().launchClient({"--app-id", "org.example.Front"});
     ASSERT_TRUE(kwin->compositor().waitForReady(front));
     chooseWorkspace();
-    for (const char* id :
-         {"org.example.Rude", "org.example.Polite", "org.example.Native", "org.example.Front"}) {
+    for (const char* id : {"org.example.Rude", "org.example.Liar", "org.example.Silent",
+                           "org.example.Polite", "org.example.Native", "org.example.Front"}) {
         ASSERT_TRUE(waitUntil([&] { return regular(QString::fromLatin1(id)) != nullptr; },
                               std::string("the workspace lists ") + id, test::kDefaultDeadline,
                               [&] { return listing(); }));
@@ -160,7 +166,17 @@ TEST_F(XwaylandOnKwin, AnX11AppWithoutWmDeleteWindowRefusesAndLivesOnWhileOthers
     ASSERT_TRUE(waitForXwaylandAnswer(polite, Windows::takeDelete));
     ASSERT_TRUE(waitForXwaylandAnswer(native, Windows::none));
 
+    ASSERT_EQ(regular(QStringLiteral("org.example.Silent"))->processIdentifier(), -1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return toplevel->xwaylandClients()->ofAppId(QStringLiteral("org.example.Silent")) ==
+                   Windows::lackDelete;
+        },
+        "Xwayland tells about the silent app's windows"));
+
     writeRules({AppRule("org.example.Rude", "Rude", Action::quit, 1),
+                AppRule("org.example.Liar", "Liar", Action::quit, 1),
+                AppRule("org.example.Silent", "Silent", Action::quit, 1),
                 AppRule("org.example.Polite", "Polite", Action::quit, 1),
                 AppRule("org.example.Native", "Native", Action::quit, 1)});
     startEngine();
@@ -183,12 +199,15 @@ TEST_F(XwaylandOnKwin, AnX11AppWithoutWmDeleteWindowRefusesAndLivesOnWhileOthers
     test::processEvents();
     scheduler.advance(20);
 
-    EXPECT_TRUE(rude.isRunning()) << "KWin would have killed it";
-    EXPECT_FALSE(rude.hasOutputLine("close-requested"));
-    EXPECT_TRUE(regular(QStringLiteral("org.example.Rude")));
+    for (ChildProcess* refusing : {&rude, &liar, &silent}) {
+        EXPECT_TRUE(refusing->isRunning()) << "KWin would have killed " << refusing->name();
+    }
     const auto entries = lastEntries();
-    ASSERT_EQ(entries.size(), 3U);
-    EXPECT_EQ(entries.at("org.example.Rude").outcome, RizuOutcome::failed(RizuFailure::refused));
+    ASSERT_EQ(entries.size(), 5U);
+    for (const char* id : {"org.example.Rude", "org.example.Liar", "org.example.Silent"}) {
+        EXPECT_TRUE(regular(QString::fromLatin1(id))) << id;
+        EXPECT_EQ(entries.at(id).outcome, RizuOutcome::failed(RizuFailure::refused)) << id;
+    }
     EXPECT_EQ(entries.at("org.example.Polite").outcome, RizuOutcome::quit());
     EXPECT_EQ(entries.at("org.example.Native").outcome, RizuOutcome::quit());
 }

@@ -164,12 +164,12 @@ bool ToplevelWorkspace::mayClose(quint64 window) {
         return false;
     }
     // The protocols do not say which windows are XWayland's. A process's X11 windows are
-    // found by its id; where the desktop names no process, by the app ID, which an XWayland
-    // window takes from its WM_CLASS. Whatever is not known yet is not risked.
+    // found by its id; where the desktop names no process, by the app ID, which a compositor
+    // takes from an XWayland window's own properties. Whatever is not known yet is not risked.
     using Windows = XwaylandClients::Windows;
     const Windows windows = found->reportedProcess > 0
                                 ? xwayland_->ofProcess(found->reportedProcess)
-                                : xwayland_->ofClass(found->reportedAppId);
+                                : xwayland_->ofAppId(found->reportedAppId);
     return windows == Windows::none || windows == Windows::takeDelete;
 }
 

@@ -8,17 +8,17 @@ XwaylandClients::Windows InMemoryXwaylandClients::ofProcess(qint32 processIdenti
     return settled_ ? processes_.value(processIdentifier, Windows::none) : Windows::unknown;
 }
 
-XwaylandClients::Windows InMemoryXwaylandClients::ofClass(const QString& name) {
+XwaylandClients::Windows InMemoryXwaylandClients::ofAppId(const QString& appId) {
     ++lookups_;
-    return settled_ ? classes_.value(name, Windows::none) : Windows::unknown;
+    return settled_ ? appIds_.value(appId, Windows::none) : Windows::unknown;
 }
 
 void InMemoryXwaylandClients::setProcess(qint32 processIdentifier, Windows windows) {
     processes_.insert(processIdentifier, windows);
 }
 
-void InMemoryXwaylandClients::setClass(const QString& name, Windows windows) {
-    classes_.insert(name, windows);
+void InMemoryXwaylandClients::setAppId(const QString& appId, Windows windows) {
+    appIds_.insert(appId, windows);
 }
 
 } // namespace lullwick

@@ -11,10 +11,10 @@ namespace lullwick {
 class InMemoryXwaylandClients final : public XwaylandClients {
 public:
     Windows ofProcess(qint32 processIdentifier) override;
-    Windows ofClass(const QString& name) override;
+    Windows ofAppId(const QString& appId) override;
 
     void setProcess(qint32 processIdentifier, Windows windows);
-    void setClass(const QString& name, Windows windows);
+    void setAppId(const QString& appId, Windows windows);
     /// While unsettled every answer is `unknown`, as before the first reading.
     void setSettled(bool settled) { settled_ = settled; }
     /// How many answers were asked for.
@@ -22,7 +22,7 @@ public:
 
 private:
     QHash<qint32, Windows> processes_;
-    QHash<QString, Windows> classes_;
+    QHash<QString, Windows> appIds_;
     bool settled_ = true;
     int lookups_ = 0;
 };

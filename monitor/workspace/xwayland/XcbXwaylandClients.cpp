@@ -4,6 +4,7 @@
 #include "monitor/workspace/x11/XcbReply.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_set>
@@ -14,14 +15,26 @@ namespace lullwick {
 
 namespace {
 
-constexpr std::array<const char*, 3> kAtomNames{"_NET_CLIENT_LIST", "WM_PROTOCOLS",
-                                                "WM_DELETE_WINDOW"};
+// In the order of the atom members they fill.
+constexpr std::array<const char*, 6> kAtomNames{"_NET_CLIENT_LIST",    "WM_PROTOCOLS",
+                                                "WM_DELETE_WINDOW",    "_NET_WM_PID",
+                                                "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"};
 
 // A property holds at most this many 32-bit values for us: a client list of a million windows.
 constexpr uint32_t kLongLength = 1U << 20;
 
 QString latin1(const char* data, int length) {
     return QString::fromLatin1(data, static_cast<qsizetype>(qstrnlen(data, length)));
+}
+
+QString text(const xcb_get_property_reply_t& property) {
+    if (property.format != 8) {
+        return {};
+    }
+    const auto* data = static_cast<const char*>(
+        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(&property)));
+    const int length = xcb_get_property_value_length(&property);
+    return QString::fromUtf8(data, static_cast<qsizetype>(qstrnlen(data, length)));
 }
 
 } // namespace
@@ -81,10 +94,13 @@ void XcbXwaylandClients::start(int screen) {
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     for (size_t i = 0; i < kAtomNames.size(); ++i) {
         const char* name = kAtomNames.at(i);
-        expect(xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name)
-                   .sequence,
-               Pending::atom, static_cast<xcb_window_t>(i));
-        ++atomsPending_;
+        Pending pending;
+        pending.sequence =
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name)
+                .sequence;
+        pending.kind = Pending::atom;
+        pending.index = static_cast<int>(i);
+        expect(pending);
     }
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
@@ -100,29 +116,21 @@ XwaylandClients::Windows XcbXwaylandClients::ofProcess(qint32 processIdentifier)
     if (!listRead_ || processIdentifier <= 0) {
         return Windows::unknown;
     }
-    Windows result = Windows::none;
-    bool unsure = false;
-    for (const auto& [id, window] : windows_) {
-        if (window.gone) {
-            continue;
+    // A desktop names a window's process by the server's word or by `_NET_WM_PID`, the
+    // client's own; a window counts as the process's by either.
+    return answer([processIdentifier](const Window& window) -> std::optional<bool> {
+        if (window.processIdentifier == processIdentifier || window.netWmPid == processIdentifier) {
+            return true;
         }
-        if (window.ownerPending || window.processIdentifier < 0) {
-            // A window whose process is not known (yet) may be this process's.
-            unsure |= window.ownerPending || window.protocolsPending > 0 || !window.takesDelete;
-        } else if (window.processIdentifier == processIdentifier) {
-            if (window.protocolsPending > 0) {
-                unsure = true;
-            } else if (!window.takesDelete) {
-                return Windows::lackDelete;
-            } else {
-                result = Windows::takeDelete;
-            }
+        if (window.isPending(owner) || window.isPending(netWmPid) || window.processIdentifier < 0) {
+            // Whose it is is not known (yet): it may be this process's.
+            return std::nullopt;
         }
-    }
-    return unsure ? Windows::unknown : result;
+        return false;
+    });
 }
 
-XwaylandClients::Windows XcbXwaylandClients::ofClass(const QString& name) {
+XwaylandClients::Windows XcbXwaylandClients::ofAppId(const QString& appId) {
     readAvailable();
     if (lost_) {
         return Windows::none;
@@ -130,16 +138,34 @@ XwaylandClients::Windows XcbXwaylandClients::ofClass(const QString& name) {
     if (!listRead_) {
         return Windows::unknown;
     }
+    // Where a compositor takes an XWayland window's app ID from.
+    return answer([&appId](const Window& window) -> std::optional<bool> {
+        if (window.isPending(wmClass) || window.isPending(gtkId) || window.isPending(kdeId)) {
+            return std::nullopt;
+        }
+        if (appId.isEmpty()) {
+            return window.instance.isEmpty() && window.wmClass.isEmpty();
+        }
+        return window.instance == appId || window.wmClass == appId ||
+               window.gtkApplicationId == appId || window.kdeDesktopFile == appId;
+    });
+}
+
+XwaylandClients::Windows
+XcbXwaylandClients::answer(const std::function<std::optional<bool>(const Window&)>& matches) const {
     Windows result = Windows::none;
     bool unsure = false;
     for (const auto& [id, window] : windows_) {
         if (window.gone) {
             continue;
         }
-        if (window.classPending > 0) {
-            unsure = true;
-        } else if (window.instance == name || window.wmClass == name) {
-            if (window.protocolsPending > 0) {
+        const bool mayLack = window.isPending(protocols) || !window.takesDelete;
+        const std::optional<bool> match = matches(window);
+        if (!match.has_value()) {
+            // Only a window that may lack the protocol could change the answer.
+            unsure |= mayLack;
+        } else if (*match) {
+            if (window.isPending(protocols)) {
                 unsure = true;
             } else if (!window.takesDelete) {
                 return Windows::lackDelete;
@@ -151,8 +177,8 @@ XwaylandClients::Windows XcbXwaylandClients::ofClass(const QString& name) {
     return unsure ? Windows::unknown : result;
 }
 
-void XcbXwaylandClients::expect(unsigned int sequence, Pending::Kind kind, xcb_window_t window) {
-    pending_.push_back({sequence, kind, window});
+void XcbXwaylandClients::expect(const Pending& pending) {
+    pending_.push_back(pending);
     unflushed_ = true;
 }
 
@@ -193,84 +219,61 @@ bool XcbXwaylandClients::collectReply() {
     pending_.pop_front();
     XcbReply<void> ownedReply(reply);
     XcbReply<xcb_generic_error_t> ownedError(error);
-    handleReply(pending, reply, error != nullptr || reply == nullptr);
-    return true;
-}
-
-void XcbXwaylandClients::handleReply(const Pending& pending, void* reply, bool failed) {
-    if (pending.kind == Pending::atom) {
-        const xcb_atom_t atom =
-            failed ? XCB_NONE : static_cast<xcb_intern_atom_reply_t*>(reply)->atom;
-        std::array<xcb_atom_t*, 3> targets{&clientListAtom_, &protocolsAtom_, &deleteWindowAtom_};
-        *targets.at(pending.window) = atom;
-        if (--atomsPending_ == 0) {
-            const xcb_query_extension_reply_t* res =
-                xcb_get_extension_data(connection_, &xcb_res_id);
-            hasXRes_ = res != nullptr && res->present != 0;
-            // Without the atoms nothing can be told, and every answer stays `unknown`.
-            if (clientListAtom_ != XCB_NONE && protocolsAtom_ != XCB_NONE &&
-                deleteWindowAtom_ != XCB_NONE) {
-                requestClientList();
-            }
-        }
-        return;
+    if (error != nullptr) {
+        reply = nullptr;
     }
-    if (pending.kind == Pending::clientList) {
+    switch (pending.kind) {
+    case Pending::atom:
+        handleAtom(pending.index, static_cast<xcb_intern_atom_reply_t*>(reply));
+        break;
+    case Pending::clientList:
         listRequested_ = false;
         listRead_ = true;
-        handleClientList(failed ? nullptr : static_cast<xcb_get_property_reply_t*>(reply));
+        handleClientList(static_cast<xcb_get_property_reply_t*>(reply));
         if (listDirty_) {
             listDirty_ = false;
             requestClientList();
         }
+        break;
+    case Pending::part:
+        handlePart(pending.window, static_cast<Part>(pending.index), reply);
+        break;
+    }
+    return true;
+}
+
+void XcbXwaylandClients::handleAtom(int index, const xcb_intern_atom_reply_t* reply) {
+    std::array<xcb_atom_t*, kAtomNames.size()> targets{&clientListAtom_,   &protocolsAtom_,
+                                                       &deleteWindowAtom_, &netWmPidAtom_,
+                                                       &gtkIdAtom_,        &kdeIdAtom_};
+    *targets.at(static_cast<size_t>(index)) = reply != nullptr ? reply->atom : XCB_NONE;
+    if (++atomsRead_ < static_cast<int>(kAtomNames.size())) {
         return;
     }
-    const auto found = windows_.find(pending.window);
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(connection_, &xcb_res_id);
+    hasXRes_ = res != nullptr && res->present != 0;
+    // Without the atoms nothing can be told, and every answer stays `unknown`.
+    if (std::none_of(targets.begin(), targets.end(),
+                     [](const xcb_atom_t* atom) { return *atom == XCB_NONE; })) {
+        requestClientList();
+    }
+}
+
+void XcbXwaylandClients::handlePart(xcb_window_t id, Part part, void* reply) {
+    const auto found = windows_.find(id);
     if (found == windows_.end()) {
         return;
     }
     Window& window = found->second;
-    switch (pending.kind) {
-    case Pending::protocols:
-        --window.protocolsPending;
-        break;
-    case Pending::wmClass:
-        --window.classPending;
-        break;
-    default:
-        window.ownerPending = false;
-        break;
-    }
-    if (failed) {
+    --window.pending.at(part);
+    if (reply == nullptr) {
+        // The server answered that it is gone.
         window.gone = true;
         return;
     }
-    switch (pending.kind) {
-    case Pending::protocols: {
-        const auto* property = static_cast<xcb_get_property_reply_t*>(reply);
-        window.takesDelete = false;
-        if (property->type == XCB_ATOM_ATOM && property->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(property));
-            const int count = xcb_get_property_value_length(property) / 4;
-            for (int i = 0; i < count; ++i) {
-                window.takesDelete |= atoms[i] == deleteWindowAtom_;
-            }
-        }
-        break;
-    }
-    case Pending::wmClass: {
-        const auto* property = static_cast<xcb_get_property_reply_t*>(reply);
-        const auto* data = static_cast<const char*>(xcb_get_property_value(property));
-        const int length = property->format == 8 ? xcb_get_property_value_length(property) : 0;
-        // "instance\0class\0"
-        window.instance = latin1(data, length);
-        const int next = static_cast<int>(qstrnlen(data, length)) + 1;
-        window.wmClass = next < length ? latin1(data + next, length - next) : QString();
-        break;
-    }
-    case Pending::owner: {
-        const auto* owner = static_cast<xcb_res_query_client_ids_reply_t*>(reply);
-        for (auto it = xcb_res_query_client_ids_ids_iterator(owner); it.rem > 0;
+    if (part == owner) {
+        const auto* ids = static_cast<xcb_res_query_client_ids_reply_t*>(reply);
+        for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem > 0;
              xcb_res_client_id_value_next(&it)) {
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
                 it.data->length == 4) {
@@ -280,8 +283,50 @@ void XcbXwaylandClients::handleReply(const Pending& pending, void* reply, bool f
                 }
             }
         }
+        return;
+    }
+    const auto& property = *static_cast<xcb_get_property_reply_t*>(reply);
+    switch (part) {
+    case protocols: {
+        window.takesDelete = false;
+        if (property.type == XCB_ATOM_ATOM && property.format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(
+                xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(&property)));
+            const int count = xcb_get_property_value_length(&property) / 4;
+            for (int i = 0; i < count; ++i) {
+                window.takesDelete |= atoms[i] == deleteWindowAtom_;
+            }
+        }
         break;
     }
+    case wmClass: {
+        const auto* data = static_cast<const char*>(
+            xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(&property)));
+        const int length = property.format == 8 ? xcb_get_property_value_length(&property) : 0;
+        // "instance\0class\0"
+        window.instance = latin1(data, length);
+        const int next = static_cast<int>(qstrnlen(data, length)) + 1;
+        window.wmClass = next < length ? latin1(data + next, length - next) : QString();
+        break;
+    }
+    case netWmPid: {
+        window.netWmPid = -1;
+        if (property.type == XCB_ATOM_CARDINAL && property.format == 32 &&
+            xcb_get_property_value_length(&property) == 4) {
+            const uint32_t pid = *static_cast<const uint32_t*>(
+                xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(&property)));
+            if (pid > 0 && pid <= static_cast<uint32_t>(INT32_MAX)) {
+                window.netWmPid = static_cast<qint32>(pid);
+            }
+        }
+        break;
+    }
+    case gtkId:
+        window.gtkApplicationId = text(property);
+        break;
+    case kdeId:
+        window.kdeDesktopFile = text(property);
+        break;
     default:
         break;
     }
@@ -304,12 +349,11 @@ void XcbXwaylandClients::handleClientList(const xcb_get_property_reply_t* reply)
         // Changes are followed from before the first reading, so none is missed.
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection_, id, XCB_CW_EVENT_MASK, &mask);
-        requestProtocols(id);
-        requestClass(id);
+        for (Part part : {protocols, wmClass, netWmPid, gtkId, kdeId}) {
+            requestPart(id, part);
+        }
         if (hasXRes_) {
-            xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            expect(xcb_res_query_client_ids(connection_, 1, &spec).sequence, Pending::owner, id);
-            windows_.at(id).ownerPending = true;
+            requestPart(id, owner);
         }
     }
 }
@@ -320,22 +364,46 @@ void XcbXwaylandClients::requestClientList() {
         return;
     }
     listRequested_ = true;
-    expect(xcb_get_property(connection_, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, kLongLength)
-               .sequence,
-           Pending::clientList);
+    Pending pending;
+    pending.sequence =
+        xcb_get_property(connection_, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, kLongLength)
+            .sequence;
+    pending.kind = Pending::clientList;
+    expect(pending);
 }
 
-void XcbXwaylandClients::requestProtocols(xcb_window_t window) {
-    expect(xcb_get_property(connection_, 0, window, protocolsAtom_, XCB_ATOM_ATOM, 0, 64).sequence,
-           Pending::protocols, window);
-    ++windows_.at(window).protocolsPending;
+void XcbXwaylandClients::requestPart(xcb_window_t window, Part part) {
+    Pending pending;
+    pending.kind = Pending::part;
+    pending.index = part;
+    pending.window = window;
+    if (part == owner) {
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        pending.sequence = xcb_res_query_client_ids(connection_, 1, &spec).sequence;
+    } else {
+        pending.sequence = xcb_get_property(connection_, 0, window, atomOf(part),
+                                            XCB_GET_PROPERTY_TYPE_ANY, 0, 256)
+                               .sequence;
+    }
+    expect(pending);
+    ++windows_.at(window).pending.at(part);
 }
 
-void XcbXwaylandClients::requestClass(xcb_window_t window) {
-    expect(xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256)
-               .sequence,
-           Pending::wmClass, window);
-    ++windows_.at(window).classPending;
+xcb_atom_t XcbXwaylandClients::atomOf(Part part) const {
+    switch (part) {
+    case protocols:
+        return protocolsAtom_;
+    case wmClass:
+        return XCB_ATOM_WM_CLASS;
+    case netWmPid:
+        return netWmPidAtom_;
+    case gtkId:
+        return gtkIdAtom_;
+    case kdeId:
+        return kdeIdAtom_;
+    default:
+        return XCB_NONE;
+    }
 }
 
 void XcbXwaylandClients::handleEvent(const xcb_generic_event_t& event) {
@@ -350,13 +418,13 @@ void XcbXwaylandClients::handleEvent(const xcb_generic_event_t& event) {
         return;
     }
     const auto found = windows_.find(notify.window);
-    if (found == windows_.end() || found->second.gone) {
+    if (found == windows_.end() || found->second.gone || notify.atom == XCB_NONE) {
         return;
     }
-    if (notify.atom == protocolsAtom_) {
-        requestProtocols(notify.window);
-    } else if (notify.atom == XCB_ATOM_WM_CLASS) {
-        requestClass(notify.window);
+    for (Part part : {protocols, wmClass, netWmPid, gtkId, kdeId}) {
+        if (notify.atom == atomOf(part)) {
+            requestPart(notify.window, part);
+        }
     }
 }
 

@@ -4,8 +4,11 @@
 #include "XwaylandClients.h"
 
 #include <QObject>
+#include <array>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <xcb/xcb.h>
 
@@ -14,8 +17,10 @@ class QSocketNotifier;
 namespace lullwick {
 
 /// The session's XWayland, watched over an xcb connection of its own: the clients in
-/// `_NET_CLIENT_LIST`, each one's WM_PROTOCOLS and WM_CLASS (followed through PropertyNotify)
-/// and its process from the X-Resource extension, which the server vouches for. Requests are
+/// `_NET_CLIENT_LIST`, each one's WM_PROTOCOLS, its process (from the X-Resource extension,
+/// which the server vouches for, and its own `_NET_WM_PID`) and what compositors take its app
+/// ID from (WM_CLASS, `_GTK_APPLICATION_ID`, `_KDE_NET_WM_DESKTOP_FILE`), followed through
+/// PropertyNotify. Requests are
 /// sent in batches and their replies collected as the socket brings them, on the event loop;
 /// nothing ever waits for the server. An answer is `unknown` before the first reading, and
 /// while a reply that could change it is on its way: about the windows of the process, or
@@ -32,39 +37,50 @@ public:
     static std::unique_ptr<XcbXwaylandClients> connectTo(const QString& display);
 
     Windows ofProcess(qint32 processIdentifier) override;
-    Windows ofClass(const QString& name) override;
+    Windows ofAppId(const QString& appId) override;
 
 private:
+    /// What is read of each window.
+    enum Part { protocols, wmClass, netWmPid, gtkId, kdeId, owner, partCount };
     struct Window {
-        /// -1 while not known, or when the server does not tell.
+        /// The server's word; -1 while not known, or when the server does not tell.
         qint32 processIdentifier = -1;
+        /// The client's own word; -1 when it gives none.
+        qint32 netWmPid = -1;
         bool takesDelete = false;
         QString instance;
         QString wmClass;
-        /// Replies about it still on their way: while one is, that part is not known.
-        int protocolsPending = 0;
-        int classPending = 0;
-        bool ownerPending = false;
+        QString gtkApplicationId;
+        QString kdeDesktopFile;
+        /// Replies about each part still on their way: while one is, that part is not known.
+        std::array<int, partCount> pending{};
         /// The server answered that it is gone.
         bool gone = false;
+
+        bool isPending(Part part) const { return pending.at(part) > 0; }
     };
     struct Pending {
-        enum Kind { atom, clientList, protocols, wmClass, owner };
-        unsigned int sequence;
-        Kind kind;
-        xcb_window_t window;
+        enum Kind { atom, clientList, part };
+        unsigned int sequence = 0;
+        Kind kind = atom;
+        /// The atom's place, or the part.
+        int index = 0;
+        xcb_window_t window = XCB_NONE;
     };
 
     void start(int screen);
     void readAvailable();
     void handleEvent(const xcb_generic_event_t& event);
     bool collectReply();
-    void handleReply(const Pending& pending, void* reply, bool failed);
+    void handleAtom(int index, const xcb_intern_atom_reply_t* reply);
+    void handlePart(xcb_window_t id, Part part, void* reply);
     void handleClientList(const xcb_get_property_reply_t* reply);
-    void expect(unsigned int sequence, Pending::Kind kind, xcb_window_t window = XCB_NONE);
+    void expect(const Pending& pending);
     void requestClientList();
-    void requestProtocols(xcb_window_t window);
-    void requestClass(xcb_window_t window);
+    void requestPart(xcb_window_t window, Part part);
+    xcb_atom_t atomOf(Part part) const;
+    /// Over the windows: whether each is one asked about (none: it may be, not known yet).
+    Windows answer(const std::function<std::optional<bool>(const Window&)>& matches) const;
     void lose();
 
     xcb_connection_t* connection_;
@@ -74,7 +90,10 @@ private:
     xcb_atom_t clientListAtom_ = XCB_NONE;
     xcb_atom_t protocolsAtom_ = XCB_NONE;
     xcb_atom_t deleteWindowAtom_ = XCB_NONE;
-    int atomsPending_ = 0;
+    xcb_atom_t netWmPidAtom_ = XCB_NONE;
+    xcb_atom_t gtkIdAtom_ = XCB_NONE;
+    xcb_atom_t kdeIdAtom_ = XCB_NONE;
+    int atomsRead_ = 0;
     bool hasXRes_ = false;
     bool listRequested_ = false;
     bool listDirty_ = false;

@@ -31,9 +31,10 @@ public:
     /// The top-level windows of the process; `none` once XWayland is gone (its clients went
     /// with it), `unknown` while a window whose process is not known lacks the protocol.
     virtual Windows ofProcess(qint32 processIdentifier) = 0;
-    /// The top-level windows whose WM_CLASS instance or class is `name`, for a Wayland window
-    /// whose process the compositor does not tell.
-    virtual Windows ofClass(const QString& name) = 0;
+    /// The top-level windows whose app ID on Wayland may be `appId` (their WM_CLASS instance or
+    /// class, GTK application ID or KDE desktop file name), for a Wayland window whose process
+    /// the compositor does not tell.
+    virtual Windows ofAppId(const QString& appId) = 0;
 };
 
 } // namespace lullwick
