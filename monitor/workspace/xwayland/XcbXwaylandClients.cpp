@@ -267,8 +267,9 @@ void XcbXwaylandClients::handlePart(xcb_window_t id, Part part, void* reply) {
     Window& window = found->second;
     --window.pending.at(part);
     if (reply == nullptr) {
-        // The server answered that it is gone.
-        window.gone = true;
+        // A server without client ids leaves the process unknown; a property that cannot be
+        // read means the window is gone.
+        window.gone |= part != owner;
         return;
     }
     if (part == owner) {

@@ -20,12 +20,13 @@ namespace lullwick {
 /// `_NET_CLIENT_LIST`, each one's WM_PROTOCOLS, its process (from the X-Resource extension,
 /// which the server vouches for, and its own `_NET_WM_PID`) and what compositors take its app
 /// ID from (WM_CLASS, `_GTK_APPLICATION_ID`, `_KDE_NET_WM_DESKTOP_FILE`), followed through
-/// PropertyNotify. Requests are
-/// sent in batches and their replies collected as the socket brings them, on the event loop;
-/// nothing ever waits for the server. An answer is `unknown` before the first reading, and
-/// while a reply that could change it is on its way: about the windows of the process, or
-/// about a new window whose process is not known yet. A client list being read again holds
-/// nothing back; the windows known from the last one stay as they were until it comes.
+/// PropertyNotify.
+///
+/// Requests are sent in batches and their replies collected as the socket brings them, on the
+/// event loop; nothing ever waits for the server. An answer is `unknown` before the first
+/// reading, and while a reply that could change it is on its way: about the windows of the
+/// process, or about a new window whose process is not known yet. A client list being read
+/// again holds nothing back; the windows known from the last one stay until it comes.
 class XcbXwaylandClients final : public QObject, public XwaylandClients {
     Q_OBJECT
 public:
