@@ -159,6 +159,32 @@ TEST_F(XcbXwaylandClientsTest, AServerThatWentAwayTookItsClientsWithIt) {
                         "the broken connection is noticed"));
 }
 
+TEST(XcbXwaylandClientsWithoutClientIds, AWindowOfNoKnownProcessWithoutTheProtocolHoldsAllBack) {
+    ensureCoreApplication();
+    TestDesktop desktop(TestDesktop::Options{.xResource = false});
+    ASSERT_TRUE(desktop.isUp());
+    ChildProcess& polite = desktop.launchFixture({"--app-id", "org.example.Polite"});
+    ASSERT_TRUE(desktop.waitForClients(polite, 1));
+    XcbConnection connection = desktop.connect();
+    ASSERT_TRUE(connection);
+    XcbXwaylandClients clients(connection.get(), 0);
+    // Only its own word names the process now.
+    ASSERT_TRUE(waitUntil([&] { return clients.ofProcess(polite.pid()) == Windows::takeDelete; },
+                          "the polite fixture is found by its _NET_WM_PID"));
+    EXPECT_EQ(clients.ofProcess(getpid()), Windows::none);
+
+    // A window that names no process and lacks the protocol may be anyone's.
+    desktop.launchFixture(
+        {"--app-id", "org.example.Silent", "--no-delete-protocol", "--no-net-wm-pid"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return clients.ofAppId(QStringLiteral("org.example.Silent")) == Windows::lackDelete;
+        },
+        "the silent window is managed"));
+    EXPECT_EQ(clients.ofProcess(getpid()), Windows::unknown);
+    EXPECT_EQ(clients.ofProcess(polite.pid()), Windows::unknown);
+}
+
 TEST(XcbXwaylandClientsConnect, NoServerOnTheDisplayIsNoXwayland) {
     EXPECT_EQ(XcbXwaylandClients::connectTo(QString()), nullptr);
     // A display nobody serves.
