@@ -50,6 +50,13 @@ protected:
             what, kDefaultDeadline, [&] { return std::string("the answer was ") + nameOf(seen); });
     }
 
+    // Every window's replies are in once this process, which has no window, has none: until
+    // then a window of a process not known yet may be this one's.
+    ::testing::AssertionResult waitForReading(XcbXwaylandClients& clients) {
+        return waitFor([&] { return clients.ofProcess(getpid()); }, Windows::none,
+                       "every reply about the listed windows is in");
+    }
+
     TestDesktop desktop;
     XcbConnection connection;
 };
@@ -67,11 +74,10 @@ TEST_F(XcbXwaylandClientsTest, TellsWhichProcessesTakeWmDeleteWindow) {
     EXPECT_EQ(clients.ofProcess(rude.pid()), Windows::unknown);
     EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Rude")), Windows::unknown);
 
-    EXPECT_TRUE(waitFor([&] { return clients.ofProcess(rude.pid()); }, Windows::lackDelete,
-                        "the rude fixture lacks WM_DELETE_WINDOW"));
-    EXPECT_EQ(clients.ofProcess(polite.pid()), Windows::takeDelete);
     // This process has a connection but no window.
-    EXPECT_EQ(clients.ofProcess(getpid()), Windows::none);
+    ASSERT_TRUE(waitForReading(clients));
+    EXPECT_EQ(clients.ofProcess(rude.pid()), Windows::lackDelete);
+    EXPECT_EQ(clients.ofProcess(polite.pid()), Windows::takeDelete);
     EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Rude")), Windows::lackDelete);
     EXPECT_EQ(clients.ofAppId(QStringLiteral("org.example.Polite")), Windows::takeDelete);
     // The instance name, lower case, counts as well.
@@ -96,8 +102,9 @@ TEST_F(XcbXwaylandClientsTest, AProcessIsFoundByItsOwnWordAndAnAppByTheNamesItGi
     ASSERT_TRUE(desktop.waitForClients(silent, 1));
     ASSERT_TRUE(desktop.waitForClients(kde, 1));
     XcbXwaylandClients clients(connection.get(), 0);
-    EXPECT_TRUE(waitFor([&] { return clients.ofProcess(1); }, Windows::lackDelete,
-                        "the window that names process 1 counts as its"));
+    ASSERT_TRUE(waitForReading(clients));
+    // The window that names process 1 counts as its.
+    EXPECT_EQ(clients.ofProcess(1), Windows::lackDelete);
     EXPECT_EQ(clients.ofProcess(liar.pid()), Windows::lackDelete);
     EXPECT_EQ(clients.ofProcess(silent.pid()), Windows::lackDelete);
     // The fixture's GTK application ID, its KDE desktop file name and its WM_CLASS.
@@ -110,8 +117,7 @@ TEST_F(XcbXwaylandClientsTest, AProcessIsFoundByItsOwnWordAndAnAppByTheNamesItGi
 
 TEST_F(XcbXwaylandClientsTest, FollowsAWindowThatTakesUpTheProtocolLater) {
     XcbXwaylandClients clients(connection.get(), 0);
-    EXPECT_TRUE(waitFor([&] { return clients.ofProcess(getpid()); }, Windows::none,
-                        "the first reading is done"));
+    ASSERT_TRUE(waitForReading(clients));
 
     // A window of this process, managed without WM_PROTOCOLS.
     xcb_connection_t* own = desktop.connection();
