@@ -9,17 +9,27 @@
 #include "toplevel/ToplevelWorkspace.h"
 #include "wlr/WlrWorkspaceBackend.h"
 #include "x11/X11Workspace.h"
+#include "xwayland/XcbXwaylandClients.h"
 
 #include <QDBusConnection>
 #include <algorithm>
 
 namespace lullwick {
 
-WorkspaceFactory::WorkspaceFactory(QList<Backend> backends, Make x11)
-    : backends_(std::move(backends)), x11_(std::move(x11)) {}
+WorkspaceFactory::WorkspaceFactory(QList<Backend> backends, Make x11, MakeXwayland xwayland)
+    : backends_(std::move(backends)), x11_(std::move(x11)), xwayland_(std::move(xwayland)) {}
+
+namespace {
+
+// What the session's XWayland says about its clients; only reached from a Wayland session.
+std::unique_ptr<XwaylandClients> connectToXwayland(const WorkspaceFactory::Context& context) {
+    return XcbXwaylandClients::connectTo(context.session.x11Display);
+}
+
+} // namespace
 
 WorkspaceFactory WorkspaceFactory::standard() {
-    return WorkspaceFactory(standardBackends(), [](const Context& context) {
+    WorkspaceFactory factory(standardBackends(), [](const Context& context) {
         std::unique_ptr<Workspace> workspace;
         // xcb would fall back to ":0" on its own; an unset display means there is none.
         if (!context.session.x11Display.isEmpty()) {
@@ -28,6 +38,8 @@ WorkspaceFactory WorkspaceFactory::standard() {
         }
         return workspace;
     });
+    factory.xwayland_ = &connectToXwayland;
+    return factory;
 }
 
 namespace {
@@ -80,6 +92,10 @@ std::unique_ptr<Workspace> WorkspaceFactory::createForWayland(const Context& con
                 continue;
             }
             if (std::unique_ptr<Workspace> workspace = backend.make(context)) {
+                if (auto* toplevel = dynamic_cast<ToplevelWorkspace*>(workspace.get());
+                    toplevel != nullptr && xwayland_) {
+                    toplevel->setXwaylandClients(xwayland_(context));
+                }
                 return workspace;
             }
         }

@@ -4,6 +4,7 @@
 #include "DesktopEntryCatalog.h"
 #include "SessionEnvironment.h"
 #include "Workspace.h"
+#include "xwayland/XwaylandClients.h"
 
 #include <QList>
 #include <functional>
@@ -22,6 +23,9 @@ namespace lullwick {
 /// - failing that, a workspace that lists no app and says why (`unsupportedDesktop` on
 ///   Wayland, `lost` on an X11 session whose display would not open).
 ///
+/// A Wayland workspace that lists its windows over the desktop's protocol is handed the
+/// session's XWayland, so that no close request gets an X11 client killed.
+///
 /// A desktop backend adds itself to `standardBackends()` with one entry.
 class WorkspaceFactory {
 public:
@@ -32,6 +36,8 @@ public:
         std::optional<QString> ownBundleIdentifier;
     };
     using Make = std::function<std::unique_ptr<Workspace>(const Context&)>;
+    /// The session's XWayland; null when it is not running.
+    using MakeXwayland = std::function<std::unique_ptr<XwaylandClients>(const Context&)>;
 
     /// One desktop's own backend.
     struct Backend {
@@ -45,8 +51,9 @@ public:
         Make make;
     };
 
-    /// `x11` opens the X11 workspace on the session's display; null when it cannot.
-    WorkspaceFactory(QList<Backend> backends, Make x11);
+    /// `x11` opens the X11 workspace on the session's display; null when it cannot. `xwayland`
+    /// reaches the session's XWayland from a Wayland one.
+    WorkspaceFactory(QList<Backend> backends, Make x11, MakeXwayland xwayland = {});
 
     /// The backends Lullwick ships, in order of preference, and the X11 workspace on $DISPLAY.
     static WorkspaceFactory standard();
@@ -60,6 +67,7 @@ private:
 
     QList<Backend> backends_;
     Make x11_;
+    MakeXwayland xwayland_;
 };
 
 } // namespace lullwick

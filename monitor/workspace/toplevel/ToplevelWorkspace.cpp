@@ -103,6 +103,8 @@ void ToplevelWorkspace::refresh() {
         } else {
             k = *earlier;
         }
+        k.reportedProcess = window.processIdentifier;
+        k.reportedAppId = window.appId;
         known.insert(window.id, k);
         if (k.provisional) {
             // Listed once its process's bus names are known, so it is never listed under a
@@ -139,12 +141,36 @@ void ToplevelWorkspace::minimize(const QList<quint64>& windows) {
     }
 }
 
+void ToplevelWorkspace::setXwaylandClients(std::unique_ptr<XwaylandClients> clients) {
+    xwayland_ = std::move(clients);
+}
+
 qsizetype ToplevelWorkspace::close(const QList<quint64>& windows) {
     qsizetype sent = 0;
     for (quint64 window : windows) {
-        sent += source_->close(window) ? 1 : 0;
+        if (mayClose(window)) {
+            sent += source_->close(window) ? 1 : 0;
+        }
     }
     return sent;
+}
+
+bool ToplevelWorkspace::mayClose(quint64 window) {
+    if (!xwayland_) {
+        return true;
+    }
+    const auto found = known_.constFind(window);
+    if (found == known_.cend()) {
+        return false;
+    }
+    // The protocols do not say which windows are XWayland's. A process's X11 windows are
+    // found by its id; where the desktop names no process, by the app ID, which a compositor
+    // takes from an XWayland window's own properties. Whatever is not known yet is not risked.
+    using Windows = XwaylandClients::Windows;
+    const Windows windows = found->reportedProcess > 0
+                                ? xwayland_->ofProcess(found->reportedProcess)
+                                : xwayland_->ofAppId(found->reportedAppId);
+    return windows == Windows::none || windows == Windows::takeDelete;
 }
 
 } // namespace lullwick

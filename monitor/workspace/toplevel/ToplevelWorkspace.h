@@ -8,6 +8,7 @@
 #include "monitor/workspace/InstanceModel.h"
 #include "monitor/workspace/WindowActions.h"
 #include "monitor/workspace/Workspace.h"
+#include "monitor/workspace/xwayland/XwaylandClients.h"
 
 #include <QHash>
 #include <memory>
@@ -42,6 +43,12 @@ public:
 
     ToplevelSource& source() const { return *source_; }
 
+    /// The session's XWayland, asked before each close: a compositor kills an X11 client that
+    /// does not take WM_DELETE_WINDOW when one of its windows is asked to close, so such a
+    /// window is never asked. Without it (no XWayland) every window may be asked.
+    void setXwaylandClients(std::unique_ptr<XwaylandClients> clients);
+    XwaylandClients* xwaylandClients() const { return xwayland_.get(); }
+
 private:
     /// What was decided about a window when it first appeared.
     struct Known {
@@ -49,6 +56,9 @@ private:
         AppIdentity identity;
         /// Named by a raw ID while the bus names were still being learned: named again later.
         bool provisional = false;
+        /// What the source tells now: the process (-1: not told) and the raw app ID.
+        qint32 reportedProcess = -1;
+        QString reportedAppId;
     };
 
     void refresh();
@@ -56,11 +66,13 @@ private:
     bool canAct() const override;
     void minimize(const QList<quint64>& windows) override;
     qsizetype close(const QList<quint64>& windows) override;
+    bool mayClose(quint64 window);
 
     std::unique_ptr<ToplevelSource> source_;
     const DesktopEntryCatalog& catalog_;
     std::optional<QString> ownBundleIdentifier_;
     std::unique_ptr<BusNameOwners> busNames_;
+    std::unique_ptr<XwaylandClients> xwayland_;
     InstanceModel model_;
     QHash<quint64, Known> known_;
     bool hasProvisional_ = false;

@@ -48,6 +48,13 @@ KwinDesktop::KwinDesktop(Options options) {
                           "--no-lockscreen",
                           "--no-global-shortcuts",
                           "--no-kactivities"};
+    if (options.xwayland) {
+        // KWin starts the programs it is given once Xwayland is up, with its display set.
+        const std::string file = bin_.filePath(QStringLiteral("xwayland-display")).toStdString();
+        compositor.command.insert(compositor.command.end(),
+                                  {"--xwayland", "sh -c 'echo \"$DISPLAY\" > " + file +
+                                                     ".new && mv " + file + ".new " + file + "'"});
+    }
     if (!options.permissionChecks) {
         compositor.command.erase(compositor.command.begin(), compositor.command.begin() + 3);
         compositor.environment.push_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS=1");
@@ -62,6 +69,25 @@ KwinDesktop::KwinDesktop(Options options) {
     if (copyError_.empty()) {
         compositor_ = std::make_unique<WaylandCompositor>(compositor);
     }
+}
+
+::testing::AssertionResult KwinDesktop::waitForXwayland() {
+    if (auto up = isUp(); !up) {
+        return up;
+    }
+    QFile file(bin_.filePath(QStringLiteral("xwayland-display")));
+    auto ready = waitUntil(
+        [&] {
+            if (!file.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            xwaylandDisplay_ = file.readAll().trimmed().toStdString();
+            file.close();
+            return !xwaylandDisplay_.empty();
+        },
+        "KWin starts Xwayland", std::chrono::seconds(30),
+        [this] { return compositor_->errorOutput(); });
+    return ready;
 }
 
 ::testing::AssertionResult KwinDesktop::isUp() const {

@@ -24,6 +24,8 @@ public:
         bool permissionChecks = false;
         /// Programs (absolute paths) that desktop files in KWin's data folder permit.
         std::vector<std::string> permittedPrograms;
+        /// Start Xwayland with it; see `waitForXwayland`.
+        bool xwayland = false;
     };
 
     KwinDesktop() : KwinDesktop(Options{}) {}
@@ -35,10 +37,15 @@ public:
     WaylandCompositor& compositor() { return *compositor_; }
     std::string socketPath() const { return compositor_->socketPath(); }
     QString display() const { return QString::fromStdString(compositor_->socketPath()); }
+    /// Waits until KWin's Xwayland takes X11 clients, and learns its display (e.g. ":3"), which
+    /// KWin picks itself.
+    ::testing::AssertionResult waitForXwayland();
+    const std::string& xwaylandDisplay() const { return xwaylandDisplay_; }
 
 private:
     QTemporaryDir bin_;
     std::string copyError_;
+    std::string xwaylandDisplay_;
     std::unique_ptr<WaylandCompositor> compositor_;
 };
 

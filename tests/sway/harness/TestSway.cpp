@@ -2,11 +2,13 @@
 #include "TestSway.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -102,7 +104,7 @@ std::string describe(const TestSway::Windows& windows) {
 
 namespace {
 
-WaylandCompositor::Options swayOptions() {
+WaylandCompositor::Options swayOptions(const TestSway::Options& sway) {
     WaylandCompositor::Options options;
     // The config lies in the private home, whose path only the shell started there knows.
     options.command = {"sh", "-c", "exec sway -c \"$HOME/sway.conf\""};
@@ -110,15 +112,23 @@ WaylandCompositor::Options swayOptions() {
     options.socketName = "wayland-1";
     options.environment = {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
                            "WLR_LIBINPUT_NO_DEVICES=1"};
-    options.homeFiles = {{"sway.conf", "output HEADLESS-1 resolution 1280x800\n"
-                                       "xwayland disable\n"
-                                       "default_border none\n"}};
+    // With Xwayland, sway names its display in the environment of what it starts. Its
+    // Xwayland takes clients of sway's own user only; the test's user is let in as well.
+    const passwd* user = getpwuid(getuid());
+    const std::string xwayland =
+        sway.xwayland && user != nullptr
+            ? "xwayland force\nexec sh -c 'xhost +si:localuser:" + std::string(user->pw_name) +
+                  " && echo \"$DISPLAY\" > \"$HOME/xwayland-display.new\" && "
+                  "mv \"$HOME/xwayland-display.new\" \"$HOME/xwayland-display\"'\n"
+            : "xwayland disable\n";
+    options.homeFiles = {{"sway.conf", "output HEADLESS-1 resolution 1280x800\n" + xwayland +
+                                           "default_border none\n"}};
     return options;
 }
 
 } // namespace
 
-TestSway::TestSway() : compositor_(swayOptions()) {
+TestSway::TestSway(Options options) : compositor_(swayOptions(options)) {
     ensureCoreApplication();
     if (const auto up = compositor_.isUp(); !up) {
         startError_ = up.message();
@@ -142,6 +152,24 @@ TestSway::TestSway() : compositor_(swayOptions()) {
 }
 
 TestSway::~TestSway() = default;
+
+::testing::AssertionResult TestSway::waitForXwayland() {
+    if (auto up = isUp(); !up) {
+        return up;
+    }
+    QFile file(QString::fromStdString(compositor_.home() + "/xwayland-display"));
+    return waitUntil(
+        [&] {
+            if (!file.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            xwaylandDisplay_ = file.readAll().trimmed().toStdString();
+            file.close();
+            return !xwaylandDisplay_.empty();
+        },
+        "sway starts Xwayland", std::chrono::seconds(30),
+        [this] { return compositor_.errorOutput(); });
+}
 
 void TestSway::stop() {
     compositor_.stop();

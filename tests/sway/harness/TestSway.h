@@ -39,7 +39,13 @@ public:
     };
     using Windows = std::vector<Window>;
 
-    TestSway();
+    struct Options {
+        /// Run Xwayland beside it; see `waitForXwayland`.
+        bool xwayland = false;
+    };
+
+    TestSway() : TestSway(Options{}) {}
+    explicit TestSway(Options options);
     TestSway(const TestSway&) = delete;
     TestSway& operator=(const TestSway&) = delete;
     ~TestSway();
@@ -50,6 +56,9 @@ public:
     const std::string& waylandSocket() const { return waylandSocket_; }
     /// sway's IPC socket.
     const std::string& ipcSocket() const { return ipcSocket_; }
+    /// Waits until sway has said which display its Xwayland serves, and learns it (e.g. ":3").
+    ::testing::AssertionResult waitForXwayland();
+    const std::string& xwaylandDisplay() const { return xwaylandDisplay_; }
 
     /// Starts a program on this display as sway's user, in sway's environment.
     ChildProcess& launch(const std::vector<std::string>& argv,
@@ -79,6 +88,7 @@ private:
     std::string startError_;
     std::string waylandSocket_;
     std::string ipcSocket_;
+    std::string xwaylandDisplay_;
 };
 
 /// Describes windows for failure messages.
