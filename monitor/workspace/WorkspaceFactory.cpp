@@ -9,6 +9,7 @@
 #include "toplevel/ToplevelWorkspace.h"
 #include "wlr/WlrWorkspaceBackend.h"
 #include "x11/X11Workspace.h"
+#include "xwayland/LateXwaylandClients.h"
 #include "xwayland/XcbXwaylandClients.h"
 
 #include <QDBusConnection>
@@ -23,7 +24,15 @@ namespace {
 
 // What the session's XWayland says about its clients; only reached from a Wayland session.
 std::unique_ptr<XwaylandClients> connectToXwayland(const WorkspaceFactory::Context& context) {
-    return XcbXwaylandClients::connectTo(context.session.x11Display);
+    const QString display = context.session.x11Display;
+    if (display.isEmpty()) {
+        return nullptr;
+    }
+    return std::make_unique<LateXwaylandClients>(
+        [display] { return LateXwaylandClients::isServing(display); },
+        [display]() -> std::unique_ptr<XwaylandClients> {
+            return XcbXwaylandClients::connectTo(display);
+        });
 }
 
 } // namespace

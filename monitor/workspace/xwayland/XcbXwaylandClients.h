@@ -39,6 +39,7 @@ public:
 
     Windows ofProcess(qint32 processIdentifier) override;
     Windows ofAppId(const QString& appId) override;
+    bool isLost() const override { return lost_; }
 
 private:
     /// What is read of each window.

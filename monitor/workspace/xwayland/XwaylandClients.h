@@ -35,6 +35,9 @@ public:
     /// class, GTK application ID or KDE desktop file name), for a Wayland window whose process
     /// the compositor does not tell.
     virtual Windows ofAppId(const QString& appId) = 0;
+    /// The server went away; a new one (a compositor restarts a crashed XWayland) needs a new
+    /// connection.
+    virtual bool isLost() const = 0;
 };
 
 } // namespace lullwick

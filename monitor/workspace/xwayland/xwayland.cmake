@@ -7,4 +7,6 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/InMemoryXwaylandClients.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XcbXwaylandClients.h
     ${CMAKE_CURRENT_LIST_DIR}/XcbXwaylandClients.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LateXwaylandClients.h
+    ${CMAKE_CURRENT_LIST_DIR}/LateXwaylandClients.cpp
 )
