@@ -276,7 +276,8 @@ void AppMonitor::perform(const RizuAction& action,
     if (action.kind == RizuAction::Kind::previewHide) {
         log_.add(entry);
         idleClock_.becameInactive(action.bundleIdentifier, now_);
-        setLastAction(QStringLiteral("Would have hidden %1").arg(appName));
+        setLastAction(
+            QCoreApplication::translate("AppMonitor", "Would have hidden %1").arg(appName));
         return;
     }
 

@@ -4,7 +4,12 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/AppMonitor.cpp" line="+310"/>
+        <location filename="../monitor/AppMonitor.cpp" line="+280"/>
+        <source>Would have hidden %1</source>
+        <translation>%1 wäre ausgeblendet worden</translation>
+    </message>
+    <message>
+        <location line="+31"/>
         <source>Hid %1</source>
         <translation>%1 ausgeblendet</translation>
     </message>
@@ -282,7 +287,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>MenuBarImage</name>
     <message>
-        <location filename="../ui/menu/MenuBarImage.cpp" line="+47"/>
+        <location filename="../ui/menu/MenuBarImage.cpp" line="+86"/>
         <source>Lullwick, update available</source>
         <translation>Lullwick, Update verfügbar</translation>
     </message>
@@ -300,7 +305,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 ist keine Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+37"/>
         <source>Lullwick keeps its settings in memory until it quits and leaves the file as it is.</source>
         <translation>Lullwick behält seine Einstellungen bis zum Beenden im Speicher und lässt die Datei, wie sie ist.</translation>
     </message>
@@ -310,7 +315,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Die Einstellungen konnten nicht gesichert werden: Die Einstellungsdatei hat keinen Platz für „%1“.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>Settings could not be saved: %1</source>
         <translation>Die Einstellungen konnten nicht gesichert werden: %1</translation>
     </message>
@@ -1476,12 +1481,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SingleInstance</name>
     <message>
-        <location filename="../ui/system/SingleInstance.cpp" line="+116"/>
+        <location filename="../ui/system/SingleInstance.cpp" line="+136"/>
         <source>Lullwick is already running (process %1) but did not answer, so its window could not be shown.</source>
         <translation>Lullwick läuft bereits (Prozess %1), hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Lullwick cannot start: the lock file %1 cannot be made or taken over, and no running Lullwick answered at %2.</source>
         <translation>Lullwick kann nicht starten: Die Sperrdatei %1 lässt sich weder anlegen noch übernehmen, und unter %2 hat kein laufendes Lullwick geantwortet.</translation>
     </message>
@@ -1504,7 +1509,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+36"/>
         <source>Undo: remove the rule, so the rule for other apps decides again.</source>
         <translation>Rückgängig: die Regel entfernen, damit wieder die Regel für andere Apps entscheidet.</translation>
     </message>
