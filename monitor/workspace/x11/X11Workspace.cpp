@@ -23,9 +23,6 @@ constexpr int kMaxPassesPerUpdate = 4;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
-using ClientIdsRequest =
-    XcbRequest<xcb_res_query_client_ids_reply_t, xcb_res_query_client_ids_cookie_t,
-               xcb_res_query_client_ids_reply>;
 using ResVersionRequest = XcbRequest<xcb_res_query_version_reply_t, xcb_res_query_version_cookie_t,
                                      xcb_res_query_version_reply>;
 
@@ -106,7 +103,6 @@ struct X11Workspace::WindowRead {
     XcbPropertyRequest kdeId;
     XcbPropertyRequest machine;
     XcbPropertyRequest netWmPid;
-    ClientIdsRequest owner;
 };
 
 X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
@@ -383,6 +379,8 @@ void X11Workspace::runPass() {
     activeTransientDirty_ = false;
 
     std::vector<WindowRead> reads;
+    QSet<quint32> ownersAsked;
+    std::vector<xcb_res_client_id_spec_t> ownerSpecs;
     windowsPending_ = false;
     for (auto& [window, record] : windows_) {
         if (record.pending == 0) {
@@ -420,15 +418,28 @@ void X11Workspace::runPass() {
                                       XCB_GET_PROPERTY_TYPE_ANY, 1024);
             read.kdeId = readProperty(requests_, window, kdeDesktopFileAtom_,
                                       XCB_GET_PROPERTY_TYPE_ANY, 1024);
-            read.netWmPid =
-                readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+            // With X-Resource the server names the process; the property is not needed.
+            if (!hasXRes_) {
+                read.netWmPid =
+                    readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+            }
         }
-        if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_) {
-            xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            read.owner =
-                ClientIdsRequest(requests_, xcb_res_query_client_ids(connection_, 1, &spec));
+        if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_ &&
+            !ownersAsked.contains(record.client)) {
+            // Any resource of a client names it; the server answers once per client.
+            ownersAsked.insert(record.client);
+            ownerSpecs.push_back({window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
         }
         reads.push_back(std::move(read));
+    }
+    // One question for the processes of every client the pass met, however many windows each
+    // has.
+    XcbClientIdsRequest ownersRequest;
+    if (!ownerSpecs.empty()) {
+        ownersRequest = XcbClientIdsRequest(
+            requests_,
+            xcb_res_query_client_ids(connection_, static_cast<uint32_t>(ownerSpecs.size()),
+                                     ownerSpecs.data()));
     }
     xcb_flush(connection_);
 
@@ -447,8 +458,9 @@ void X11Workspace::runPass() {
         const QList<uint32_t> parent = values32(activeTransientRequest.get(), XCB_ATOM_WINDOW);
         newActiveTransient = parent.isEmpty() ? XCB_NONE : parent.front();
     }
+    const QHash<quint32, qint32> owners = clientProcesses(ownersRequest);
     for (auto& read : reads) {
-        applyWindowRead(read);
+        applyWindowRead(read, owners);
     }
     // A reply that failed because the connection broke says nothing about the desktop.
     if (!checkConnection()) {
@@ -492,7 +504,28 @@ void X11Workspace::runPass() {
     }
 }
 
-void X11Workspace::applyWindowRead(WindowRead& read) {
+QHash<quint32, qint32> X11Workspace::clientProcesses(XcbClientIdsRequest& request) const {
+    QHash<quint32, qint32> processes;
+    // A failed question leaves every process unknown, as on a server without X-Resource.
+    const xcb_res_query_client_ids_reply_t* reply = request.get();
+    if (reply == nullptr) {
+        return processes;
+    }
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            it.data->length == 4) {
+            const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= static_cast<uint32_t>(INT32_MAX)) {
+                // The server names each client by its resource base.
+                processes.insert(it.data->spec.client & ~resourceMask_, static_cast<qint32>(pid));
+            }
+        }
+    }
+    return processes;
+}
+
+void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners) {
     const quint32 parts = read.parts;
     bool failed = false;
     // Every sent request is asked, so a failure anywhere marks the window as gone.
@@ -561,22 +594,6 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
             netWmPid = static_cast<qint32>(*pid);
         }
     }
-    qint32 ownerPid = -1;
-    if (read.owner.isSent()) {
-        failed |= read.owner.failed();
-        if (const xcb_res_query_client_ids_reply_t* owner = read.owner.get()) {
-            for (auto it = xcb_res_query_client_ids_ids_iterator(owner); it.rem > 0;
-                 xcb_res_client_id_value_next(&it)) {
-                if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-                    it.data->length == 4) {
-                    const uint32_t pid = *xcb_res_client_id_value_value(it.data);
-                    if (pid > 0 && pid <= static_cast<uint32_t>(INT32_MAX)) {
-                        ownerPid = static_cast<qint32>(pid);
-                    }
-                }
-            }
-        }
-    }
 
     const auto found = windows_.find(read.window);
     if (found == windows_.end() || lost_ || xcb_connection_has_error(connection_) != 0) {
@@ -609,7 +626,7 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
         record.kdeDesktopFile = kdeId.trimmed();
         record.clientMachine = machine;
         record.netWmPid = netWmPid;
-        record.ownerPid = ownerPid;
+        record.ownerPid = owners.value(record.client, -1);
         resolveOwner(record);
         resolveIdentity(record);
         record.known = true;

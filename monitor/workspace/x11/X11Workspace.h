@@ -75,7 +75,8 @@ private:
     void update();
     bool hasPendingWork() const;
     void runPass();
-    void applyWindowRead(WindowRead& read);
+    QHash<quint32, qint32> clientProcesses(XcbClientIdsRequest& request) const;
+    void applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners);
     void resolveOwner(X11WindowRecord& record);
     void resolveIdentity(X11WindowRecord& record);
     bool isThisMachine(const QString& host) const;

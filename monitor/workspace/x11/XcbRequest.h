@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <utility>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace lullwick {
@@ -112,5 +113,8 @@ using XcbPropertyRequest =
     XcbRequest<xcb_get_property_reply_t, xcb_get_property_cookie_t, xcb_get_property_reply>;
 using XcbAtomRequest =
     XcbRequest<xcb_intern_atom_reply_t, xcb_intern_atom_cookie_t, xcb_intern_atom_reply>;
+using XcbClientIdsRequest =
+    XcbRequest<xcb_res_query_client_ids_reply_t, xcb_res_query_client_ids_cookie_t,
+               xcb_res_query_client_ids_reply>;
 
 } // namespace lullwick
