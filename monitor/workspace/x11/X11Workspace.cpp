@@ -8,6 +8,8 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <unistd.h>
 #include <xcb/res.h>
@@ -20,6 +22,17 @@ namespace {
 // Several passes may be needed when a pass learns of new windows; past this, the rest waits
 // for the next turn of the loop so a flood of events cannot hold the main thread.
 constexpr int kMaxPassesPerUpdate = 4;
+// A pass reads at most this many windows, so that its requests fit in the socket and sending
+// them never waits for the server (xcb reads answers one by one while it waits).
+constexpr std::size_t kMaxWindowsPerPass = 256;
+// The X server writes each answer to the socket by itself while the socket has room, and the
+// kernel charges every such write to the reader. Left unread for a moment, the answers of a
+// large pass pile up in the server, which then sends them in a few large writes.
+constexpr qsizetype kPileUpAbove = 256;
+constexpr std::chrono::microseconds kPileUpPerRequest{3};
+constexpr std::chrono::milliseconds kMaxPileUp{20};
+// While the reports hold back for windows still being read, at most this many passes in a row.
+constexpr int kMaxHeldPasses = 16;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -103,6 +116,47 @@ struct X11Workspace::WindowRead {
     XcbPropertyRequest kdeId;
     XcbPropertyRequest machine;
     XcbPropertyRequest netWmPid;
+
+    // The request sent last; null when none was.
+    XcbPropertyRequest* lastSent() {
+        for (XcbPropertyRequest* request : {&netWmPid, &kdeId, &gtkId, &machine, &wmClass,
+                                            &transient, &protocols, &state, &type}) {
+            if (request->isSent()) {
+                return request;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// One batch of requests on its way: sent at once, applied once every answer is in.
+struct X11Workspace::Pass {
+    XcbPropertyRequest list;
+    XcbPropertyRequest active;
+    XcbPropertyRequest activeTransient;
+    std::vector<WindowRead> reads;
+    XcbClientIdsRequest owners;
+    // Some of its windows are read for the first time.
+    bool firstReads = false;
+
+    // True once every answer is in; reads only what already arrived. The server answers in
+    // order, so the last request's answer tells.
+    bool answered() {
+        if (owners.isSent()) {
+            return owners.poll();
+        }
+        for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
+            if (XcbPropertyRequest* last = read->lastSent()) {
+                return last->poll();
+            }
+        }
+        for (XcbPropertyRequest* request : {&activeTransient, &active, &list}) {
+            if (request->isSent()) {
+                return request->poll();
+            }
+        }
+        return true;
+    }
 };
 
 X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
@@ -125,6 +179,8 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
 
 X11Workspace::~X11Workspace() {
     QObject::disconnect(aboutToBlock_);
+    // Its unread answers are discarded on the connection, which must still be open.
+    pass_.reset();
     notifier_.reset();
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
@@ -215,6 +271,13 @@ void X11Workspace::start() {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11Workspace::onSocketReadable);
+    pileUp_.setSingleShot(true);
+    connect(&pileUp_, &QTimer::timeout, this, [this] {
+        if (!lost_) {
+            notifier_->setEnabled(true);
+        }
+        update();
+    });
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         aboutToBlock_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                                 &X11Workspace::onAboutToBlock);
@@ -330,8 +393,11 @@ void X11Workspace::handleEvent(const xcb_generic_event_t& event) {
 }
 
 bool X11Workspace::hasPendingWork() const {
-    return clientListDirty_ || activeDirty_ || activeTransientDirty_ || modelDirty_ ||
-           windowsPending_;
+    return hasRequestsToSend() || modelDirty_ || pass_ != nullptr;
+}
+
+bool X11Workspace::hasRequestsToSend() const {
+    return clientListDirty_ || activeDirty_ || activeTransientDirty_ || windowsPending_;
 }
 
 void X11Workspace::update() {
@@ -339,14 +405,30 @@ void X11Workspace::update() {
         return;
     }
     updating_ = true;
-    for (int pass = 0; pass < kMaxPassesPerUpdate && hasPendingWork() && !lost_; ++pass) {
-        runPass();
-        drainEvents(false);
+    for (int pass = 0; pass < kMaxPassesPerUpdate && !lost_; ++pass) {
+        if (pass_ != nullptr) {
+            // The socket, or the end of the pile-up, tells when the rest is in.
+            if (pileUp_.isActive() || !pass_->answered()) {
+                break;
+            }
+            const std::unique_ptr<Pass> answered = std::move(pass_);
+            finishPass(*answered);
+            drainEvents(false);
+        }
+        if (lost_ || !hasRequestsToSend()) {
+            break;
+        }
+        sendPass();
     }
-    const bool modelDirty = !lost_ && modelDirty_;
-    modelDirty_ = false;
+    // New windows join the model together, not one pass of them at a time.
+    const bool holding = pass_ != nullptr && pass_->firstReads && heldPasses_ < kMaxHeldPasses;
+    const bool modelDirty = !lost_ && modelDirty_ && !holding;
+    heldPasses_ = holding ? heldPasses_ + 1 : 0;
+    if (modelDirty) {
+        modelDirty_ = false;
+    }
     updating_ = false;
-    if (!lost_ && hasPendingWork() && !updateQueued_) {
+    if (!lost_ && pass_ == nullptr && hasRequestsToSend() && !updateQueued_) {
         updateQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             updateQueued_ = false;
@@ -359,26 +441,23 @@ void X11Workspace::update() {
     }
 }
 
-void X11Workspace::runPass() {
-    // Send everything first, then wait: the whole pass is one round trip.
-    XcbPropertyRequest listRequest;
-    XcbPropertyRequest activeRequest;
-    XcbPropertyRequest activeTransientRequest;
+void X11Workspace::sendPass() {
+    auto pass = std::make_unique<Pass>();
+    const quint64 before = requests_.count();
     if (clientListDirty_) {
-        listRequest = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        pass->list = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
     }
     if (activeDirty_) {
-        activeRequest =
-            readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+        pass->active = readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
     } else if (activeTransientDirty_ && activeWindow_ != XCB_NONE) {
-        activeTransientRequest =
+        pass->activeTransient =
             readProperty(requests_, activeWindow_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     }
     clientListDirty_ = false;
     activeDirty_ = false;
     activeTransientDirty_ = false;
 
-    std::vector<WindowRead> reads;
+    std::vector<WindowRead>& reads = pass->reads;
     QSet<quint32> ownersAsked;
     std::vector<xcb_res_client_id_spec_t> ownerSpecs;
     windowsPending_ = false;
@@ -386,10 +465,15 @@ void X11Workspace::runPass() {
         if (record.pending == 0) {
             continue;
         }
+        if (reads.size() == kMaxWindowsPerPass) {
+            windowsPending_ = true;
+            break;
+        }
         WindowRead read;
         read.window = window;
         read.parts = record.pending;
         record.pending = 0;
+        pass->firstReads |= !record.known;
         if (!record.watched) {
             // Watch before reading, so no change falls between the read and the watch.
             requests_.post(xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK,
@@ -434,32 +518,40 @@ void X11Workspace::runPass() {
     }
     // One question for the processes of every client the pass met, however many windows each
     // has.
-    XcbClientIdsRequest ownersRequest;
     if (!ownerSpecs.empty()) {
-        ownersRequest = XcbClientIdsRequest(
+        pass->owners = XcbClientIdsRequest(
             requests_,
             xcb_res_query_client_ids(connection_, static_cast<uint32_t>(ownerSpecs.size()),
                                      ownerSpecs.data()));
     }
     xcb_flush(connection_);
+    const auto sent = static_cast<qsizetype>(requests_.count() - before);
+    pass_ = std::move(pass);
+    if (sent > kPileUpAbove && notifier_) {
+        notifier_->setEnabled(false);
+        pileUp_.start(std::min<std::chrono::milliseconds>(
+            kMaxPileUp, std::chrono::ceil<std::chrono::milliseconds>(sent * kPileUpPerRequest)));
+    }
+}
 
-    // Collect. A reply left unread (the connection broke) is discarded by its request.
+void X11Workspace::finishPass(Pass& pass) {
+    // Every answer is in, so nothing here waits.
     std::optional<QList<xcb_window_t>> newList;
-    if (listRequest.isSent()) {
+    if (pass.list.isSent()) {
         // Without a window manager there is no list: nothing is managed.
-        newList = values32(listRequest.get(), XCB_ATOM_WINDOW);
+        newList = values32(pass.list.get(), XCB_ATOM_WINDOW);
     }
     std::optional<xcb_window_t> newActive;
-    if (activeRequest.isSent()) {
-        newActive = single32(activeRequest.get(), XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    if (pass.active.isSent()) {
+        newActive = single32(pass.active.get(), XCB_ATOM_WINDOW).value_or(XCB_NONE);
     }
     std::optional<xcb_window_t> newActiveTransient;
-    if (activeTransientRequest.isSent()) {
-        const QList<uint32_t> parent = values32(activeTransientRequest.get(), XCB_ATOM_WINDOW);
+    if (pass.activeTransient.isSent()) {
+        const QList<uint32_t> parent = values32(pass.activeTransient.get(), XCB_ATOM_WINDOW);
         newActiveTransient = parent.isEmpty() ? XCB_NONE : parent.front();
     }
-    const QHash<quint32, qint32> owners = clientProcesses(ownersRequest);
-    for (auto& read : reads) {
+    const QHash<quint32, qint32> owners = clientProcesses(pass.owners);
+    for (auto& read : pass.reads) {
         applyWindowRead(read, owners);
     }
     // A reply that failed because the connection broke says nothing about the desktop.

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 #include <unordered_map>
 #include <xcb/xcb.h>
@@ -66,6 +67,7 @@ signals:
 
 private:
     struct WindowRead;
+    struct Pass;
 
     void start();
     void onSocketReadable();
@@ -74,7 +76,9 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     void update();
     bool hasPendingWork() const;
-    void runPass();
+    bool hasRequestsToSend() const;
+    void sendPass();
+    void finishPass(Pass& pass);
     QHash<quint32, qint32> clientProcesses(XcbClientIdsRequest& request) const;
     void applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners);
     void resolveOwner(X11WindowRecord& record);
@@ -117,6 +121,11 @@ private:
     bool windowsPending_ = false;
 
     InstanceModel model_;
+    /// The batch whose answers are on their way; one at a time.
+    std::unique_ptr<Pass> pass_;
+    /// While it runs, the answers of a large batch are left to pile up in the server.
+    QTimer pileUp_;
+    int heldPasses_ = 0;
 
     std::unique_ptr<QSocketNotifier> notifier_;
     QMetaObject::Connection aboutToBlock_;

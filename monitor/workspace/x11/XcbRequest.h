@@ -7,6 +7,8 @@
 #include <utility>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
+// xcb_poll_for_reply, which takes any request.
+#include <xcb/xcbext.h>
 
 namespace lullwick {
 
@@ -76,6 +78,23 @@ public:
     const Reply* get() {
         fetch();
         return reply_.get();
+    }
+    /// True once the answer (or error) is in, taken without waiting; true when nothing was
+    /// sent. Reads what already arrived on the socket.
+    bool poll() {
+        if (!sent_ || fetched_) {
+            return true;
+        }
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection_, cookie_.sequence, &reply, &error) == 0) {
+            return false;
+        }
+        fetched_ = true;
+        reply_.reset(static_cast<Reply*>(reply));
+        XcbReply<xcb_generic_error_t> owned(error);
+        failed_ = owned != nullptr;
+        return true;
     }
     /// The server answered with an error (for a window: it is gone).
     bool failed() {
