@@ -31,7 +31,7 @@ constexpr std::size_t kMaxWindowsPerPass = 256;
 constexpr qsizetype kPileUpAbove = 256;
 constexpr std::chrono::microseconds kPileUpPerRequest{3};
 constexpr std::chrono::milliseconds kMaxPileUp{20};
-// While the reports hold back for windows still being read, at most this many passes in a row.
+// The reports wait for windows still being read, but for at most this many passes in a row.
 constexpr int kMaxHeldPasses = 16;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -421,11 +421,11 @@ void X11Workspace::update() {
         sendPass();
     }
     // New windows join the model together, not one pass of them at a time.
-    const bool holding = pass_ != nullptr && pass_->firstReads && heldPasses_ < kMaxHeldPasses;
+    const bool holding = pass_ != nullptr && pass_->firstReads && heldPasses_ <= kMaxHeldPasses;
     const bool modelDirty = !lost_ && modelDirty_ && !holding;
-    heldPasses_ = holding ? heldPasses_ + 1 : 0;
     if (modelDirty) {
         modelDirty_ = false;
+        heldPasses_ = 0;
     }
     updating_ = false;
     if (!lost_ && pass_ == nullptr && hasRequestsToSend() && !updateQueued_) {
@@ -525,6 +525,9 @@ void X11Workspace::sendPass() {
                                      ownerSpecs.data()));
     }
     xcb_flush(connection_);
+    if (pass->firstReads && modelDirty_) {
+        ++heldPasses_;
+    }
     const auto sent = static_cast<qsizetype>(requests_.count() - before);
     pass_ = std::move(pass);
     if (sent > kPileUpAbove && notifier_) {
