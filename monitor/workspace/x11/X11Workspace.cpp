@@ -282,7 +282,7 @@ void X11Workspace::start() {
         aboutToBlock_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                                 &X11Workspace::onAboutToBlock);
     }
-    // Fill the model now, so the first list read already sees the desktop.
+    // Ask now; the apps are listed, and reported as launched, once the answers are in.
     update();
 }
 

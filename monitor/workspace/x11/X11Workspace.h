@@ -23,7 +23,8 @@ namespace lullwick {
 /// The running applications of an X11 desktop: X events and batched requests keep the window
 /// records current, and the shared app-ID rules and instance model make apps of them. Reading
 /// the list or any state sends nothing to the X server; each update sends its requests in one
-/// batch and then collects the replies.
+/// batch and takes the replies once they are in, never waiting for them. The desktop found at
+/// the start is listed, in one report, once it has been read.
 ///
 /// A window whose process is not known (a remote client, a server without X-Resource) belongs
 /// to an instance of its own client, with process identifier -1. Lullwick's own process is
@@ -31,9 +32,10 @@ namespace lullwick {
 class X11Workspace final : public Workspace, private WindowActions {
     Q_OBJECT
 public:
-    /// Follows the desktop of `connection` on screen `screenNumber`. The connection stays the
-    /// caller's, must outlive the workspace and carry no other user's events; the catalog too
-    /// must outlive it. On a broken connection the list is empty and `connectionLost` follows.
+    /// Follows the desktop of `connection` on screen `screenNumber`, listing nothing until its
+    /// first read is in. The connection stays the caller's, must outlive the workspace and carry
+    /// no other user's events; the catalog too must outlive it. On a broken connection the list
+    /// is empty and `connectionLost` follows.
     X11Workspace(xcb_connection_t* connection, int screenNumber, const DesktopEntryCatalog& catalog,
                  std::optional<QString> ownBundleIdentifier, QObject* parent = nullptr);
     ~X11Workspace() override;
