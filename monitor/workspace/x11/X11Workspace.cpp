@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <span>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
@@ -56,24 +58,18 @@ XcbPropertyRequest readProperty(XcbRequests& requests, xcb_window_t window, xcb_
 }
 
 // The 32-bit values of a property of `type`; none when it has another type or format, as the
-// EWMH and ICCCM helpers read them.
-QList<uint32_t> values32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
-    QList<uint32_t> values;
+// EWMH and ICCCM helpers read them. They live as long as the reply.
+std::span<const uint32_t> values32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
     if (reply == nullptr || reply->type != type || reply->format != 32) {
-        return values;
+        return {};
     }
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / 4;
-    values.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        values.append(data[i]);
-    }
-    return values;
+    return {data, static_cast<std::size_t>(xcb_get_property_value_length(reply) / 4)};
 }
 
 // A property of exactly one 32-bit value of `type`.
 std::optional<uint32_t> single32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
-    const QList<uint32_t> values = values32(reply, type);
+    const std::span<const uint32_t> values = values32(reply, type);
     if (values.size() != 1) {
         return std::nullopt;
     }
@@ -408,7 +404,7 @@ void X11Workspace::update() {
     for (int pass = 0; pass < kMaxPassesPerUpdate && !lost_; ++pass) {
         if (pass_ != nullptr) {
             // The socket, or the end of the pile-up, tells when the rest is in.
-            if (pileUp_.isActive() || !pass_->answered()) {
+            if (pileUp_.isActive() || !passAnswered()) {
                 break;
             }
             const std::unique_ptr<Pass> answered = std::move(pass_);
@@ -441,6 +437,18 @@ void X11Workspace::update() {
     }
 }
 
+bool X11Workspace::passAnswered() {
+    // Each try reads one buffer's worth at most; what is waiting in the socket is read now
+    // rather than a loop turn at a time.
+    while (!pass_->answered()) {
+        int waiting = 0;
+        if (ioctl(xcb_get_file_descriptor(connection_), FIONREAD, &waiting) != 0 || waiting <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void X11Workspace::sendPass() {
     auto pass = std::make_unique<Pass>();
     const quint64 before = requests_.count();
@@ -469,7 +477,11 @@ void X11Workspace::sendPass() {
             windowsPending_ = true;
             break;
         }
-        WindowRead read;
+        if (reads.empty()) {
+            // Room for the whole batch at once, rather than moving every read as it grows.
+            reads.reserve(std::min(kMaxWindowsPerPass, windows_.size()));
+        }
+        WindowRead& read = reads.emplace_back();
         read.window = window;
         read.parts = record.pending;
         record.pending = 0;
@@ -514,7 +526,6 @@ void X11Workspace::sendPass() {
             ownersAsked.insert(record.client);
             ownerSpecs.push_back({window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
         }
-        reads.push_back(std::move(read));
     }
     // One question for the processes of every client the pass met, however many windows each
     // has.
@@ -542,7 +553,8 @@ void X11Workspace::finishPass(Pass& pass) {
     std::optional<QList<xcb_window_t>> newList;
     if (pass.list.isSent()) {
         // Without a window manager there is no list: nothing is managed.
-        newList = values32(pass.list.get(), XCB_ATOM_WINDOW);
+        const std::span<const uint32_t> list = values32(pass.list.get(), XCB_ATOM_WINDOW);
+        newList = QList<xcb_window_t>(list.begin(), list.end());
     }
     std::optional<xcb_window_t> newActive;
     if (pass.active.isSent()) {
@@ -550,8 +562,9 @@ void X11Workspace::finishPass(Pass& pass) {
     }
     std::optional<xcb_window_t> newActiveTransient;
     if (pass.activeTransient.isSent()) {
-        const QList<uint32_t> parent = values32(pass.activeTransient.get(), XCB_ATOM_WINDOW);
-        newActiveTransient = parent.isEmpty() ? XCB_NONE : parent.front();
+        const std::span<const uint32_t> parent =
+            values32(pass.activeTransient.get(), XCB_ATOM_WINDOW);
+        newActiveTransient = parent.empty() ? XCB_NONE : parent.front();
     }
     const QHash<quint32, qint32> owners = clientProcesses(pass.owners);
     for (auto& read : pass.reads) {
@@ -632,8 +645,8 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
     bool normalType = true;
     if ((parts & X11WindowRecord::Type) != 0) {
         // The first type the client names is the one it prefers; untyped counts as normal.
-        const QList<uint32_t> types = values32(reply(read.type), XCB_ATOM_ATOM);
-        if (!types.isEmpty()) {
+        const std::span<const uint32_t> types = values32(reply(read.type), XCB_ATOM_ATOM);
+        if (!types.empty()) {
             normalType = types.front() == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         }
     }
@@ -653,8 +666,8 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
     }
     xcb_window_t transientFor = XCB_NONE;
     if ((parts & X11WindowRecord::Transient) != 0) {
-        const QList<uint32_t> parent = values32(reply(read.transient), XCB_ATOM_WINDOW);
-        transientFor = parent.isEmpty() ? XCB_NONE : parent.front();
+        const std::span<const uint32_t> parent = values32(reply(read.transient), XCB_ATOM_WINDOW);
+        transientFor = parent.empty() ? XCB_NONE : parent.front();
     }
     QString wmClass;
     QString wmInstance;

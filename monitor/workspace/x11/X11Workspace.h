@@ -79,6 +79,7 @@ private:
     void update();
     bool hasPendingWork() const;
     bool hasRequestsToSend() const;
+    bool passAnswered();
     void sendPass();
     void finishPass(Pass& pass);
     QHash<quint32, qint32> clientProcesses(XcbClientIdsRequest& request) const;
