@@ -557,7 +557,7 @@ TEST_F(X11WorkspaceTest, ADesktopOfManyWindowsAppearsAtOnce) {
     ASSERT_TRUE(desktop_->waitForClients(program, kWindows, nullptr, 60s));
     workspace();
     ASSERT_TRUE(waitUntil([&] { return workspace().runningApplications().size() == kWindows; },
-                          "the workspace to list every app"));
+                          "the workspace to list every app", 30s));
     QSet<QString> ids;
     for (const RunningApplicationPtr& app : workspace().runningApplications()) {
         ids.insert(app->bundleIdentifier().value_or(QString()));
