@@ -190,6 +190,10 @@ int main(int argc, char* argv[]) {
             WorkspaceFactory::standard().create({session, catalog, BuildInfo::bundleIdentifier()}));
         // The first tick found no apps yet: their idle time starts now.
         app.monitor().tick();
+        // The desktop's windows are still being read: their apps' idle time starts once listed.
+        QObject::connect(
+            &workspace, &Workspace::runningApplicationsChanged, &app,
+            [&app] { app.monitor().tick(); }, Qt::SingleShotConnection);
     };
     LullwickBusService busService(app, clock, calendar, workspace);
     busService.registerOn(QDBusConnection::sessionBus());

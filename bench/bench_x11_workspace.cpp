@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 workspace on a private desktop of 200 windows from 50 apps: what a tick's reads cost,
-// and what following a burst of window changes costs.
+// what following a burst of window changes costs, and what reading the whole desktop costs when
+// a workspace starts.
 
 #include "BenchDesktop.h"
 
@@ -93,6 +94,34 @@ void BM_FollowBurstOfWindowChanges(benchmark::State& state) {
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FollowBurstOfWindowChanges)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A new workspace on the desktop, from its construction until it lists every app: the time
+// and CPU of the start-up read, and the requests it takes per window.
+void BM_FirstReadOfTheDesktop(benchmark::State& state) {
+    Desktop& d = desktop();
+    quint64 requests = 0;
+    for (auto _ : state) {
+        XcbConnection connection = d.desktop.connect();
+        if (connection == nullptr) {
+            state.SkipWithError("cannot connect");
+            break;
+        }
+        X11Workspace workspace(connection.get(), 0, d.catalog, std::nullopt);
+        const bool listed = static_cast<bool>(
+            waitUntil([&] { return workspace.runningApplications().size() == kApps; },
+                      "the new workspace to list every app", 10s));
+        if (!listed) {
+            state.SkipWithError("the new workspace did not list the apps");
+            break;
+        }
+        requests = workspace.requestCount();
+    }
+    state.counters["windows"] = static_cast<double>(d.windows.size());
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["requests_per_window"] =
+        static_cast<double>(requests) / static_cast<double>(d.windows.size());
+}
+BENCHMARK(BM_FirstReadOfTheDesktop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -547,6 +547,30 @@ TEST_F(X11WorkspaceTest, ATicksReadsSendNothing) {
     EXPECT_EQ(workspace().requestCount(), before);
 }
 
+// More windows than one pass reads, each of an app of its own: the desktop is read in several
+// batches, yet its apps appear together, each reported once, all with the one process.
+TEST_F(X11WorkspaceTest, ADesktopOfManyWindowsAppearsAtOnce) {
+    constexpr int kWindows = 300;
+    ChildProcess& program = desktop_->launchFixture(
+        {"--app-id", "org.example.Many", "--numbered", "--windows", std::to_string(kWindows)});
+    // openbox places each new window among all the others: slow for hundreds.
+    ASSERT_TRUE(desktop_->waitForClients(program, kWindows, nullptr, 60s));
+    workspace();
+    ASSERT_TRUE(waitUntil([&] { return workspace().runningApplications().size() == kWindows; },
+                          "the workspace to list every app", 30s));
+    QSet<QString> ids;
+    for (const RunningApplicationPtr& app : workspace().runningApplications()) {
+        ids.insert(app->bundleIdentifier().value_or(QString()));
+        EXPECT_EQ(app->processIdentifier(), program.pid());
+        EXPECT_TRUE(app->isRegular());
+        EXPECT_EQ(reports_.launched[app.get()], 1);
+    }
+    EXPECT_EQ(ids.size(), kWindows);
+    EXPECT_TRUE(ids.contains(QStringLiteral("org.example.Many.0")));
+    EXPECT_TRUE(ids.contains(QStringLiteral("org.example.Many.%1").arg(kWindows - 1)));
+    EXPECT_EQ(reports_.listChanged, 1) << "one report for the whole desktop";
+}
+
 TEST_F(X11WorkspaceTest, TheMemoryOfAProcessTreeCountsEachDescendantOnce) {
     const struct {
         const char* label;

@@ -86,6 +86,32 @@ TEST_F(XcbRequestTest, AnErrorIsAFailureWithoutReply) {
     EXPECT_NE(root.get(), nullptr);
 }
 
+TEST_F(XcbRequestTest, PollTakesAnAnswerOnlyOnceItArrived) {
+    XcbRequests requests(connection_.get());
+    XcbPropertyRequest none;
+    EXPECT_TRUE(none.poll()) << "nothing sent, nothing to wait for";
+
+    XcbPropertyRequest root = read(requests, root_);
+    XcbPropertyRequest gone = read(requests, 0x7ffffff0);
+    XcbAtomRequest last = intern(requests, "LULLWICK_POLLED");
+    // Still in our buffer: the server cannot have answered.
+    EXPECT_FALSE(root.poll());
+    EXPECT_FALSE(last.poll());
+    xcb_flush(connection_.get());
+    ASSERT_TRUE(waitUntil([&] { return last.poll(); }, "the last answer to arrive"));
+    ASSERT_NE(last.get(), nullptr);
+    EXPECT_NE(last.get()->atom, XCB_ATOM_NONE);
+    // The server answers in order: the earlier ones are in too, the error among them.
+    EXPECT_TRUE(gone.poll());
+    EXPECT_TRUE(gone.failed());
+    EXPECT_EQ(gone.get(), nullptr);
+    EXPECT_TRUE(root.poll());
+    EXPECT_FALSE(root.failed());
+    EXPECT_NE(root.get(), nullptr);
+    EXPECT_EQ(requests.count(), 3U);
+    EXPECT_EQ(xcb_connection_has_error(connection_.get()), 0);
+}
+
 TEST_F(XcbRequestTest, RequestsLeftUnreadCountAndLeaveTheConnectionUsable) {
     XcbRequests requests(connection_.get());
     for (int i = 0; i < 100; ++i) {

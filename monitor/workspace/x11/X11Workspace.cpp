@@ -8,7 +8,11 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <span>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
@@ -20,12 +24,20 @@ namespace {
 // Several passes may be needed when a pass learns of new windows; past this, the rest waits
 // for the next turn of the loop so a flood of events cannot hold the main thread.
 constexpr int kMaxPassesPerUpdate = 4;
+// A pass reads at most this many windows, so that its requests fit in the socket and sending
+// them never waits for the server (xcb reads answers one by one while it waits).
+constexpr std::size_t kMaxWindowsPerPass = 256;
+// The X server writes each answer to the socket by itself while the socket has room, and the
+// kernel charges every such write to the reader. Left unread for a moment, the answers of a
+// large pass pile up in the server, which then sends them in a few large writes.
+constexpr qsizetype kPileUpAbove = 256;
+constexpr std::chrono::microseconds kPileUpPerRequest{3};
+constexpr std::chrono::milliseconds kMaxPileUp{20};
+// The reports wait for windows still being read, but for at most this many passes in a row.
+constexpr int kMaxHeldPasses = 16;
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
-using ClientIdsRequest =
-    XcbRequest<xcb_res_query_client_ids_reply_t, xcb_res_query_client_ids_cookie_t,
-               xcb_res_query_client_ids_reply>;
 using ResVersionRequest = XcbRequest<xcb_res_query_version_reply_t, xcb_res_query_version_cookie_t,
                                      xcb_res_query_version_reply>;
 
@@ -46,24 +58,18 @@ XcbPropertyRequest readProperty(XcbRequests& requests, xcb_window_t window, xcb_
 }
 
 // The 32-bit values of a property of `type`; none when it has another type or format, as the
-// EWMH and ICCCM helpers read them.
-QList<uint32_t> values32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
-    QList<uint32_t> values;
+// EWMH and ICCCM helpers read them. They live as long as the reply.
+std::span<const uint32_t> values32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
     if (reply == nullptr || reply->type != type || reply->format != 32) {
-        return values;
+        return {};
     }
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / 4;
-    values.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        values.append(data[i]);
-    }
-    return values;
+    return {data, static_cast<std::size_t>(xcb_get_property_value_length(reply) / 4)};
 }
 
 // A property of exactly one 32-bit value of `type`.
 std::optional<uint32_t> single32(const xcb_get_property_reply_t* reply, xcb_atom_t type) {
-    const QList<uint32_t> values = values32(reply, type);
+    const std::span<const uint32_t> values = values32(reply, type);
     if (values.size() != 1) {
         return std::nullopt;
     }
@@ -106,7 +112,47 @@ struct X11Workspace::WindowRead {
     XcbPropertyRequest kdeId;
     XcbPropertyRequest machine;
     XcbPropertyRequest netWmPid;
-    ClientIdsRequest owner;
+
+    // The request sent last; null when none was.
+    XcbPropertyRequest* lastSent() {
+        for (XcbPropertyRequest* request : {&netWmPid, &kdeId, &gtkId, &machine, &wmClass,
+                                            &transient, &protocols, &state, &type}) {
+            if (request->isSent()) {
+                return request;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// One batch of requests on its way: sent at once, applied once every answer is in.
+struct X11Workspace::Pass {
+    XcbPropertyRequest list;
+    XcbPropertyRequest active;
+    XcbPropertyRequest activeTransient;
+    std::vector<WindowRead> reads;
+    XcbClientIdsRequest owners;
+    // Some of its windows are read for the first time.
+    bool firstReads = false;
+
+    // True once every answer is in; reads only what already arrived. The server answers in
+    // order, so the last request's answer tells.
+    bool answered() {
+        if (owners.isSent()) {
+            return owners.poll();
+        }
+        for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
+            if (XcbPropertyRequest* last = read->lastSent()) {
+                return last->poll();
+            }
+        }
+        for (XcbPropertyRequest* request : {&activeTransient, &active, &list}) {
+            if (request->isSent()) {
+                return request->poll();
+            }
+        }
+        return true;
+    }
 };
 
 X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
@@ -129,6 +175,8 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
 
 X11Workspace::~X11Workspace() {
     QObject::disconnect(aboutToBlock_);
+    // Its unread answers are discarded on the connection, which must still be open.
+    pass_.reset();
     notifier_.reset();
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
@@ -219,11 +267,18 @@ void X11Workspace::start() {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11Workspace::onSocketReadable);
+    pileUp_.setSingleShot(true);
+    connect(&pileUp_, &QTimer::timeout, this, [this] {
+        if (!lost_) {
+            notifier_->setEnabled(true);
+        }
+        update();
+    });
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         aboutToBlock_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                                 &X11Workspace::onAboutToBlock);
     }
-    // Fill the model now, so the first list read already sees the desktop.
+    // Ask now; the apps are listed, and reported as launched, once the answers are in.
     update();
 }
 
@@ -334,8 +389,11 @@ void X11Workspace::handleEvent(const xcb_generic_event_t& event) {
 }
 
 bool X11Workspace::hasPendingWork() const {
-    return clientListDirty_ || activeDirty_ || activeTransientDirty_ || modelDirty_ ||
-           windowsPending_;
+    return hasRequestsToSend() || modelDirty_ || pass_ != nullptr;
+}
+
+bool X11Workspace::hasRequestsToSend() const {
+    return clientListDirty_ || activeDirty_ || activeTransientDirty_ || windowsPending_;
 }
 
 void X11Workspace::update() {
@@ -343,14 +401,30 @@ void X11Workspace::update() {
         return;
     }
     updating_ = true;
-    for (int pass = 0; pass < kMaxPassesPerUpdate && hasPendingWork() && !lost_; ++pass) {
-        runPass();
-        drainEvents(false);
+    for (int pass = 0; pass < kMaxPassesPerUpdate && !lost_; ++pass) {
+        if (pass_ != nullptr) {
+            // The socket, or the end of the pile-up, tells when the rest is in.
+            if (pileUp_.isActive() || !passAnswered()) {
+                break;
+            }
+            const std::unique_ptr<Pass> answered = std::move(pass_);
+            finishPass(*answered);
+            drainEvents(false);
+        }
+        if (lost_ || !hasRequestsToSend()) {
+            break;
+        }
+        sendPass();
     }
-    const bool modelDirty = !lost_ && modelDirty_;
-    modelDirty_ = false;
+    // New windows join the model together, not one pass of them at a time.
+    const bool holding = pass_ != nullptr && pass_->firstReads && heldPasses_ <= kMaxHeldPasses;
+    const bool modelDirty = !lost_ && modelDirty_ && !holding;
+    if (modelDirty) {
+        modelDirty_ = false;
+        heldPasses_ = 0;
+    }
     updating_ = false;
-    if (!lost_ && hasPendingWork() && !updateQueued_) {
+    if (!lost_ && pass_ == nullptr && hasRequestsToSend() && !updateQueued_) {
         updateQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             updateQueued_ = false;
@@ -363,35 +437,55 @@ void X11Workspace::update() {
     }
 }
 
-void X11Workspace::runPass() {
-    // Send everything first, then wait: the whole pass is one round trip.
-    XcbPropertyRequest listRequest;
-    XcbPropertyRequest activeRequest;
-    XcbPropertyRequest activeTransientRequest;
+bool X11Workspace::passAnswered() {
+    // Each try reads one buffer's worth at most; what is waiting in the socket is read now
+    // rather than a loop turn at a time.
+    while (!pass_->answered()) {
+        int waiting = 0;
+        if (ioctl(xcb_get_file_descriptor(connection_), FIONREAD, &waiting) != 0 || waiting <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void X11Workspace::sendPass() {
+    auto pass = std::make_unique<Pass>();
+    const quint64 before = requests_.count();
     if (clientListDirty_) {
-        listRequest = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        pass->list = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
     }
     if (activeDirty_) {
-        activeRequest =
-            readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+        pass->active = readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
     } else if (activeTransientDirty_ && activeWindow_ != XCB_NONE) {
-        activeTransientRequest =
+        pass->activeTransient =
             readProperty(requests_, activeWindow_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     }
     clientListDirty_ = false;
     activeDirty_ = false;
     activeTransientDirty_ = false;
 
-    std::vector<WindowRead> reads;
+    std::vector<WindowRead>& reads = pass->reads;
+    QSet<quint32> ownersAsked;
+    std::vector<xcb_res_client_id_spec_t> ownerSpecs;
     windowsPending_ = false;
     for (auto& [window, record] : windows_) {
         if (record.pending == 0) {
             continue;
         }
-        WindowRead read;
+        if (reads.size() == kMaxWindowsPerPass) {
+            windowsPending_ = true;
+            break;
+        }
+        if (reads.empty()) {
+            // Room for the whole batch at once, rather than moving every read as it grows.
+            reads.reserve(std::min(kMaxWindowsPerPass, windows_.size()));
+        }
+        WindowRead& read = reads.emplace_back();
         read.window = window;
         read.parts = record.pending;
         record.pending = 0;
+        pass->firstReads |= !record.known;
         if (!record.watched) {
             // Watch before reading, so no change falls between the read and the watch.
             requests_.post(xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK,
@@ -420,35 +514,61 @@ void X11Workspace::runPass() {
                                       XCB_GET_PROPERTY_TYPE_ANY, 1024);
             read.kdeId = readProperty(requests_, window, kdeDesktopFileAtom_,
                                       XCB_GET_PROPERTY_TYPE_ANY, 1024);
-            read.netWmPid =
-                readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+            // With X-Resource the server names the process; the property is not needed.
+            if (!hasXRes_) {
+                read.netWmPid =
+                    readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+            }
         }
-        if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_) {
-            xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            read.owner =
-                ClientIdsRequest(requests_, xcb_res_query_client_ids(connection_, 1, &spec));
+        if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_ &&
+            !ownersAsked.contains(record.client)) {
+            // Any resource of a client names it; the server answers once per client.
+            ownersAsked.insert(record.client);
+            ownerSpecs.push_back({window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
         }
-        reads.push_back(std::move(read));
+    }
+    // One question for the processes of every client the pass met, however many windows each
+    // has.
+    if (!ownerSpecs.empty()) {
+        pass->owners = XcbClientIdsRequest(
+            requests_,
+            xcb_res_query_client_ids(connection_, static_cast<uint32_t>(ownerSpecs.size()),
+                                     ownerSpecs.data()));
     }
     xcb_flush(connection_);
+    if (pass->firstReads && modelDirty_) {
+        ++heldPasses_;
+    }
+    const auto sent = static_cast<qsizetype>(requests_.count() - before);
+    pass_ = std::move(pass);
+    if (sent > kPileUpAbove && notifier_) {
+        notifier_->setEnabled(false);
+        pileUp_.start(std::min<std::chrono::milliseconds>(
+            kMaxPileUp, std::chrono::ceil<std::chrono::milliseconds>(sent * kPileUpPerRequest)));
+    }
+}
 
-    // Collect. A reply left unread (the connection broke) is discarded by its request.
+void X11Workspace::finishPass(Pass& pass) {
+    // Every answer is in, so nothing here waits.
     std::optional<QList<xcb_window_t>> newList;
-    if (listRequest.isSent()) {
+    if (pass.list.isSent()) {
         // Without a window manager there is no list: nothing is managed.
-        newList = values32(listRequest.get(), XCB_ATOM_WINDOW);
+        const std::span<const uint32_t> list = values32(pass.list.get(), XCB_ATOM_WINDOW);
+        newList = QList<xcb_window_t>(list.begin(), list.end());
     }
     std::optional<xcb_window_t> newActive;
-    if (activeRequest.isSent()) {
-        newActive = single32(activeRequest.get(), XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    if (pass.active.isSent()) {
+        newActive = single32(pass.active.get(), XCB_ATOM_WINDOW).value_or(XCB_NONE);
     }
     std::optional<xcb_window_t> newActiveTransient;
-    if (activeTransientRequest.isSent()) {
-        const QList<uint32_t> parent = values32(activeTransientRequest.get(), XCB_ATOM_WINDOW);
-        newActiveTransient = parent.isEmpty() ? XCB_NONE : parent.front();
+    if (pass.activeTransient.isSent()) {
+        const std::span<const uint32_t> parent =
+            values32(pass.activeTransient.get(), XCB_ATOM_WINDOW);
+        newActiveTransient = parent.empty() ? XCB_NONE : parent.front();
     }
-    for (auto& read : reads) {
-        applyWindowRead(read);
+    const QHash<quint32, qint32> owners = clientProcesses(pass.owners);
+    for (auto& read : pass.reads) {
+        applyWindowRead(read, owners);
     }
     // A reply that failed because the connection broke says nothing about the desktop.
     if (!checkConnection()) {
@@ -492,7 +612,28 @@ void X11Workspace::runPass() {
     }
 }
 
-void X11Workspace::applyWindowRead(WindowRead& read) {
+QHash<quint32, qint32> X11Workspace::clientProcesses(XcbClientIdsRequest& request) const {
+    QHash<quint32, qint32> processes;
+    // A failed question leaves every process unknown, as on a server without X-Resource.
+    const xcb_res_query_client_ids_reply_t* reply = request.get();
+    if (reply == nullptr) {
+        return processes;
+    }
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            it.data->length == 4) {
+            const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= static_cast<uint32_t>(INT32_MAX)) {
+                // The server names each client by its resource base.
+                processes.insert(it.data->spec.client & ~resourceMask_, static_cast<qint32>(pid));
+            }
+        }
+    }
+    return processes;
+}
+
+void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners) {
     const quint32 parts = read.parts;
     bool failed = false;
     // Every sent request is asked, so a failure anywhere marks the window as gone.
@@ -504,8 +645,8 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
     bool normalType = true;
     if ((parts & X11WindowRecord::Type) != 0) {
         // The first type the client names is the one it prefers; untyped counts as normal.
-        const QList<uint32_t> types = values32(reply(read.type), XCB_ATOM_ATOM);
-        if (!types.isEmpty()) {
+        const std::span<const uint32_t> types = values32(reply(read.type), XCB_ATOM_ATOM);
+        if (!types.empty()) {
             normalType = types.front() == ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         }
     }
@@ -525,8 +666,8 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
     }
     xcb_window_t transientFor = XCB_NONE;
     if ((parts & X11WindowRecord::Transient) != 0) {
-        const QList<uint32_t> parent = values32(reply(read.transient), XCB_ATOM_WINDOW);
-        transientFor = parent.isEmpty() ? XCB_NONE : parent.front();
+        const std::span<const uint32_t> parent = values32(reply(read.transient), XCB_ATOM_WINDOW);
+        transientFor = parent.empty() ? XCB_NONE : parent.front();
     }
     QString wmClass;
     QString wmInstance;
@@ -561,22 +702,6 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
             netWmPid = static_cast<qint32>(*pid);
         }
     }
-    qint32 ownerPid = -1;
-    if (read.owner.isSent()) {
-        failed |= read.owner.failed();
-        if (const xcb_res_query_client_ids_reply_t* owner = read.owner.get()) {
-            for (auto it = xcb_res_query_client_ids_ids_iterator(owner); it.rem > 0;
-                 xcb_res_client_id_value_next(&it)) {
-                if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-                    it.data->length == 4) {
-                    const uint32_t pid = *xcb_res_client_id_value_value(it.data);
-                    if (pid > 0 && pid <= static_cast<uint32_t>(INT32_MAX)) {
-                        ownerPid = static_cast<qint32>(pid);
-                    }
-                }
-            }
-        }
-    }
 
     const auto found = windows_.find(read.window);
     if (found == windows_.end() || lost_ || xcb_connection_has_error(connection_) != 0) {
@@ -609,7 +734,7 @@ void X11Workspace::applyWindowRead(WindowRead& read) {
         record.kdeDesktopFile = kdeId.trimmed();
         record.clientMachine = machine;
         record.netWmPid = netWmPid;
-        record.ownerPid = ownerPid;
+        record.ownerPid = owners.value(record.client, -1);
         resolveOwner(record);
         resolveIdentity(record);
         record.known = true;

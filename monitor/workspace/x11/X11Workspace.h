@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 #include <unordered_map>
 #include <xcb/xcb.h>
@@ -22,7 +23,8 @@ namespace lullwick {
 /// The running applications of an X11 desktop: X events and batched requests keep the window
 /// records current, and the shared app-ID rules and instance model make apps of them. Reading
 /// the list or any state sends nothing to the X server; each update sends its requests in one
-/// batch and then collects the replies.
+/// batch and takes the replies once they are in, never waiting for them. The desktop found at
+/// the start is listed, in one report, once it has been read.
 ///
 /// A window whose process is not known (a remote client, a server without X-Resource) belongs
 /// to an instance of its own client, with process identifier -1. Lullwick's own process is
@@ -30,9 +32,10 @@ namespace lullwick {
 class X11Workspace final : public Workspace, private WindowActions {
     Q_OBJECT
 public:
-    /// Follows the desktop of `connection` on screen `screenNumber`. The connection stays the
-    /// caller's, must outlive the workspace and carry no other user's events; the catalog too
-    /// must outlive it. On a broken connection the list is empty and `connectionLost` follows.
+    /// Follows the desktop of `connection` on screen `screenNumber`, listing nothing until its
+    /// first read is in. The connection stays the caller's, must outlive the workspace and carry
+    /// no other user's events; the catalog too must outlive it. On a broken connection the list
+    /// is empty and `connectionLost` follows.
     X11Workspace(xcb_connection_t* connection, int screenNumber, const DesktopEntryCatalog& catalog,
                  std::optional<QString> ownBundleIdentifier, QObject* parent = nullptr);
     ~X11Workspace() override;
@@ -66,6 +69,7 @@ signals:
 
 private:
     struct WindowRead;
+    struct Pass;
 
     void start();
     void onSocketReadable();
@@ -74,8 +78,12 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     void update();
     bool hasPendingWork() const;
-    void runPass();
-    void applyWindowRead(WindowRead& read);
+    bool hasRequestsToSend() const;
+    bool passAnswered();
+    void sendPass();
+    void finishPass(Pass& pass);
+    QHash<quint32, qint32> clientProcesses(XcbClientIdsRequest& request) const;
+    void applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners);
     void resolveOwner(X11WindowRecord& record);
     void resolveIdentity(X11WindowRecord& record);
     bool isThisMachine(const QString& host) const;
@@ -116,6 +124,11 @@ private:
     bool windowsPending_ = false;
 
     InstanceModel model_;
+    /// The batch whose answers are on their way; one at a time.
+    std::unique_ptr<Pass> pass_;
+    /// While it runs, the answers of a large batch are left to pile up in the server.
+    QTimer pileUp_;
+    int heldPasses_ = 0;
 
     std::unique_ptr<QSocketNotifier> notifier_;
     QMetaObject::Connection aboutToBlock_;

@@ -5,7 +5,10 @@
 
 #include <QtGlobal>
 #include <utility>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
+// xcb_poll_for_reply, which takes any request.
+#include <xcb/xcbext.h>
 
 namespace lullwick {
 
@@ -76,6 +79,23 @@ public:
         fetch();
         return reply_.get();
     }
+    /// True once the answer (or error) is in, taken without waiting; true when nothing was
+    /// sent. Reads what already arrived on the socket.
+    bool poll() {
+        if (!sent_ || fetched_) {
+            return true;
+        }
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection_, cookie_.sequence, &reply, &error) == 0) {
+            return false;
+        }
+        fetched_ = true;
+        reply_.reset(static_cast<Reply*>(reply));
+        XcbReply<xcb_generic_error_t> owned(error);
+        failed_ = owned != nullptr;
+        return true;
+    }
     /// The server answered with an error (for a window: it is gone).
     bool failed() {
         fetch();
@@ -112,5 +132,8 @@ using XcbPropertyRequest =
     XcbRequest<xcb_get_property_reply_t, xcb_get_property_cookie_t, xcb_get_property_reply>;
 using XcbAtomRequest =
     XcbRequest<xcb_intern_atom_reply_t, xcb_intern_atom_cookie_t, xcb_intern_atom_reply>;
+using XcbClientIdsRequest =
+    XcbRequest<xcb_res_query_client_ids_reply_t, xcb_res_query_client_ids_cookie_t,
+               xcb_res_query_client_ids_reply>;
 
 } // namespace lullwick

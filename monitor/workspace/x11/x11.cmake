@@ -5,6 +5,7 @@ pkg_check_modules(LULLWICK_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm x
 
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/XcbReply.h
+    ${CMAKE_CURRENT_LIST_DIR}/XcbRequest.h
     ${CMAKE_CURRENT_LIST_DIR}/X11WindowRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/X11Workspace.h
     ${CMAKE_CURRENT_LIST_DIR}/X11Workspace.cpp
