@@ -5,6 +5,8 @@
 #include "SandboxIdentity.h"
 #include "WorkspaceInstance.h"
 
+#include <QTimer>
+#include <algorithm>
 #include <unistd.h>
 
 namespace lullwick {
@@ -87,6 +89,7 @@ void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
     activeWindow_ = activeWindow;
     activeParent_ = activeParent;
     Reports reports;
+    endHeldProcesses(reports);
     apply(reports);
     emitReports(reports);
 }
@@ -193,9 +196,51 @@ void InstanceModel::detach(WorkspaceInstance& app) {
     }
 }
 
+bool InstanceModel::listsWindowsOf(qint32 processIdentifier) const {
+    return std::any_of(windows_.cbegin(), windows_.cend(), [&](const InstanceWindow& window) {
+        return window.listed && window.processIdentifier == processIdentifier;
+    });
+}
+
 void InstanceModel::onProcessEnded(qint32 processIdentifier) {
-    emit processEnded(processIdentifier);
+    if (listsWindowsOf(processIdentifier) && !heldEnds_.contains(processIdentifier) &&
+        actions_.requestUpdate()) {
+        heldEnds_.insert(processIdentifier);
+        // A desktop that lags far behind, or windows a child keeps: the end comes all the same.
+        QTimer::singleShot(heldEndLimit, this,
+                           [this, processIdentifier] { endHeldProcess(processIdentifier); });
+        return;
+    }
     Reports reports;
+    endProcess(processIdentifier, reports);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::endHeldProcess(qint32 processIdentifier) {
+    if (!heldEnds_.remove(processIdentifier)) {
+        return;
+    }
+    Reports reports;
+    endProcess(processIdentifier, reports);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::endHeldProcesses(Reports& reports) {
+    for (auto it = heldEnds_.begin(); it != heldEnds_.end();) {
+        const qint32 processIdentifier = *it;
+        if (listsWindowsOf(processIdentifier)) {
+            ++it;
+            continue;
+        }
+        it = heldEnds_.erase(it);
+        endProcess(processIdentifier, reports);
+    }
+}
+
+void InstanceModel::endProcess(qint32 processIdentifier, Reports& reports) {
+    emit processEnded(processIdentifier);
     for (auto it = instances_.begin(); it != instances_.end();) {
         WorkspaceInstance& app = **it;
         if (app.processIdentifier_ != processIdentifier) {
@@ -223,12 +268,10 @@ void InstanceModel::onProcessEnded(qint32 processIdentifier) {
     sandboxAppIds_.remove(processIdentifier);
     const auto watch = watches_.find(processIdentifier);
     if (watch != watches_.end()) {
-        // We are inside its signal.
+        // We may be inside its signal.
         watch->second.release()->deleteLater();
         watches_.erase(watch);
     }
-    apply(reports);
-    emitReports(reports);
 }
 
 void InstanceModel::emitReports(const Reports& reports) {

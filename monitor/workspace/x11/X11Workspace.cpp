@@ -8,8 +8,10 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
@@ -20,6 +22,9 @@ namespace {
 // Several passes may be needed when a pass learns of new windows; past this, the rest waits
 // for the next turn of the loop so a flood of events cannot hold the main thread.
 constexpr int kMaxPassesPerUpdate = 4;
+// A window opening or closing reaches us as a few bursts of events over some milliseconds (the
+// client, then the window manager's list and focus); read once the bursts are over.
+constexpr std::chrono::milliseconds kSettle{25};
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -116,6 +121,9 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
       screenNumber_(screenNumber), catalog_(catalog),
       ownBundleIdentifier_(std::move(ownBundleIdentifier)), ownProcess_(getpid()),
       hostName_(hostNameOfThisMachine()), model_(*this, ownProcess_) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettle);
+    connect(&settle_, &QTimer::timeout, this, &X11Workspace::onSettled);
     connect(&model_, &InstanceModel::processEnded, this, &X11Workspace::onProcessEnded);
     connect(&model_, &InstanceModel::applicationDeactivated, this,
             &Workspace::applicationDeactivated);
@@ -130,6 +138,9 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
 X11Workspace::~X11Workspace() {
     QObject::disconnect(aboutToBlock_);
     notifier_.reset();
+    // Unanswered questions are discarded while the connection is still there.
+    listRead_ = {};
+    activeRead_ = {};
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
     }
@@ -253,11 +264,56 @@ QList<qint32> X11Workspace::childProcessIdentifiers(qint32 processIdentifier) co
 }
 
 void X11Workspace::onSocketReadable() {
+    settleSoon();
+}
+
+void X11Workspace::settleSoon() {
+    if (lost_ || settle_.isActive()) {
+        return;
+    }
+    // Whatever else comes meanwhile waits in the socket and wakes nobody.
+    notifier_->setEnabled(false);
+    settle_.start();
+}
+
+void X11Workspace::onSettled() {
+    if (lost_) {
+        return;
+    }
+    notifier_->setEnabled(true);
     drainEvents(true);
     update();
 }
 
+bool X11Workspace::requestUpdate() {
+    if (lost_) {
+        return false;
+    }
+    // The list is asked for again: whatever the server sent before its answer is read with it.
+    clientListDirty_ = true;
+    modelDirty_ = true;
+    settleSoon();
+    return true;
+}
+
 void X11Workspace::onAboutToBlock() {
+    if (settle_.isActive()) {
+        // Awake anyway: take in what came meanwhile, and ask for the root's changed lists now,
+        // so that their answers are here when the burst is over instead of a wait then.
+        drainEvents(true);
+        if (lost_) {
+            return;
+        }
+        if (sendRootReads()) {
+            xcb_flush(connection_);
+        }
+        // A window destroyed meanwhile leaves the model as it left the records.
+        if (modelDirty_) {
+            modelDirty_ = false;
+            applyModel();
+        }
+        return;
+    }
     // Replies collected during a pass, or by a caller's request, may have queued events inside
     // xcb that the socket will never announce again.
     drainEvents(false);
@@ -335,7 +391,7 @@ void X11Workspace::handleEvent(const xcb_generic_event_t& event) {
 
 bool X11Workspace::hasPendingWork() const {
     return clientListDirty_ || activeDirty_ || activeTransientDirty_ || modelDirty_ ||
-           windowsPending_;
+           windowsPending_ || listRead_.isSent() || activeRead_.isSent();
 }
 
 void X11Workspace::update() {
@@ -363,23 +419,32 @@ void X11Workspace::update() {
     }
 }
 
-void X11Workspace::runPass() {
-    // Send everything first, then wait: the whole pass is one round trip.
-    XcbPropertyRequest listRequest;
-    XcbPropertyRequest activeRequest;
-    XcbPropertyRequest activeTransientRequest;
+bool X11Workspace::sendRootReads() {
+    bool sent = false;
+    // A newer question replaces an older one still unanswered, whose answer is discarded.
     if (clientListDirty_) {
-        listRequest = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        listRead_ = readProperty(requests_, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        clientListDirty_ = false;
+        sent = true;
     }
     if (activeDirty_) {
-        activeRequest =
-            readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
-    } else if (activeTransientDirty_ && activeWindow_ != XCB_NONE) {
+        activeRead_ = readProperty(requests_, root_, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+        activeDirty_ = false;
+        sent = true;
+    }
+    return sent;
+}
+
+void X11Workspace::runPass() {
+    // Send everything first, then wait: the whole pass is one round trip.
+    sendRootReads();
+    XcbPropertyRequest listRequest = std::exchange(listRead_, {});
+    XcbPropertyRequest activeRequest = std::exchange(activeRead_, {});
+    XcbPropertyRequest activeTransientRequest;
+    if (!activeRequest.isSent() && activeTransientDirty_ && activeWindow_ != XCB_NONE) {
         activeTransientRequest =
             readProperty(requests_, activeWindow_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     }
-    clientListDirty_ = false;
-    activeDirty_ = false;
     activeTransientDirty_ = false;
 
     std::vector<WindowRead> reads;

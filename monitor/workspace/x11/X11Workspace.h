@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 #include <unordered_map>
 #include <xcb/xcb.h>
@@ -69,11 +70,14 @@ private:
 
     void start();
     void onSocketReadable();
+    void onSettled();
+    void settleSoon();
     void onAboutToBlock();
     void drainEvents(bool readSocket);
     void handleEvent(const xcb_generic_event_t& event);
     void update();
     bool hasPendingWork() const;
+    bool sendRootReads();
     void runPass();
     void applyWindowRead(WindowRead& read);
     void resolveOwner(X11WindowRecord& record);
@@ -85,6 +89,7 @@ private:
     bool canAct() const override;
     void minimize(const QList<quint64>& windows) override;
     qsizetype close(const QList<quint64>& windows) override;
+    bool requestUpdate() override;
 
     xcb_connection_t* connection_;
     XcbRequests requests_;
@@ -118,6 +123,11 @@ private:
     InstanceModel model_;
 
     std::unique_ptr<QSocketNotifier> notifier_;
+    /// Runs while a burst of events is still coming; the socket is read when it fires.
+    QTimer settle_;
+    /// Questions about the root's lists sent ahead of the next pass, which takes their answers.
+    XcbPropertyRequest listRead_;
+    XcbPropertyRequest activeRead_;
     QMetaObject::Connection aboutToBlock_;
     bool lost_ = false;
     bool updating_ = false;
