@@ -5,7 +5,6 @@
 #include "SandboxIdentity.h"
 #include "WorkspaceInstance.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <unistd.h>
 
@@ -19,7 +18,10 @@ constexpr int kMaxParentDepth = 16;
 } // namespace
 
 InstanceModel::InstanceModel(WindowActions& actions, qint32 ownProcess, QObject* parent)
-    : QObject(parent), actions_(actions), ownProcess_(ownProcess) {}
+    : QObject(parent), actions_(actions), ownProcess_(ownProcess) {
+    heldEndsDue_.setSingleShot(true);
+    connect(&heldEndsDue_, &QTimer::timeout, this, &InstanceModel::onHeldEndsDue);
+}
 
 InstanceModel::InstanceModel(WindowActions& actions, QObject* parent)
     : InstanceModel(actions, static_cast<qint32>(getpid()), parent) {}
@@ -89,7 +91,7 @@ void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
     activeWindow_ = activeWindow;
     activeParent_ = activeParent;
     Reports reports;
-    endHeldProcesses(reports);
+    endHeldProcesses(reports, false);
     apply(reports);
     emitReports(reports);
 }
@@ -205,10 +207,10 @@ bool InstanceModel::listsWindowsOf(qint32 processIdentifier) const {
 void InstanceModel::onProcessEnded(qint32 processIdentifier) {
     if (listsWindowsOf(processIdentifier) && !heldEnds_.contains(processIdentifier) &&
         actions_.requestUpdate()) {
-        heldEnds_.insert(processIdentifier);
-        // A desktop that lags far behind, or windows a child keeps: the end comes all the same.
-        QTimer::singleShot(heldEndLimit, this,
-                           [this, processIdentifier] { endHeldProcess(processIdentifier); });
+        heldEnds_.insert(processIdentifier, QDeadlineTimer(heldEndLimit));
+        if (!heldEndsDue_.isActive()) {
+            heldEndsDue_.start(heldEndLimit);
+        }
         return;
     }
     Reports reports;
@@ -217,26 +219,34 @@ void InstanceModel::onProcessEnded(qint32 processIdentifier) {
     emitReports(reports);
 }
 
-void InstanceModel::endHeldProcess(qint32 processIdentifier) {
-    if (!heldEnds_.remove(processIdentifier)) {
-        return;
-    }
+void InstanceModel::onHeldEndsDue() {
+    // A desktop that lags far behind, or windows a child keeps: the end comes all the same.
     Reports reports;
-    endProcess(processIdentifier, reports);
+    endHeldProcesses(reports, true);
     apply(reports);
     emitReports(reports);
 }
 
-void InstanceModel::endHeldProcesses(Reports& reports) {
+void InstanceModel::endHeldProcesses(Reports& reports, bool dueOnly) {
     for (auto it = heldEnds_.begin(); it != heldEnds_.end();) {
-        const qint32 processIdentifier = *it;
-        if (listsWindowsOf(processIdentifier)) {
+        const qint32 processIdentifier = it.key();
+        const bool due = it.value().hasExpired();
+        if (dueOnly ? !due : listsWindowsOf(processIdentifier) && !due) {
             ++it;
             continue;
         }
         it = heldEnds_.erase(it);
         endProcess(processIdentifier, reports);
     }
+    if (heldEnds_.isEmpty()) {
+        heldEndsDue_.stop();
+        return;
+    }
+    qint64 soonest = heldEndLimit;
+    for (const QDeadlineTimer& deadline : std::as_const(heldEnds_)) {
+        soonest = std::min(soonest, deadline.remainingTime());
+    }
+    heldEndsDue_.start(static_cast<int>(std::max<qint64>(soonest, 0)));
 }
 
 void InstanceModel::endProcess(qint32 processIdentifier, Reports& reports) {

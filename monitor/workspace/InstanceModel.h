@@ -5,10 +5,12 @@
 #include "RunningApplication.h"
 #include "WindowActions.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -93,8 +95,8 @@ private:
     void apply(Reports& reports);
     void emitReports(const Reports& reports);
     void onProcessEnded(qint32 processIdentifier);
-    void endHeldProcess(qint32 processIdentifier);
-    void endHeldProcesses(Reports& reports);
+    void onHeldEndsDue();
+    void endHeldProcesses(Reports& reports, bool dueOnly);
     void endProcess(qint32 processIdentifier, Reports& reports);
     bool listsWindowsOf(qint32 processIdentifier) const;
     void detach(WorkspaceInstance& app);
@@ -115,8 +117,10 @@ private:
     QHash<QString, std::shared_ptr<WorkspaceInstance>> instancesByKey_;
 
     std::unordered_map<qint32, std::unique_ptr<ProcessExitWatch>> watches_;
-    /// Processes that ended while windows of theirs were listed, waiting for the next update.
-    QSet<qint32> heldEnds_;
+    /// Processes that ended while windows of theirs were listed, waiting for the next update
+    /// that no longer lists them, or at the latest for their deadline.
+    QHash<qint32, QDeadlineTimer> heldEnds_;
+    QTimer heldEndsDue_;
     QHash<qint32, std::optional<QString>> sandboxAppIds_;
     /// Windows and clients that outlived their process: no process of theirs from now on.
     QSet<quint64> orphanWindows_;
