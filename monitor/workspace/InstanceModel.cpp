@@ -5,6 +5,7 @@
 #include "SandboxIdentity.h"
 #include "WorkspaceInstance.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace lullwick {
@@ -17,7 +18,10 @@ constexpr int kMaxParentDepth = 16;
 } // namespace
 
 InstanceModel::InstanceModel(WindowActions& actions, qint32 ownProcess, QObject* parent)
-    : QObject(parent), actions_(actions), ownProcess_(ownProcess) {}
+    : QObject(parent), actions_(actions), ownProcess_(ownProcess) {
+    heldEndsDue_.setSingleShot(true);
+    connect(&heldEndsDue_, &QTimer::timeout, this, &InstanceModel::onHeldEndsDue);
+}
 
 InstanceModel::InstanceModel(WindowActions& actions, QObject* parent)
     : InstanceModel(actions, static_cast<qint32>(getpid()), parent) {}
@@ -87,6 +91,7 @@ void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
     activeWindow_ = activeWindow;
     activeParent_ = activeParent;
     Reports reports;
+    endHeldProcesses(reports, false);
     apply(reports);
     emitReports(reports);
 }
@@ -193,9 +198,59 @@ void InstanceModel::detach(WorkspaceInstance& app) {
     }
 }
 
+bool InstanceModel::listsWindowsOf(qint32 processIdentifier) const {
+    return std::any_of(windows_.cbegin(), windows_.cend(), [&](const InstanceWindow& window) {
+        return window.listed && window.processIdentifier == processIdentifier;
+    });
+}
+
 void InstanceModel::onProcessEnded(qint32 processIdentifier) {
-    emit processEnded(processIdentifier);
+    if (listsWindowsOf(processIdentifier) && !heldEnds_.contains(processIdentifier) &&
+        actions_.requestUpdate()) {
+        heldEnds_.insert(processIdentifier, QDeadlineTimer(heldEndLimit));
+        if (!heldEndsDue_.isActive()) {
+            heldEndsDue_.start(heldEndLimit);
+        }
+        return;
+    }
     Reports reports;
+    endProcess(processIdentifier, reports);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::onHeldEndsDue() {
+    // A desktop that lags far behind, or windows a child keeps: the end comes all the same.
+    Reports reports;
+    endHeldProcesses(reports, true);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::endHeldProcesses(Reports& reports, bool dueOnly) {
+    for (auto it = heldEnds_.begin(); it != heldEnds_.end();) {
+        const qint32 processIdentifier = it.key();
+        const bool due = it.value().hasExpired();
+        if (dueOnly ? !due : listsWindowsOf(processIdentifier) && !due) {
+            ++it;
+            continue;
+        }
+        it = heldEnds_.erase(it);
+        endProcess(processIdentifier, reports);
+    }
+    if (heldEnds_.isEmpty()) {
+        heldEndsDue_.stop();
+        return;
+    }
+    qint64 soonest = heldEndLimit;
+    for (const QDeadlineTimer& deadline : std::as_const(heldEnds_)) {
+        soonest = std::min(soonest, deadline.remainingTime());
+    }
+    heldEndsDue_.start(static_cast<int>(std::max<qint64>(soonest, 0)));
+}
+
+void InstanceModel::endProcess(qint32 processIdentifier, Reports& reports) {
+    emit processEnded(processIdentifier);
     for (auto it = instances_.begin(); it != instances_.end();) {
         WorkspaceInstance& app = **it;
         if (app.processIdentifier_ != processIdentifier) {
@@ -223,12 +278,10 @@ void InstanceModel::onProcessEnded(qint32 processIdentifier) {
     sandboxAppIds_.remove(processIdentifier);
     const auto watch = watches_.find(processIdentifier);
     if (watch != watches_.end()) {
-        // We are inside its signal.
+        // We may be inside its signal.
         watch->second.release()->deleteLater();
         watches_.erase(watch);
     }
-    apply(reports);
-    emitReports(reports);
 }
 
 void InstanceModel::emitReports(const Reports& reports) {

@@ -5,10 +5,12 @@
 #include "RunningApplication.h"
 #include "WindowActions.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -25,9 +27,17 @@ class WorkspaceInstance;
 ///
 /// Lullwick's own process is listed but never acted on. Reports are sent at the end of the
 /// update that caused them, once the whole model is current.
+///
+/// A desktop may tell that a process's windows are gone only after the kernel told that the
+/// process ended. So an end that comes while the process still has windows listed waits for the
+/// backend's next update (see `WindowActions::requestUpdate`), and both are applied as one:
+/// windows that are still there then were left to a child and form an instance of their own.
 class InstanceModel : public QObject {
     Q_OBJECT
 public:
+    /// The longest an end waits for its windows to go, in milliseconds.
+    static constexpr int heldEndLimit = 1000;
+
     /// `actions` must outlive the model; `ownProcess` is Lullwick's own process id.
     explicit InstanceModel(WindowActions& actions, qint32 ownProcess, QObject* parent = nullptr);
     /// The same, for the process it runs in.
@@ -85,6 +95,10 @@ private:
     void apply(Reports& reports);
     void emitReports(const Reports& reports);
     void onProcessEnded(qint32 processIdentifier);
+    void onHeldEndsDue();
+    void endHeldProcesses(Reports& reports, bool dueOnly);
+    void endProcess(qint32 processIdentifier, Reports& reports);
+    bool listsWindowsOf(qint32 processIdentifier) const;
     void detach(WorkspaceInstance& app);
     bool mayActOn(const WorkspaceInstance& app) const;
     bool isAnsweringQuit(const WorkspaceInstance& app) const;
@@ -103,6 +117,10 @@ private:
     QHash<QString, std::shared_ptr<WorkspaceInstance>> instancesByKey_;
 
     std::unordered_map<qint32, std::unique_ptr<ProcessExitWatch>> watches_;
+    /// Processes that ended while windows of theirs were listed, waiting for the next update
+    /// that no longer lists them, or at the latest for their deadline.
+    QHash<qint32, QDeadlineTimer> heldEnds_;
+    QTimer heldEndsDue_;
     QHash<qint32, std::optional<QString>> sandboxAppIds_;
     /// Windows and clients that outlived their process: no process of theirs from now on.
     QSet<quint64> orphanWindows_;

@@ -21,6 +21,9 @@ public:
     virtual void minimize(const QList<quint64>& windows) = 0;
     /// Asks each window to close, as its own close button would; the number of requests sent.
     virtual qsizetype close(const QList<quint64>& windows) = 0;
+    /// Asks for an update of the model soon, from a read of the desktop that takes in all it
+    /// said up to now; false when the backend promises none, and the model goes by what it has.
+    virtual bool requestUpdate() { return false; }
 };
 
 } // namespace lullwick

@@ -20,8 +20,15 @@ struct FakeActions : WindowActions {
         closed += windows;
         return reachable ? windows.size() : 0;
     }
+    bool requestUpdate() override {
+        ++updateRequests;
+        return promisesUpdates;
+    }
 
     bool reachable = true;
+    // A desktop that tells of a window's end only some time after the window's process ended.
+    bool promisesUpdates = false;
+    int updateRequests = 0;
     QList<quint64> minimized;
     QList<quint64> closed;
 };
@@ -250,6 +257,83 @@ TEST_F(InstanceModelTest, AProcessEndsWhenItsPidfdSaysSo) {
     EXPECT_EQ(model_.runningApplications().size(), 1);
     EXPECT_EQ(only("a"), left);
     EXPECT_EQ(model_.adoptProcess(pid, 7), -1);
+}
+
+// The desktop removes a client's windows only once it noticed the client gone, which may be
+// after the kernel told us the process ended: the end waits for the update that removes them.
+TEST_F(InstanceModelTest, AnEndThatComesBeforeItsWindowsGoIsAppliedWithTheirRemoval) {
+    actions_.promisesUpdates = true;
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 pid = program.pid();
+    model_.update({window(1, "a", pid, 7), window(2, "a", pid, 7), window(3, "b", -1, 8)}, 1);
+    const auto a = only("a");
+    ASSERT_TRUE(a && a->isActive());
+    EXPECT_EQ(listChanged_, 1);
+
+    program.kill();
+    ASSERT_TRUE(waitUntil([&] { return actions_.updateRequests > 0 || a->isTerminated(); },
+                          "the model to learn that the process ended"));
+    test::processEvents();
+    EXPECT_EQ(actions_.updateRequests, 1);
+    EXPECT_FALSE(a->isTerminated()) << "its windows are still listed";
+    EXPECT_EQ(model_.runningApplications().size(), 2);
+    EXPECT_EQ(listChanged_, 1);
+
+    // The update that brings the windows' removal ends the instance, once, and nothing else
+    // comes of its windows.
+    model_.update({window(3, "b", -1, 8)}, 0);
+    EXPECT_TRUE(a->isTerminated());
+    EXPECT_EQ(terminated_[a.get()], 1);
+    EXPECT_EQ(deactivated_[a.get()], 1);
+    EXPECT_EQ(launched_.size(), 2U) << "no instance was made of the ended process's windows";
+    EXPECT_EQ(listChanged_, 2);
+    ASSERT_EQ(model_.runningApplications().size(), 1);
+    EXPECT_EQ(model_.runningApplications().front()->bundleIdentifier(), QStringLiteral("b"));
+    EXPECT_EQ(model_.adoptProcess(pid, 9), -1) << "the id of an ended process is nobody's";
+}
+
+TEST_F(InstanceModelTest, WindowsAChildKeepsFormAnInstanceOnceTheHeldEndIsDue) {
+    actions_.promisesUpdates = true;
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 pid = program.pid();
+    model_.update({window(1, "a", pid, 7)}, 0);
+    const auto a = only("a");
+    ASSERT_TRUE(a);
+
+    program.kill();
+    ASSERT_TRUE(waitUntil([&] { return actions_.updateRequests == 1; },
+                          "the model to ask for an update once the process ended"));
+    // The update still lists the window: the end waits on, for a desktop that lags.
+    model_.update({window(1, "a", pid, 7)}, 0);
+    EXPECT_FALSE(a->isTerminated());
+
+    ASSERT_TRUE(waitUntil([&] { return a->isTerminated(); }, "the held end to come all the same",
+                          std::chrono::milliseconds(InstanceModel::heldEndLimit * 5)));
+    EXPECT_EQ(terminated_[a.get()], 1);
+    const auto left = only("a");
+    ASSERT_TRUE(left);
+    EXPECT_NE(left, a);
+    EXPECT_EQ(left->processIdentifier(), -1);
+    EXPECT_EQ(launched_[left.get()], 1);
+}
+
+TEST_F(InstanceModelTest, AnEndWithNoWindowListedIsAppliedAtOnce) {
+    actions_.promisesUpdates = true;
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 pid = program.pid();
+    model_.update({window(1, "a", pid, 7)}, 0);
+    const auto a = only("a");
+    model_.update({}, 0);
+    ASSERT_TRUE(a && !a->isTerminated());
+
+    program.kill();
+    ASSERT_TRUE(waitUntil([&] { return a->isTerminated(); }, "the process to end"));
+    EXPECT_EQ(actions_.updateRequests, 0)
+        << "nothing of it is listed, so there is nothing to wait for";
+    EXPECT_TRUE(model_.runningApplications().isEmpty());
 }
 
 TEST_F(InstanceModelTest, AProcessThatAlreadyEndedIsNone) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
@@ -35,6 +36,9 @@ constexpr std::chrono::microseconds kPileUpPerRequest{3};
 constexpr std::chrono::milliseconds kMaxPileUp{20};
 // The reports wait for windows still being read, but for at most this many passes in a row.
 constexpr int kMaxHeldPasses = 16;
+// A window opening or closing reaches us as a few bursts of events over some milliseconds (the
+// client, then the window manager's list and focus); read once the bursts are over.
+constexpr std::chrono::milliseconds kSettle{25};
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -162,6 +166,9 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, int screenNumber,
       screenNumber_(screenNumber), catalog_(catalog),
       ownBundleIdentifier_(std::move(ownBundleIdentifier)), ownProcess_(getpid()),
       hostName_(hostNameOfThisMachine()), model_(*this, ownProcess_) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettle);
+    connect(&settle_, &QTimer::timeout, this, &X11Workspace::onSettled);
     connect(&model_, &InstanceModel::processEnded, this, &X11Workspace::onProcessEnded);
     connect(&model_, &InstanceModel::applicationDeactivated, this,
             &Workspace::applicationDeactivated);
@@ -269,7 +276,8 @@ void X11Workspace::start() {
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11Workspace::onSocketReadable);
     pileUp_.setSingleShot(true);
     connect(&pileUp_, &QTimer::timeout, this, [this] {
-        if (!lost_) {
+        // A settle still running opens the socket itself when it is over.
+        if (!lost_ && !settle_.isActive()) {
             notifier_->setEnabled(true);
         }
         update();
@@ -308,11 +316,54 @@ QList<qint32> X11Workspace::childProcessIdentifiers(qint32 processIdentifier) co
 }
 
 void X11Workspace::onSocketReadable() {
+    if (pass_ != nullptr) {
+        // Most likely the answers of the pass on its way: taken at once, with no settle.
+        drainEvents(true);
+        update();
+        return;
+    }
+    settleSoon();
+}
+
+void X11Workspace::settleSoon() {
+    if (lost_ || settle_.isActive()) {
+        return;
+    }
+    // Whatever else comes meanwhile waits in the socket and wakes nobody.
+    notifier_->setEnabled(false);
+    settle_.start();
+}
+
+void X11Workspace::onSettled() {
+    // During a pile-up the socket stays unread; its end reads it and updates.
+    if (lost_ || pileUp_.isActive()) {
+        return;
+    }
+    notifier_->setEnabled(true);
     drainEvents(true);
     update();
 }
 
+bool X11Workspace::requestUpdate() {
+    if (lost_) {
+        return false;
+    }
+    // The list is asked for again: whatever the server sent before its answer is read with it.
+    clientListDirty_ = true;
+    modelDirty_ = true;
+    settleSoon();
+    return true;
+}
+
 void X11Workspace::onAboutToBlock() {
+    if (settle_.isActive()) {
+        // Awake anyway: take in what came meanwhile and send what it asks for now, so that the
+        // answers are here when the burst is over instead of a wait then. A window destroyed
+        // meanwhile leaves the model as it left the records.
+        drainEvents(!pileUp_.isActive());
+        update();
+        return;
+    }
     // Replies collected during a pass, or by a caller's request, may have queued events inside
     // xcb that the socket will never announce again.
     drainEvents(false);
@@ -461,8 +512,6 @@ void X11Workspace::sendPass() {
         pass->activeTransient =
             readProperty(requests_, activeWindow_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     }
-    clientListDirty_ = false;
-    activeDirty_ = false;
     activeTransientDirty_ = false;
 
     std::vector<WindowRead>& reads = pass->reads;

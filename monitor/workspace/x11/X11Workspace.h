@@ -73,6 +73,8 @@ private:
 
     void start();
     void onSocketReadable();
+    void onSettled();
+    void settleSoon();
     void onAboutToBlock();
     void drainEvents(bool readSocket);
     void handleEvent(const xcb_generic_event_t& event);
@@ -93,6 +95,7 @@ private:
     bool canAct() const override;
     void minimize(const QList<quint64>& windows) override;
     qsizetype close(const QList<quint64>& windows) override;
+    bool requestUpdate() override;
 
     xcb_connection_t* connection_;
     XcbRequests requests_;
@@ -131,6 +134,8 @@ private:
     int heldPasses_ = 0;
 
     std::unique_ptr<QSocketNotifier> notifier_;
+    /// Runs while a burst of events is still coming; the socket is read when it fires.
+    QTimer settle_;
     QMetaObject::Connection aboutToBlock_;
     bool lost_ = false;
     bool updating_ = false;
