@@ -512,6 +512,8 @@ void X11Workspace::sendPass() {
         pass->activeTransient =
             readProperty(requests_, activeWindow_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     }
+    clientListDirty_ = false;
+    activeDirty_ = false;
     activeTransientDirty_ = false;
 
     std::vector<WindowRead>& reads = pass->reads;
