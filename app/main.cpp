@@ -24,6 +24,7 @@
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LateAudioActivity.h>
+#include <ui/app/LateIconEngine.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
@@ -161,10 +162,12 @@ int main(int argc, char* argv[]) {
         // A first run's rules come from the catalog, once it is read.
         Preferences::FirstRunDefaults::onRequest,
     });
-    // Windows come only after the icon, and drawing their icon loads the SVG plugin.
+    // Windows come only after the icon, and drawing theirs loads the SVG plugin: that waits
+    // for the first window shown.
     const auto setWindowIcon = [] {
         if (QApplication::windowIcon().isNull()) {
-            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
+            QApplication::setWindowIcon(
+                QIcon(new LateIconEngine(QStringLiteral(":/app.lullwick.Lullwick.svg"))));
         }
     };
     QObject::connect(&instance, &BusInstance::activationRequested, &app, [&] {

@@ -180,6 +180,14 @@ void AppMonitor::refreshRunning() {
 }
 
 void AppMonitor::refreshAudio() {
+    QList<AudioStream> streams;
+    if (audio_ != nullptr && preferences_.sparesAppsUsingSound()) {
+        streams = audio_->streams();
+    }
+    // Every tick comes here: with nothing sounding before or now, the apps need not be named.
+    if (streams.isEmpty() && audioUse_.empty()) {
+        return;
+    }
     std::map<std::string, AudioUse> current;
     QList<AudioInstance> instances;
     for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
@@ -189,8 +197,8 @@ void AppMonitor::refreshAudio() {
             }
         }
     }
-    if (audio_ != nullptr && preferences_.sparesAppsUsingSound()) {
-        current = audioUseByApp(audio_->streams(), instances,
+    if (!streams.isEmpty()) {
+        current = audioUseByApp(streams, instances,
                                 [this](qint32 process) { return audio_->parentProcess(process); });
     }
     if (current == audioUse_) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PulseAudioActivity.h"
 
+#include "PulseServerPresence.h"
 #include "QtPulseMainloop.h"
 #include "monitor/workspace/ProcessReader.h"
 
@@ -141,6 +142,11 @@ std::optional<qint32> PulseAudioActivity::parentProcess(qint32 processIdentifier
 
 void PulseAudioActivity::connectToServer() {
     dropContext();
+    // A desktop without a sound server is looked at again later, without opening the library.
+    if (!PulseServerPresence::mayAnswer(PulseServerPresence::ofProcess())) {
+        reconnect_.start(std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
+        return;
+    }
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Lullwick");
     pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "app.lullwick.Lullwick");

@@ -19,8 +19,8 @@ class QtPulseMainloop;
 class PulseAudioActivity final : public AudioActivity {
     Q_OBJECT
 public:
-    /// Connects to the user's default server at once; never blocks. The first one made opens
-    /// the sound server's client library.
+    /// Connects to the user's default server at once where one may answer; never blocks. The
+    /// first connection tried opens the sound server's client library.
     explicit PulseAudioActivity(QObject* parent = nullptr);
     ~PulseAudioActivity() override;
 

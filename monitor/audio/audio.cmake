@@ -14,6 +14,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/QtPulseMainloop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PulseAudioActivity.h
     ${CMAKE_CURRENT_LIST_DIR}/PulseAudioActivity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PulseServerPresence.h
+    ${CMAKE_CURRENT_LIST_DIR}/PulseServerPresence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PulseLibrary.cpp
 )
 # Only libpulse's headers: the library is opened when first used (PulseLibrary.cpp).

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/audio/PulseServerPresence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lullwick {
+namespace {
+
+using PulseServerPresence::mayAnswer;
+using PulseServerPresence::Places;
+
+class PulseServerPresenceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    void write(const QString& name, const QByteArray& text) const {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // A desktop where nothing names or offers a server.
+    Places quiet() const {
+        return Places{{}, path("run/pulse"), {path("client.conf")}, path("system/native")};
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PulseServerPresenceTest, AServerIsLookedForOnlyWhereOneMayAnswer) {
+    EXPECT_FALSE(mayAnswer(quiet()));
+
+    Places named = quiet();
+    named.namedServer = QStringLiteral("unix:/elsewhere/native");
+    EXPECT_TRUE(mayAnswer(named));
+
+    // The library has older places of its own; this cannot tell that none answers there.
+    Places unknown = quiet();
+    unknown.runtimeFolder.clear();
+    EXPECT_TRUE(mayAnswer(unknown));
+
+    write("run/pulse/native", {});
+    EXPECT_TRUE(mayAnswer(quiet()));
+}
+
+TEST_F(PulseServerPresenceTest, ASystemServersSocketAnswers) {
+    write("system/native", {});
+    EXPECT_TRUE(mayAnswer(quiet()));
+}
+
+TEST_F(PulseServerPresenceTest, OnlyASetDefaultServerInAConfigurationCounts) {
+    const struct {
+        QByteArray text;
+        bool names;
+    } cases[] = {
+        {"default-server = tcp:studio\n", true},
+        {"autospawn = no\n  default-server=unix:/srv/pulse\n", true},
+        {"; default-server = tcp:studio\n# default-server = x\n", false},
+        {"default-server =\n", false},
+        {"default-server-extra = x\n", false},
+        {"autospawn = no\n", false},
+    };
+    for (const auto& c : cases) {
+        write("client.conf", c.text);
+        EXPECT_EQ(mayAnswer(quiet()), c.names) << c.text.constData();
+    }
+    QFile::remove(path("client.conf"));
+    EXPECT_FALSE(mayAnswer(quiet())) << "a missing configuration names nothing";
+}
+
+} // namespace
+} // namespace lullwick
