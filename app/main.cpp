@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
-#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <cstdio>
@@ -24,7 +23,6 @@
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LateAudioActivity.h>
-#include <ui/app/LateIconEngine.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/app/Resources.h>
@@ -162,18 +160,8 @@ int main(int argc, char* argv[]) {
         // A first run's rules come from the catalog, once it is read.
         Preferences::FirstRunDefaults::onRequest,
     });
-    // Windows come only after the icon, and drawing theirs loads the SVG plugin: that waits
-    // for the first window shown.
-    const auto setWindowIcon = [] {
-        if (QApplication::windowIcon().isNull()) {
-            QApplication::setWindowIcon(
-                QIcon(new LateIconEngine(QStringLiteral(":/app.lullwick.Lullwick.svg"))));
-        }
-    };
-    QObject::connect(&instance, &BusInstance::activationRequested, &app, [&] {
-        setWindowIcon();
-        app.showSettings();
-    });
+    QObject::connect(&instance, &BusInstance::activationRequested, &app,
+                     [&] { app.showSettings(); });
     // What can wait for the icon: reading the installed apps and connecting to the desktop.
     bool loaded = false;
     const auto load = [&] {
@@ -183,7 +171,6 @@ int main(int argc, char* argv[]) {
         loaded = true;
         defaults.writeHeldWrites();
         instance.listen();
-        setWindowIcon();
         audio.attach(std::make_unique<PulseAudioActivity>());
         catalog.reload();
         app.preferences().addFirstRunDefaults();
@@ -213,7 +200,6 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&trayHost, &TrayHostWatcher::noHostInTime, &app, [&] {
         instance.listen();
-        setWindowIcon();
         app.showNoTrayNotice();
         load();
     });

@@ -128,15 +128,15 @@ void AppMonitor::tick() {
     }
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
-    for (const auto& [identifier, app] : identified) {
+    for (auto& [identifier, app] : identified) {
         // Sound keeps an app in use as being in front does: its idle time does not grow.
-        const bool sounding = audioUse_.count(identifier) != 0;
+        const bool sounding = !audioUse_.empty() && audioUse_.count(identifier) != 0;
         if (sounding) {
             idleClock_.becameInactive(identifier, now_);
         }
-        states.push_back(RunningAppState{identifier, (*app)->isActive() || sounding,
-                                         (*app)->isHidden(),
-                                         idleClock_.idleSince(identifier, now_)});
+        const Instant idleSince = idleClock_.idleSince(identifier, now_);
+        states.push_back(RunningAppState{std::move(identifier), (*app)->isActive() || sounding,
+                                         (*app)->isHidden(), idleSince});
     }
 
     const std::vector<RizuAction> actions =

@@ -133,6 +133,7 @@ void InstanceModel::apply(Reports& reports) {
                                                            window.appId, window.displayName);
             found = instancesByKey_.insert(key, app);
             instances_.append(app);
+            listed_.reset();
             reports.launched.append(app);
             reports.listChanged = true;
         }
@@ -183,6 +184,7 @@ void InstanceModel::apply(Reports& reports) {
             reports.terminated.append(*it);
             reports.listChanged = true;
             it = instances_.erase(it);
+            listed_.reset();
             continue;
         }
         ++it;
@@ -264,6 +266,7 @@ void InstanceModel::endProcess(qint32 processIdentifier, Reports& reports) {
         reports.terminated.append(*it);
         reports.listChanged = true;
         it = instances_.erase(it);
+        listed_.reset();
     }
     // Windows that outlive their process were left to a child; they are now a client without a
     // known process, and nothing later learned under this id is theirs.
@@ -300,12 +303,16 @@ void InstanceModel::emitReports(const Reports& reports) {
 }
 
 QList<RunningApplicationPtr> InstanceModel::runningApplications() const {
-    QList<RunningApplicationPtr> list;
-    list.reserve(instances_.size());
-    for (const auto& app : instances_) {
-        list.append(app);
+    // Asked every tick and by every view; the list changes far less often.
+    if (!listed_) {
+        QList<RunningApplicationPtr> list;
+        list.reserve(instances_.size());
+        for (const auto& app : instances_) {
+            list.append(app);
+        }
+        listed_ = std::move(list);
     }
-    return list;
+    return *listed_;
 }
 
 bool InstanceModel::mayActOn(const WorkspaceInstance& app) const {

@@ -115,6 +115,8 @@ private:
 
     QList<std::shared_ptr<WorkspaceInstance>> instances_;
     QHash<QString, std::shared_ptr<WorkspaceInstance>> instancesByKey_;
+    /// `instances_` as the interface lists them; made again after each change.
+    mutable std::optional<QList<RunningApplicationPtr>> listed_;
 
     std::unordered_map<qint32, std::unique_ptr<ProcessExitWatch>> watches_;
     /// Processes that ended while windows of theirs were listed, waiting for the next update

@@ -8,6 +8,8 @@
 #include "ui/settings/SettingsWindow.h"
 #include "ui/updater/SoftwareUpdater.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <monitor/AppMonitor.h>
@@ -102,6 +104,11 @@ void LullwickApp::updateTrayItem() {
 
 void LullwickApp::openSettings() {
     if (!window_) {
+        // Set with the first window rather than at start: drawing it loads the SVG plugin,
+        // and an XEmbed tray's own window would take it too.
+        if (QApplication::windowIcon().isNull()) {
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
+        }
         window_ = new SettingsWindow(SettingsContext{platform_.defaults, *preferences_, *monitor_,
                                                      *log_, updater(), platform_.loginItems,
                                                      platform_.workspace, platform_.info,

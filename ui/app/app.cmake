@@ -5,8 +5,6 @@ target_sources(ui PRIVATE
     app/BuildInfo.h
     app/LateAudioActivity.cpp
     app/LateAudioActivity.h
-    app/LateIconEngine.cpp
-    app/LateIconEngine.h
     app/LullwickApp.cpp
     app/LullwickApp.h
     app/LullwickBusService.cpp
