@@ -52,11 +52,15 @@ Places ofProcess() {
         places.clientConfigurations << config + QStringLiteral("/pulse/client.conf");
     }
     places.clientConfigurations << QStringLiteral("/etc/pulse/client.conf");
-    // Looked at every try: a name filter would build a regular expression each time.
-    const QDir drops(QStringLiteral("/etc/pulse/client.conf.d"));
-    for (const QString& name : drops.entryList(QDir::Files, QDir::Name)) {
-        if (name.endsWith(QLatin1String(".conf"))) {
-            places.clientConfigurations << drops.filePath(name);
+    // Looked at every try: a name filter would build a regular expression each time, and the
+    // folder is seldom there.
+    const QString dropFolder = QStringLiteral("/etc/pulse/client.conf.d");
+    if (QFileInfo(dropFolder).isDir()) {
+        const QDir drops(dropFolder);
+        for (const QString& name : drops.entryList(QDir::Files, QDir::Name)) {
+            if (name.endsWith(QLatin1String(".conf"))) {
+                places.clientConfigurations << drops.filePath(name);
+            }
         }
     }
     places.systemSocket = QStringLiteral("/run/pulse/native");
