@@ -391,10 +391,13 @@ TEST_F(GnomeShellProtocol, FixSightAsksTheShellAndOtherwiseSetsTheExtensionForTh
     // settings of this test process stay in memory.
     shell.enables = false;
     qputenv("GSETTINGS_BACKEND", "memory");
-    // Asked again once the first answer is in; until then a second ask is the same ask.
+    // Asked again once the first answer is in; until then a second ask is the same ask. Once
+    // the shell has the second call, asking stops: an ask after its answer is a new one.
     ASSERT_TRUE(waitUntil(
         [&] {
-            source->fixSight();
+            if (shell.enableCalls.size() < 2) {
+                source->fixSight();
+            }
             return shell.enableCalls.size() == 2;
         },
         "the source asks the shell again"));
