@@ -10,21 +10,30 @@
 namespace lullwick {
 
 RunningAppsList::RunningAppsList(const Workspace& workspace, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), workspace_(workspace), apps_(RunningApps::runningAppCandidates(workspace)) {
-    Scheduler* tasks = &scheduler;
+    : QObject(parent), workspace_(workspace), scheduler_(scheduler),
+      apps_(RunningApps::runningAppCandidates(workspace)) {
+    // A desktop read at start reports each of its apps in turn; sorting the whole list for
+    // each would take seconds with thousands, so one build follows all of a turn's reports.
     connect(&workspace, &Workspace::runningApplicationsChanged, this,
-            [weak = QPointer<RunningAppsList>(this), tasks] {
-                tasks->post([weak] {
-                    if (weak) {
-                        weak->rebuild();
-                    }
-                });
-            });
-    connect(&workspace, &Workspace::applicationLaunched, this, [this] { rebuild(); });
-    connect(&workspace, &Workspace::applicationTerminated, this, [this] { rebuild(); });
+            &RunningAppsList::rebuildSoon);
+    connect(&workspace, &Workspace::applicationLaunched, this, &RunningAppsList::rebuildSoon);
+    connect(&workspace, &Workspace::applicationTerminated, this, &RunningAppsList::rebuildSoon);
 }
 
 RunningAppsList::~RunningAppsList() = default;
+
+void RunningAppsList::rebuildSoon() {
+    if (rebuildPosted_) {
+        return;
+    }
+    rebuildPosted_ = true;
+    scheduler_.post([weak = QPointer<RunningAppsList>(this)] {
+        if (weak) {
+            weak->rebuildPosted_ = false;
+            weak->rebuild();
+        }
+    });
+}
 
 void RunningAppsList::rebuild() {
     std::vector<AppRule> apps = RunningApps::runningAppCandidates(workspace_);

@@ -33,8 +33,12 @@ signals:
     void appsChanged();
 
 private:
+    void rebuildSoon();
+
     const Workspace& workspace_;
+    Scheduler& scheduler_;
     std::vector<AppRule> apps_;
+    bool rebuildPosted_ = false;
 };
 
 } // namespace lullwick

@@ -47,16 +47,22 @@ TEST_F(RunningAppsTest, TheListFollowsLaunchesEndsAndListChangesAndReportsOnlyCh
     QSignalSpy changed(&list, &RunningAppsList::appsChanged);
     ASSERT_EQ(list.apps().size(), 1U);
 
-    // The launch report rebuilds at once; the list change that follows finds nothing new.
+    // A turn's launch reports (a desktop read at start sends thousands) make one build, once
+    // the turn is over, and one change report.
     workspace.launch(QStringLiteral("org.x.B"), QStringLiteral("B"), 2);
-    EXPECT_EQ(list.apps().size(), 2U);
+    workspace.launch(QStringLiteral("org.x.C"), QStringLiteral("C"), 3);
+    EXPECT_EQ(list.apps().size(), 1U);
+    scheduler.runPosted();
+    EXPECT_EQ(list.apps().size(), 3U);
+    EXPECT_EQ(changed.count(), 1);
     scheduler.runPosted();
     EXPECT_EQ(changed.count(), 1);
 
     workspace.endWithoutReport(first);
-    EXPECT_EQ(list.apps().size(), 2U);
+    EXPECT_EQ(list.apps().size(), 3U);
     scheduler.runPosted();
-    EXPECT_EQ(list.apps(), (std::vector<AppRule>{AppRule("org.x.B", "B", Action::hide, 5)}));
+    EXPECT_EQ(list.apps(), (std::vector<AppRule>{AppRule("org.x.B", "B", Action::hide, 5),
+                                                 AppRule("org.x.C", "C", Action::hide, 5)}));
     EXPECT_EQ(changed.count(), 2);
 }
 
