@@ -3,10 +3,12 @@
 
 namespace lullwick {
 
-void IdleClock::sawRunning(std::string_view bundleIdentifier, Instant at) {
-    if (since_.find(bundleIdentifier) == since_.end()) {
-        since_.emplace(std::string(bundleIdentifier), at);
+Instant IdleClock::sawRunning(std::string_view bundleIdentifier, Instant at) {
+    if (auto found = since_.find(bundleIdentifier); found != since_.end()) {
+        return found->second;
     }
+    since_.emplace(std::string(bundleIdentifier), at);
+    return at;
 }
 
 void IdleClock::becameInactive(std::string_view bundleIdentifier, Instant at) {

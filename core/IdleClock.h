@@ -13,8 +13,8 @@ namespace lullwick {
 /// every running app counts as unused from the first time it is seen.
 class IdleClock {
 public:
-    /// Starts the app's unused time at `at` unless it already has one.
-    void sawRunning(std::string_view bundleIdentifier, Instant at);
+    /// Starts the app's unused time at `at` unless it already has one; since when it is unused.
+    Instant sawRunning(std::string_view bundleIdentifier, Instant at);
     /// Starts the app's unused time afresh at `at`.
     void becameInactive(std::string_view bundleIdentifier, Instant at);
     /// Drops the app's entry, if any.

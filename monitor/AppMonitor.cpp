@@ -111,7 +111,6 @@ void AppMonitor::tick() {
     identified.reserve(static_cast<std::size_t>(regularApps.size()));
     for (const RunningApplicationPtr& app : regularApps) {
         if (std::optional<std::string> identifier = identifierOf(app)) {
-            idleClock_.sawRunning(*identifier, now_);
             identified.emplace_back(std::move(*identifier), &app);
         }
     }
@@ -129,12 +128,15 @@ void AppMonitor::tick() {
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
     for (auto& [identifier, app] : identified) {
+        // Seen only now, after the restart and the sound's ends above: a new app's unused time
+        // starts at `now_` either way, and one look finds it.
+        Instant idleSince = idleClock_.sawRunning(identifier, now_);
         // Sound keeps an app in use as being in front does: its idle time does not grow.
         const bool sounding = !audioUse_.empty() && audioUse_.count(identifier) != 0;
         if (sounding) {
             idleClock_.becameInactive(identifier, now_);
+            idleSince = now_;
         }
-        const Instant idleSince = idleClock_.idleSince(identifier, now_);
         states.push_back(RunningAppState{std::move(identifier), (*app)->isActive() || sounding,
                                          (*app)->isHidden(), idleSince});
     }

@@ -78,11 +78,11 @@ qint32 InstanceModel::effectiveProcess(const InstanceWindow& window) {
     return pid;
 }
 
-QString InstanceModel::instanceKey(const InstanceWindow& window) {
+InstanceModel::InstanceKey InstanceModel::instanceKey(const InstanceWindow& window) {
     if (window.processIdentifier >= 0) {
-        return QStringLiteral("p%1/").arg(window.processIdentifier) + window.appId;
+        return {true, window.processIdentifier, window.appId};
     }
-    return QStringLiteral("c%1/").arg(window.client) + window.appId;
+    return {false, static_cast<qint64>(window.client), window.appId};
 }
 
 void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
@@ -123,7 +123,7 @@ void InstanceModel::apply(Reports& reports) {
         app->windows_.clear();
     }
     for (const InstanceWindow& window : std::as_const(windows_)) {
-        const QString key = instanceKey(window);
+        const InstanceKey key = instanceKey(window);
         auto found = instancesByKey_.find(key);
         if (found == instancesByKey_.end()) {
             if (!window.listed) {

@@ -103,7 +103,18 @@ private:
     bool mayActOn(const WorkspaceInstance& app) const;
     bool isAnsweringQuit(const WorkspaceInstance& app) const;
     qint32 effectiveProcess(const InstanceWindow& window);
-    static QString instanceKey(const InstanceWindow& window);
+    /// An instance is a process, or a client where the process is not known, and an app ID.
+    struct InstanceKey {
+        bool byProcess = false;
+        qint64 owner = 0;
+        QString appId;
+
+        friend bool operator==(const InstanceKey&, const InstanceKey&) = default;
+        friend size_t qHash(const InstanceKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.byProcess, key.owner, key.appId);
+        }
+    };
+    static InstanceKey instanceKey(const InstanceWindow& window);
 
     WindowActions& actions_;
     qint32 ownProcess_;
@@ -114,7 +125,7 @@ private:
     quint64 activeParent_ = 0;
 
     QList<std::shared_ptr<WorkspaceInstance>> instances_;
-    QHash<QString, std::shared_ptr<WorkspaceInstance>> instancesByKey_;
+    QHash<InstanceKey, std::shared_ptr<WorkspaceInstance>> instancesByKey_;
     /// `instances_` as the interface lists them; made again after each change.
     mutable std::optional<QList<RunningApplicationPtr>> listed_;
 
