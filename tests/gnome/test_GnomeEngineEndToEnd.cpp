@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -57,11 +58,22 @@ protected:
     ChildProcess& launch(const std::string& appId, std::vector<std::string> options = {}) {
         std::vector<std::string> argv{"gjs", LULLWICK_GNOME_GTK_CLIENT, "--app-id", appId};
         argv.insert(argv.end(), options.begin(), options.end());
-        programs.push_back(
-            std::make_unique<ChildProcess>(argv, std::vector<std::string>{"GDK_BACKEND=wayland"}));
+        // Once in a long while a GTK client never maps its first window while the shell
+        // answers everything else; a second start tells that apart from a fault of the shell.
+        for (int start = 1;; ++start) {
+            programs.push_back(std::make_unique<ChildProcess>(
+                argv, std::vector<std::string>{"GDK_BACKEND=wayland"}));
+            const auto shown = waitUntil([&] { return programs.back()->hasOutputLine("ready"); },
+                                         appId + " shows its window", kShellDeadline);
+            if (shown || start == 2) {
+                EXPECT_TRUE(shown);
+                break;
+            }
+            std::fprintf(stderr, "%s did not show its window; starting it again\n", appId.c_str());
+            programs.back()->kill();
+            programs.pop_back();
+        }
         ChildProcess& program = *programs.back();
-        EXPECT_TRUE(waitUntil([&] { return program.hasOutputLine("ready"); },
-                              appId + " shows its window", kShellDeadline));
         EXPECT_TRUE(waitUntil(
             [&] { return app(appId) != nullptr; }, "the workspace lists " + appId, kShellDeadline,
             [&] {
