@@ -29,10 +29,12 @@ public:
     friend bool operator==(const IdleClock&, const IdleClock&) = default;
 
 private:
-    // Transparent hashing lets lookups take a string_view without building a string.
+    // Transparent hashing lets lookups take a string_view without building a string. Not
+    // noexcept: libstdc++ then keeps each key's hash in its node, so a lookup does not hash
+    // again every key it passes on its way.
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept {
+        std::size_t operator()(std::string_view text) const {
             return std::hash<std::string_view>{}(text);
         }
     };

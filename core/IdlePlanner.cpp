@@ -137,16 +137,15 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
         }
     }
 
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(apps.size());
-    for (const RunningAppState& app : apps) {
+    // The first row of an identifier decides. Few rows are due at a tick, and only a due one
+    // asks which row came first, so most ticks index nothing.
+    std::unordered_map<std::string_view, std::size_t> firstRows;
+    for (std::size_t row = 0; row < apps.size(); ++row) {
+        const RunningAppState& app = apps[row];
         if (ownBundleIdentifier && *ownBundleIdentifier == app.bundleIdentifier) {
             continue;
         }
-        if (!seen.insert(app.bundleIdentifier).second) {
-            continue;
-        }
-        if (front.contains(app.bundleIdentifier)) {
+        if (!front.empty() && front.contains(app.bundleIdentifier)) {
             continue;
         }
         const AppRule* governing = nullptr;
@@ -155,7 +154,19 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
         } else {
             governing = wildcards.find(app.bundleIdentifier);
         }
-        Duration unused = now - app.idleSince;
+        const Duration unused = now - app.idleSince;
+        if (!(unused >= (governing ? governing->idleLimit() : otherApps.idleLimit()))) {
+            continue;
+        }
+        if (firstRows.empty()) {
+            firstRows.reserve(apps.size());
+            for (std::size_t earlier = 0; earlier < apps.size(); ++earlier) {
+                firstRows.try_emplace(apps[earlier].bundleIdentifier, earlier);
+            }
+        }
+        if (firstRows.at(app.bundleIdentifier) != row) {
+            continue;
+        }
         std::optional<RizuAction> action = governing ? ruledAction(*governing, app, unused)
                                                      : unruledAction(otherApps, app, unused);
         if (action) {

@@ -30,15 +30,13 @@ Uuid newIdentifier() {
     return Uuid(raw);
 }
 
+std::optional<std::string_view> identifierViewOf(const RunningApplicationPtr& app) {
+    return app ? app->bundleIdentifierUtf8() : std::nullopt;
+}
+
 std::optional<std::string> identifierOf(const RunningApplicationPtr& app) {
-    if (!app) {
-        return std::nullopt;
-    }
-    const std::optional<QString> identifier = app->bundleIdentifier();
-    if (!identifier) {
-        return std::nullopt;
-    }
-    return identifier->toStdString();
+    const std::optional<std::string_view> identifier = identifierViewOf(app);
+    return identifier ? std::optional(std::string(*identifier)) : std::nullopt;
 }
 
 } // namespace
@@ -98,20 +96,23 @@ void AppMonitor::tick() {
     const WorkspaceSight sight = workspace_.sight();
     const bool seesApps =
         sight == WorkspaceSight::complete || sight == WorkspaceSight::olderAppsOnly;
+    const QList<RunningApplicationPtr> listed =
+        seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{};
     QList<RunningApplicationPtr> regularApps;
-    for (const RunningApplicationPtr& app :
-         seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{}) {
+    regularApps.reserve(listed.size());
+    for (const RunningApplicationPtr& app : listed) {
         // Lullwick's own process is never acted on, whatever ID its windows carry.
         if (app && app->isRegular() && app->processIdentifier() != ownProcessIdentifier_) {
             regularApps.push_back(app);
         }
     }
 
-    std::vector<std::pair<std::string, const RunningApplicationPtr*>> identified;
+    // The views live as long as `regularApps` holds the apps.
+    std::vector<std::pair<std::string_view, const RunningApplicationPtr*>> identified;
     identified.reserve(static_cast<std::size_t>(regularApps.size()));
     for (const RunningApplicationPtr& app : regularApps) {
-        if (std::optional<std::string> identifier = identifierOf(app)) {
-            identified.emplace_back(std::move(*identifier), &app);
+        if (const std::optional<std::string_view> identifier = identifierViewOf(app)) {
+            identified.emplace_back(*identifier, &app);
         }
     }
 
@@ -127,17 +128,17 @@ void AppMonitor::tick() {
     }
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
-    for (auto& [identifier, app] : identified) {
+    for (const auto& [identifier, app] : identified) {
         // Seen only now, after the restart and the sound's ends above: a new app's unused time
         // starts at `now_` either way, and one look finds it.
         Instant idleSince = idleClock_.sawRunning(identifier, now_);
         // Sound keeps an app in use as being in front does: its idle time does not grow.
-        const bool sounding = !audioUse_.empty() && audioUse_.count(identifier) != 0;
+        const bool sounding = !audioUse_.empty() && audioUse_.count(std::string(identifier)) != 0;
         if (sounding) {
             idleClock_.becameInactive(identifier, now_);
             idleSince = now_;
         }
-        states.push_back(RunningAppState{std::move(identifier), (*app)->isActive() || sounding,
+        states.push_back(RunningAppState{std::string(identifier), (*app)->isActive() || sounding,
                                          (*app)->isHidden(), idleSince});
     }
 
@@ -270,7 +271,7 @@ void AppMonitor::perform(const RizuAction& action,
                          const QList<RunningApplicationPtr>& regularApps) {
     QList<RunningApplicationPtr> matching;
     for (const RunningApplicationPtr& app : regularApps) {
-        if (identifierOf(app) == action.bundleIdentifier) {
+        if (identifierViewOf(app) == action.bundleIdentifier) {
             matching.push_back(app);
         }
     }

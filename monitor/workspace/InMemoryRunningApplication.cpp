@@ -8,8 +8,11 @@ namespace lullwick {
 InMemoryRunningApplication::InMemoryRunningApplication(std::optional<QString> bundleIdentifier,
                                                        std::optional<QString> localizedName,
                                                        qint32 processIdentifier, bool regular)
-    : bundleIdentifier_(std::move(bundleIdentifier)), localizedName_(std::move(localizedName)),
-      processIdentifier_(processIdentifier), regular_(regular) {}
+    : bundleIdentifier_(std::move(bundleIdentifier)),
+      bundleIdentifierUtf8_(bundleIdentifier_ ? std::optional(bundleIdentifier_->toStdString())
+                                              : std::nullopt),
+      localizedName_(std::move(localizedName)), processIdentifier_(processIdentifier),
+      regular_(regular) {}
 
 void InMemoryRunningApplication::hide() {
     ++hideRequests_;

@@ -23,6 +23,9 @@ public:
 
     bool isRegular() const override { return regular_; }
     std::optional<QString> bundleIdentifier() const override { return bundleIdentifier_; }
+    std::optional<std::string_view> bundleIdentifierUtf8() const override {
+        return bundleIdentifierUtf8_;
+    }
     std::optional<QString> localizedName() const override { return localizedName_; }
     qint32 processIdentifier() const override { return processIdentifier_; }
     bool isActive() const override { return active_; }
@@ -56,6 +59,7 @@ private:
     friend class InMemoryWorkspace;
 
     std::optional<QString> bundleIdentifier_;
+    std::optional<std::string> bundleIdentifierUtf8_;
     std::optional<QString> localizedName_;
     qint32 processIdentifier_;
     bool regular_;

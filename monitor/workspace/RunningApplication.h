@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace lullwick {
 
@@ -21,6 +23,9 @@ public:
     virtual bool isRegular() const = 0;
     /// The app ID; none when it has none, and such an app is skipped everywhere.
     virtual std::optional<QString> bundleIdentifier() const = 0;
+    /// The same ID in UTF-8, as the engine keys apps, valid while the object lives. Every tick
+    /// reads it for every app, so it is kept rather than converted each time.
+    virtual std::optional<std::string_view> bundleIdentifierUtf8() const = 0;
     /// The display name; none when it has none (callers use the bundle identifier).
     virtual std::optional<QString> localizedName() const = 0;
     /// The process id; -1 when it is not known (a remote client), and then never measured.

@@ -8,13 +8,20 @@ namespace lullwick {
 WorkspaceInstance::WorkspaceInstance(InstanceModel* model, qint32 processIdentifier, QString appId,
                                      std::optional<QString> displayName)
     : model_(model), processIdentifier_(processIdentifier), appId_(std::move(appId)),
-      displayName_(std::move(displayName)) {}
+      appIdUtf8_(appId_.toStdString()), displayName_(std::move(displayName)) {}
 
 std::optional<QString> WorkspaceInstance::bundleIdentifier() const {
     if (appId_.isEmpty()) {
         return std::nullopt;
     }
     return appId_;
+}
+
+std::optional<std::string_view> WorkspaceInstance::bundleIdentifierUtf8() const {
+    if (appId_.isEmpty()) {
+        return std::nullopt;
+    }
+    return appIdUtf8_;
 }
 
 void WorkspaceInstance::hide() {

@@ -19,6 +19,7 @@ public:
 
     bool isRegular() const override { return regular_; }
     std::optional<QString> bundleIdentifier() const override;
+    std::optional<std::string_view> bundleIdentifierUtf8() const override;
     std::optional<QString> localizedName() const override { return displayName_; }
     qint32 processIdentifier() const override { return processIdentifier_; }
     bool isActive() const override { return active_; }
@@ -36,6 +37,7 @@ private:
     InstanceModel* model_;
     qint32 processIdentifier_;
     QString appId_;
+    std::string appIdUtf8_;
     std::optional<QString> displayName_;
     bool regular_ = false;
     bool active_ = false;
