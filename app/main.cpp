@@ -169,11 +169,12 @@ int main(int argc, char* argv[]) {
             return;
         }
         loaded = true;
-        defaults.writeHeldWrites();
         instance.listen();
         audio.attach(std::make_unique<PulseAudioActivity>());
         catalog.reload();
         app.preferences().addFirstRunDefaults();
+        // A first run's rules go out in the same write as the start's own.
+        defaults.writeHeldWrites();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
         catalogWatcher = std::make_unique<DesktopEntryCatalogWatcher>(catalog);
         workspace.attach(

@@ -83,8 +83,9 @@ void Preferences::addFirstRunDefaults() {
     }
     // Sorted before the one write, which would otherwise be two.
     setRules(sortRules(ProtectedApps::addingInstalledDefaults(installedDefaults_(), rules_)));
-    // Marked done only once the rules are on disk; otherwise the next start tries again.
-    if (defaults_.lastWriteSaved()) {
+    // Marked done only with the rules on disk, or held to reach it in the same write; otherwise
+    // the next start tries again.
+    if (defaults_.lastWriteSaved() || defaults_.lastWriteHeld()) {
         defaults_.setBool(defaultRulesAddedKey, true);
     }
 }

@@ -36,6 +36,9 @@ public:
     virtual QString problem() const { return {}; }
     /// Whether the last write reached the file.
     virtual bool lastWriteSaved() const { return true; }
+    /// Whether the last write is held in memory to go out with the next replacement of the
+    /// file: a write after it then reaches the file together with it, or not at all.
+    virtual bool lastWriteHeld() const { return false; }
 
 signals:
     /// A write through this store changed the key.

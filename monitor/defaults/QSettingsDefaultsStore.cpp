@@ -55,6 +55,7 @@ void QSettingsDefaultsStore::holdWrites() {
 
 void QSettingsDefaultsStore::writeHeldWrites() {
     holding_ = false;
+    lastWriteHeld_ = false;
     if (held_) {
         held_ = false;
         persist();
@@ -136,6 +137,7 @@ void QSettingsDefaultsStore::write(const QString& key, const QVariant& value) {
     written_.insert(key, value);
     const bool placed =
         value.isValid() ? document_.set(key, IniText::valueText(value)) : document_.remove(key);
+    lastWriteHeld_ = placed && holding_ && startProblem_.isEmpty();
     if (!placed) {
         lastWriteSaved_ = false;
         setWriteProblem(

@@ -43,6 +43,7 @@ public:
     void setBool(const QString& key, bool value) override;
     QString problem() const override;
     bool lastWriteSaved() const override { return lastWriteSaved_; }
+    bool lastWriteHeld() const override { return lastWriteHeld_; }
 
     /// From now until `writeHeldWrites`, writes change only the values in memory and leave the
     /// file as it is, so a start does not wait for the disk before it shows itself. What is
@@ -72,6 +73,7 @@ private:
     QString startProblem_;
     QString writeProblem_;
     bool lastWriteSaved_ = true;
+    bool lastWriteHeld_ = false;
     bool holding_ = false;
     bool held_ = false;
     QVariantMap registered_;

@@ -3,14 +3,19 @@
 #include "core/OtherAppsRuleStoredForm.h"
 #include "monitor/Preferences.h"
 #include "monitor/defaults/InMemoryDefaultsStore.h"
+#include "monitor/defaults/QSettingsDefaultsStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace lullwick {
@@ -136,6 +141,41 @@ TEST_F(PreferencesTest, FirstRunDefaultsOnRequestStillWaitForTheRulesToBeSaved) 
     preferences.addFirstRunDefaults();
     EXPECT_TRUE(store.boolValue("defaultRulesAdded"));
     EXPECT_EQ(preferences.rules().size(), 3U);
+}
+
+// A start holds its writes until its icon shows: the first run's rules and their mark then
+// reach the file in one write, and a write that fails loses both, so the next start adds them
+// again.
+TEST_F(PreferencesTest, FirstRunDefaultsWithHeldWritesReachTheFileTogetherOrNotAtAll) {
+    for (const bool folderWritable : {true, false}) {
+        SCOPED_TRACE(folderWritable ? "writable folder" : "read-only folder");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath("config");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/Lullwick.conf";
+        {
+            QSettingsDefaultsStore held(path);
+            held.holdWrites();
+            Preferences preferences(held, installedDefaults(),
+                                    Preferences::FirstRunDefaults::onRequest);
+            preferences.addFirstRunDefaults();
+            EXPECT_TRUE(held.boolValue("defaultRulesAdded"));
+            EXPECT_FALSE(QFile::exists(path));
+            if (!folderWritable) {
+                ::chmod(QFile::encodeName(folder).constData(), 0500);
+            }
+            held.writeHeldWrites();
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        }
+        QSettingsDefaultsStore reread(path);
+        EXPECT_EQ(reread.boolValue("defaultRulesAdded"), folderWritable);
+        EXPECT_EQ(reread.object("rules").isValid(), folderWritable);
+        const int askedBefore = installedAsked;
+        const Preferences next(reread, installedDefaults());
+        EXPECT_EQ(installedAsked - askedBefore, folderWritable ? 0 : 1);
+        EXPECT_EQ(next.rules().size(), 3U);
+    }
 }
 
 TEST_F(PreferencesTest, FirstRunDefaultsOnRequestLeaveUnreadableRulesAlone) {
