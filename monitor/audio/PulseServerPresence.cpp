@@ -14,15 +14,23 @@ bool namesDefaultServer(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    // Small files of "key = value" lines; ';' and '#' start comments.
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(4096).trimmed();
+    // Small files of "key = value" lines; ';' and '#' start comments. Read in one go, as this
+    // is looked at again and again while no server answers.
+    const QByteArray text = file.read(64 * 1024);
+    const QByteArrayView all(text);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0) {
+            end = all.size();
+        }
+        const QByteArrayView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (!line.startsWith("default-server")) {
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (equals > 0 && line.left(equals).trimmed() == "default-server" &&
-            !line.mid(equals + 1).trimmed().isEmpty()) {
+        if (equals > 0 && line.first(equals).trimmed() == "default-server" &&
+            !line.sliced(equals + 1).trimmed().isEmpty()) {
             return true;
         }
     }
