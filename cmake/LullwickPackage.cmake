@@ -20,8 +20,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "logged and checked, and the memory that quitting gave back is totalled.")
 # The libraries the program links decide the dependencies, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The sound server's client library is opened when first used, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0")
+# The sound server's client library is opened when first used, and Qt's SVG plugins draw the
+# symbols and the window icon, so dpkg-shlibdeps can see neither.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libqt6svg6")
 # Qt's own translations of its dialogs, for the languages Lullwick speaks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

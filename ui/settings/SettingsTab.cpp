@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsTab.h"
 
+#include "ui/settings/SvgImage.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 namespace lullwick::SettingsTabs {
 
@@ -83,15 +83,12 @@ QIcon icon(SettingsTab tab, const QColor& colour) {
     }
     QByteArray svg = file.readAll();
     svg.replace("#4a5260", colour.name(QColor::HexRgb).toLatin1());
-    QSvgRenderer renderer(svg);
     QIcon result;
     for (const int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        result.addPixmap(pixmap);
+        const QImage image = SvgImage::rendered(svg, size);
+        if (!image.isNull()) {
+            result.addPixmap(QPixmap::fromImage(image));
+        }
     }
     return result;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/TabSymbols.h"
 
+#include "ui/settings/SvgImage.h"
+
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <cmath>
 #include <map>
 
@@ -86,13 +86,10 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour, qreal device
     const QByteArray svg = QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" )"
                                              R"(viewBox="0 0 24 24">)") +
                            QByteArray(found->second) + QByteArrayLiteral("</svg>");
-    QSvgRenderer renderer(svg);
     const int side = static_cast<int>(std::ceil(size * devicePixelRatio));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        renderer.render(&painter);
+    QImage image = SvgImage::rendered(svg, side);
+    if (image.isNull()) {
+        return {};
     }
     // Black parts take the colour; the white cut-outs stay white, as on a filled symbol.
     for (int y = 0; y < image.height(); ++y) {

@@ -7,6 +7,8 @@ target_sources(ui PRIVATE
     settings/SettingsView.h
     settings/SettingsWindow.cpp
     settings/SettingsWindow.h
+    settings/SvgImage.cpp
+    settings/SvgImage.h
     settings/TabPages.cpp
     settings/TabPages.h
     settings/TabSymbols.cpp
