@@ -322,6 +322,18 @@ TEST_F(X11WorkspaceTest, OnlyTaskbarWindowsMakeAnAppRegular) {
     }
 }
 
+// Only the properties a window has are read at first; one set later is read then.
+TEST_F(X11WorkspaceTest, ATypeSetOnlyAfterTheWindowAppearedCounts) {
+    RunningApplicationPtr app;
+    ChildProcess* program = nullptr;
+    ASSERT_TRUE(launchApp({"--app-id", "org.example.LateType"}, &app, &program));
+    ASSERT_TRUE(app->isRegular());
+    ASSERT_TRUE(program->send("retype dialog"));
+    EXPECT_TRUE(waitUntil([&] { return !app->isRegular(); }, "the dialog type to count"));
+    ASSERT_TRUE(program->send("retype normal"));
+    EXPECT_TRUE(waitUntil([&] { return app->isRegular(); }, "the normal type to count"));
+}
+
 TEST_F(X11WorkspaceTest, AnInstanceWithoutWindowsStaysUntilItsProcessEnds) {
     RunningApplicationPtr app;
     ChildProcess* program = nullptr;

@@ -18,7 +18,23 @@ struct X11WindowRecord {
         Transient = 1U << 3,
         Identity = 1U << 4, // WM_CLASS, the app-ID properties, WM_CLIENT_MACHINE, _NET_WM_PID
         Owner = 1U << 5,    // the X-Resource client PID
-        Everything = (1U << 6) - 1,
+        // The names of the properties the window has, asked before its first read so that the
+        // read asks only for those; most windows lack several of the properties read.
+        Names = 1U << 6,
+        Everything = (1U << 7) - 1,
+    };
+    /// The properties read, each on its own, as `absent` counts them.
+    enum Property : quint32 {
+        TypeProperty = 1U << 0,
+        StateProperty = 1U << 1,
+        ProtocolsProperty = 1U << 2,
+        TransientProperty = 1U << 3,
+        ClassProperty = 1U << 4,
+        MachineProperty = 1U << 5,
+        GtkIdProperty = 1U << 6,
+        KdeIdProperty = 1U << 7,
+        PidProperty = 1U << 8,
+        AllProperties = (1U << 9) - 1,
     };
 
     xcb_window_t window = XCB_NONE;
@@ -31,6 +47,12 @@ struct X11WindowRecord {
     /// Our event mask has been set on it.
     bool watched = false;
     quint32 pending = Everything;
+    /// The properties it lacked when its names were read, not asked for; one it reports set
+    /// is asked for again.
+    quint32 absent = 0;
+    /// The properties it reported set once its names were asked for, whose set the answer
+    /// may predate.
+    quint32 setSinceNames = 0;
 
     /// -1 when unknown or when its process ended.
     qint32 processIdentifier = -1;

@@ -107,6 +107,7 @@ QString utf8String(const xcb_get_property_reply_t* reply) {
 struct X11Workspace::WindowRead {
     xcb_window_t window = XCB_NONE;
     quint32 parts = 0;
+    XcbPropertyNamesRequest names;
     XcbPropertyRequest type;
     XcbPropertyRequest state;
     XcbPropertyRequest protocols;
@@ -127,6 +128,18 @@ struct X11Workspace::WindowRead {
         }
         return nullptr;
     }
+
+    // True once the last answer for this window is in; true when nothing was sent.
+    bool answered() {
+        // The names are asked alone.
+        if (names.isSent()) {
+            return names.poll();
+        }
+        XcbPropertyRequest* last = lastSent();
+        return last == nullptr || last->poll();
+    }
+
+    bool sentAnything() { return names.isSent() || lastSent() != nullptr; }
 };
 
 // One batch of requests on its way: sent at once, applied once every answer is in.
@@ -146,8 +159,8 @@ struct X11Workspace::Pass {
             return owners.poll();
         }
         for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
-            if (XcbPropertyRequest* last = read->lastSent()) {
-                return last->poll();
+            if (read->sentAnything()) {
+                return read->answered();
             }
         }
         for (XcbPropertyRequest* request : {&activeTransient, &active, &list}) {
@@ -407,6 +420,13 @@ void X11Workspace::handleEvent(const xcb_generic_event_t& event) {
         if (found == windows_.end()) {
             return;
         }
+        X11WindowRecord& record = found->second;
+        // Set since its names were read (or while they are on their way): asked for from now.
+        const quint32 property = propertyOf(notify.atom);
+        record.absent &= ~property;
+        if ((record.pending & X11WindowRecord::Names) == 0) {
+            record.setSinceNames |= property;
+        }
         quint32 part = 0;
         if (notify.atom == ewmh_._NET_WM_STATE) {
             part = X11WindowRecord::State;
@@ -418,7 +438,7 @@ void X11Workspace::handleEvent(const xcb_generic_event_t& event) {
             part = X11WindowRecord::Transient;
         }
         if (part != 0) {
-            found->second.pending |= part;
+            record.pending |= part;
             windowsPending_ = true;
         }
         return;
@@ -520,22 +540,33 @@ void X11Workspace::sendPass() {
     QSet<quint32> ownersAsked;
     std::vector<xcb_res_client_id_spec_t> ownerSpecs;
     windowsPending_ = false;
+    // Names and reads are counted apart, so a new window's two steps do not double the passes.
+    std::size_t namesAsked = 0;
+    std::size_t windowsRead = 0;
     for (auto& [window, record] : windows_) {
         if (record.pending == 0) {
             continue;
         }
-        if (reads.size() == kMaxWindowsPerPass) {
+        std::size_t& counted =
+            (record.pending & X11WindowRecord::Names) != 0 ? namesAsked : windowsRead;
+        if (counted == kMaxWindowsPerPass) {
             windowsPending_ = true;
-            break;
+            if (namesAsked == kMaxWindowsPerPass && windowsRead == kMaxWindowsPerPass) {
+                break;
+            }
+            continue;
         }
+        ++counted;
         if (reads.empty()) {
             // Room for the whole batch at once, rather than moving every read as it grows.
-            reads.reserve(std::min(kMaxWindowsPerPass, windows_.size()));
+            reads.reserve(std::min(2 * kMaxWindowsPerPass, windows_.size()));
         }
         WindowRead& read = reads.emplace_back();
         read.window = window;
-        read.parts = record.pending;
-        record.pending = 0;
+        // The names go alone; the rest waits for them.
+        read.parts = (record.pending & X11WindowRecord::Names) != 0 ? X11WindowRecord::Names
+                                                                    : record.pending;
+        record.pending &= ~read.parts;
         pass->firstReads |= !record.known;
         if (!record.watched) {
             // Watch before reading, so no change falls between the read and the watch.
@@ -544,32 +575,47 @@ void X11Workspace::sendPass() {
             record.watched = true;
         }
         const quint32 parts = read.parts;
-        if ((parts & X11WindowRecord::Type) != 0) {
+        if (parts == X11WindowRecord::Names) {
+            read.names =
+                XcbPropertyNamesRequest(requests_, xcb_list_properties(connection_, window));
+            continue;
+        }
+        // A property the window lacked is not asked for: its absence reads as an empty answer.
+        const auto wanted = [&record, parts](quint32 part, quint32 property) {
+            return (parts & part) != 0 && (record.absent & property) == 0;
+        };
+        if (wanted(X11WindowRecord::Type, X11WindowRecord::TypeProperty)) {
             read.type = readProperty(requests_, window, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
         }
-        if ((parts & X11WindowRecord::State) != 0) {
+        if (wanted(X11WindowRecord::State, X11WindowRecord::StateProperty)) {
             read.state = readProperty(requests_, window, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
         }
-        if ((parts & X11WindowRecord::Protocols) != 0) {
+        if (wanted(X11WindowRecord::Protocols, X11WindowRecord::ProtocolsProperty)) {
             read.protocols = readProperty(requests_, window, ewmh_.WM_PROTOCOLS, XCB_ATOM_ATOM);
         }
-        if ((parts & X11WindowRecord::Transient) != 0) {
+        if (wanted(X11WindowRecord::Transient, X11WindowRecord::TransientProperty)) {
             read.transient =
                 readProperty(requests_, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         }
-        if ((parts & X11WindowRecord::Identity) != 0) {
+        if (wanted(X11WindowRecord::Identity, X11WindowRecord::ClassProperty)) {
             read.wmClass =
                 readProperty(requests_, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 2048);
+        }
+        if (wanted(X11WindowRecord::Identity, X11WindowRecord::MachineProperty)) {
             read.machine = readProperty(requests_, window, XCB_ATOM_WM_CLIENT_MACHINE);
+        }
+        if (wanted(X11WindowRecord::Identity, X11WindowRecord::GtkIdProperty)) {
             read.gtkId = readProperty(requests_, window, gtkApplicationIdAtom_,
                                       XCB_GET_PROPERTY_TYPE_ANY, 1024);
+        }
+        if (wanted(X11WindowRecord::Identity, X11WindowRecord::KdeIdProperty)) {
             read.kdeId = readProperty(requests_, window, kdeDesktopFileAtom_,
                                       XCB_GET_PROPERTY_TYPE_ANY, 1024);
-            // With X-Resource the server names the process; the property is not needed.
-            if (!hasXRes_) {
-                read.netWmPid =
-                    readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
-            }
+        }
+        // With X-Resource the server names the process; the property is not needed.
+        if (!hasXRes_ && wanted(X11WindowRecord::Identity, X11WindowRecord::PidProperty)) {
+            read.netWmPid =
+                readProperty(requests_, window, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
         }
         if ((parts & X11WindowRecord::Owner) != 0 && hasXRes_ &&
             !ownersAsked.contains(record.client)) {
@@ -686,6 +732,10 @@ QHash<quint32, qint32> X11Workspace::clientProcesses(XcbClientIdsRequest& reques
 
 void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners) {
     const quint32 parts = read.parts;
+    if (parts == X11WindowRecord::Names) {
+        applyPropertyNames(read);
+        return;
+    }
     bool failed = false;
     // Every sent request is asked, so a failure anywhere marks the window as gone.
     auto reply = [&failed](XcbPropertyRequest& request) -> const xcb_get_property_reply_t* {
@@ -791,6 +841,61 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
         record.known = true;
     }
     modelDirty_ = true;
+}
+
+void X11Workspace::applyPropertyNames(WindowRead& read) {
+    const xcb_list_properties_reply_t* reply = read.names.get();
+    const bool failed = read.names.failed();
+    const auto found = windows_.find(read.window);
+    if (found == windows_.end() || lost_ || xcb_connection_has_error(connection_) != 0) {
+        return;
+    }
+    if (failed || reply == nullptr) {
+        // It vanished between the event and the request; its DestroyNotify may still come.
+        windows_.erase(found);
+        modelDirty_ = true;
+        return;
+    }
+    quint32 present = 0;
+    const xcb_atom_t* names = xcb_list_properties_atoms(reply);
+    for (int i = 0; i < xcb_list_properties_atoms_length(reply); ++i) {
+        present |= propertyOf(names[i]);
+    }
+    X11WindowRecord& record = found->second;
+    // Set meanwhile, as reported since: asked for all the same.
+    record.absent = X11WindowRecord::AllProperties & ~present & ~record.setSinceNames;
+    windowsPending_ = true;
+}
+
+quint32 X11Workspace::propertyOf(xcb_atom_t atom) const {
+    if (atom == ewmh_._NET_WM_WINDOW_TYPE) {
+        return X11WindowRecord::TypeProperty;
+    }
+    if (atom == ewmh_._NET_WM_STATE) {
+        return X11WindowRecord::StateProperty;
+    }
+    if (atom == ewmh_.WM_PROTOCOLS) {
+        return X11WindowRecord::ProtocolsProperty;
+    }
+    if (atom == XCB_ATOM_WM_TRANSIENT_FOR) {
+        return X11WindowRecord::TransientProperty;
+    }
+    if (atom == XCB_ATOM_WM_CLASS) {
+        return X11WindowRecord::ClassProperty;
+    }
+    if (atom == XCB_ATOM_WM_CLIENT_MACHINE) {
+        return X11WindowRecord::MachineProperty;
+    }
+    if (atom == gtkApplicationIdAtom_) {
+        return X11WindowRecord::GtkIdProperty;
+    }
+    if (atom == kdeDesktopFileAtom_) {
+        return X11WindowRecord::KdeIdProperty;
+    }
+    if (atom == ewmh_._NET_WM_PID) {
+        return X11WindowRecord::PidProperty;
+    }
+    return 0;
 }
 
 bool X11Workspace::isThisMachine(const QString& host) const {

@@ -86,6 +86,9 @@ private:
     void finishPass(Pass& pass);
     QHash<quint32, qint32> clientProcesses(XcbClientIdsRequest& request) const;
     void applyWindowRead(WindowRead& read, const QHash<quint32, qint32>& owners);
+    void applyPropertyNames(WindowRead& read);
+    /// The property bit of `atom` among those read (see X11WindowRecord::Property); 0 for others.
+    quint32 propertyOf(xcb_atom_t atom) const;
     void resolveOwner(X11WindowRecord& record);
     void resolveIdentity(X11WindowRecord& record);
     bool isThisMachine(const QString& host) const;

@@ -132,6 +132,8 @@ using XcbPropertyRequest =
     XcbRequest<xcb_get_property_reply_t, xcb_get_property_cookie_t, xcb_get_property_reply>;
 using XcbAtomRequest =
     XcbRequest<xcb_intern_atom_reply_t, xcb_intern_atom_cookie_t, xcb_intern_atom_reply>;
+using XcbPropertyNamesRequest = XcbRequest<xcb_list_properties_reply_t,
+                                           xcb_list_properties_cookie_t, xcb_list_properties_reply>;
 using XcbClientIdsRequest =
     XcbRequest<xcb_res_query_client_ids_reply_t, xcb_res_query_client_ids_cookie_t,
                xcb_res_query_client_ids_reply>;
