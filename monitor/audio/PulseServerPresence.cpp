@@ -3,21 +3,37 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lullwick::PulseServerPresence {
 
 namespace {
 
+// Looked at again and again while no server answers, so in plain system calls: a few
+// microseconds where Qt's file classes take tens.
+bool exists(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 bool namesDefaultServer(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
         return false;
     }
-    // Small files of "key = value" lines; ';' and '#' start comments. Read in one go, as this
-    // is looked at again and again while no server answers.
-    const QByteArray text = file.read(64 * 1024);
-    const QByteArrayView all(text);
+    // Small files of "key = value" lines; ';' and '#' start comments. A pipe put there reads
+    // as empty rather than holding the program.
+    QByteArray text(64 * 1024, Qt::Uninitialized);
+    const ssize_t length = ::read(descriptor, text.data(), static_cast<size_t>(text.size()));
+    ::close(descriptor);
+    if (length <= 0) {
+        return false;
+    }
+    const QByteArrayView all(text.constData(), length);
     for (qsizetype start = 0; start < all.size();) {
         qsizetype end = all.indexOf('\n', start);
         if (end < 0) {
@@ -35,6 +51,25 @@ bool namesDefaultServer(const QString& path) {
         }
     }
     return false;
+}
+
+// The drop-in files in name order, as the library reads them; none when there is no folder.
+QStringList dropInFiles(const QString& folder) {
+    QStringList files;
+    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+    if (directory == nullptr) {
+        return files;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(QLatin1String(".conf")) &&
+            (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+            files << folder + u'/' + name;
+        }
+    }
+    ::closedir(directory);
+    files.sort();
+    return files;
 }
 
 } // namespace
@@ -60,17 +95,7 @@ Places ofProcess() {
         places.clientConfigurations << config + QStringLiteral("/pulse/client.conf");
     }
     places.clientConfigurations << QStringLiteral("/etc/pulse/client.conf");
-    // Looked at every try: a name filter would build a regular expression each time, and the
-    // folder is seldom there.
-    const QString dropFolder = QStringLiteral("/etc/pulse/client.conf.d");
-    if (QFileInfo(dropFolder).isDir()) {
-        const QDir drops(dropFolder);
-        for (const QString& name : drops.entryList(QDir::Files, QDir::Name)) {
-            if (name.endsWith(QLatin1String(".conf"))) {
-                places.clientConfigurations << drops.filePath(name);
-            }
-        }
-    }
+    places.clientConfigurations << dropInFiles(QStringLiteral("/etc/pulse/client.conf.d"));
     places.systemSocket = QStringLiteral("/run/pulse/native");
     return places;
 }
@@ -79,8 +104,8 @@ bool mayAnswer(const Places& places) {
     if (!places.namedServer.isEmpty() || places.runtimeFolder.isEmpty()) {
         return true;
     }
-    if (QFileInfo::exists(places.runtimeFolder + QStringLiteral("/native")) ||
-        (!places.systemSocket.isEmpty() && QFileInfo::exists(places.systemSocket))) {
+    if (exists(places.runtimeFolder + QStringLiteral("/native")) ||
+        (!places.systemSocket.isEmpty() && exists(places.systemSocket))) {
         return true;
     }
     for (const QString& path : places.clientConfigurations) {

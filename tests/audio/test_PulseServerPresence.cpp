@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace lullwick {
 namespace {
@@ -72,6 +73,10 @@ TEST_F(PulseServerPresenceTest, OnlyASetDefaultServerInAConfigurationCounts) {
     }
     QFile::remove(path("client.conf"));
     EXPECT_FALSE(mayAnswer(quiet())) << "a missing configuration names nothing";
+
+    // Nobody writes to this pipe: reading it must not hold the check.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("client.conf")).constData(), 0600), 0);
+    EXPECT_FALSE(mayAnswer(quiet())) << "a pipe names nothing";
 }
 
 } // namespace
