@@ -98,19 +98,14 @@ void AppMonitor::tick() {
         sight == WorkspaceSight::complete || sight == WorkspaceSight::olderAppsOnly;
     const QList<RunningApplicationPtr> listed =
         seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{};
-    QList<RunningApplicationPtr> regularApps;
-    regularApps.reserve(listed.size());
+    // The regular apps with an ID; `listed` holds them, and so their IDs, for the whole tick.
+    std::vector<std::pair<std::string_view, const RunningApplicationPtr*>> identified;
+    identified.reserve(static_cast<std::size_t>(listed.size()));
     for (const RunningApplicationPtr& app : listed) {
         // Lullwick's own process is never acted on, whatever ID its windows carry.
-        if (app && app->isRegular() && app->processIdentifier() != ownProcessIdentifier_) {
-            regularApps.push_back(app);
+        if (!app || !app->isRegular() || app->processIdentifier() == ownProcessIdentifier_) {
+            continue;
         }
-    }
-
-    // The views live as long as `regularApps` holds the apps.
-    std::vector<std::pair<std::string_view, const RunningApplicationPtr*>> identified;
-    identified.reserve(static_cast<std::size_t>(regularApps.size()));
-    for (const RunningApplicationPtr& app : regularApps) {
         if (const std::optional<std::string_view> identifier = identifierViewOf(app)) {
             identified.emplace_back(*identifier, &app);
         }
@@ -145,8 +140,14 @@ void AppMonitor::tick() {
     const std::vector<RizuAction> actions =
         IdlePlanner::actions(preferences_.rules(), preferences_.otherApps(), states, now_, active,
                              preferences_.pausedUntil(), ownBundleIdentifier_);
-    for (const RizuAction& action : actions) {
-        perform(action, regularApps);
+    if (!actions.empty()) {
+        QList<RunningApplicationPtr> regularApps;
+        for (const auto& [identifier, app] : identified) {
+            regularApps.push_back(*app);
+        }
+        for (const RizuAction& action : actions) {
+            perform(action, regularApps);
+        }
     }
 
     if (now_ != previous) {
