@@ -581,8 +581,9 @@ void X11Workspace::sendPass() {
             continue;
         }
         // A property the window lacked is not asked for: its absence reads as an empty answer.
-        const auto wanted = [&record, parts](quint32 part, quint32 property) {
-            return (parts & part) != 0 && (record.absent & property) == 0;
+        const quint32 absent = record.absent;
+        const auto wanted = [absent, parts](quint32 part, quint32 property) {
+            return (parts & part) != 0 && (absent & property) == 0;
         };
         if (wanted(X11WindowRecord::Type, X11WindowRecord::TypeProperty)) {
             read.type = readProperty(requests_, window, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
