@@ -8,6 +8,7 @@ Instant IdleClock::sawRunning(std::string_view bundleIdentifier, Instant at) {
         return found->second;
     }
     since_.emplace(std::string(bundleIdentifier), at);
+    ++generation_;
     return at;
 }
 
@@ -17,11 +18,13 @@ void IdleClock::becameInactive(std::string_view bundleIdentifier, Instant at) {
     } else {
         since_.emplace(std::string(bundleIdentifier), at);
     }
+    ++generation_;
 }
 
 void IdleClock::forget(std::string_view bundleIdentifier) {
     if (auto found = since_.find(bundleIdentifier); found != since_.end()) {
         since_.erase(found);
+        ++generation_;
     }
 }
 
@@ -29,6 +32,7 @@ void IdleClock::restartAll(Instant at) {
     for (auto& entry : since_) {
         entry.second = at;
     }
+    ++generation_;
 }
 
 Instant IdleClock::idleSince(std::string_view bundleIdentifier, Instant fallback) const {

@@ -3,6 +3,7 @@
 
 #include "Instant.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +26,12 @@ public:
     Instant idleSince(std::string_view bundleIdentifier, Instant fallback) const;
 
     bool isEmpty() const { return since_.empty(); }
+    /// Changes whenever an entry is added, set, dropped or restarted, so that what was read
+    /// before stays true while it is the same.
+    std::uint64_t generation() const { return generation_; }
 
-    friend bool operator==(const IdleClock&, const IdleClock&) = default;
+    /// The same entries, whatever their history.
+    friend bool operator==(const IdleClock& a, const IdleClock& b) { return a.since_ == b.since_; }
 
 private:
     // Transparent hashing lets lookups take a string_view without building a string. Not
@@ -39,6 +44,7 @@ private:
         }
     };
     std::unordered_map<std::string, Instant, Hash, std::equal_to<>> since_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace lullwick

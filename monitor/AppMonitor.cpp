@@ -123,10 +123,23 @@ void AppMonitor::tick() {
     }
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
-    for (const auto& [identifier, app] : identified) {
+    // While the idle clock is as the last tick left it, an app seen then in the same row still
+    // has the idle start it had; looking up thousands of apps is most of a tick. The weak
+    // pointers keep each control block, so no other app can come to look like one seen.
+    const bool clockAsLeft = idleClock_.generation() == seenGeneration_;
+    std::vector<std::weak_ptr<RunningApplication>> seenApps;
+    std::vector<Instant> seenIdleSince;
+    seenApps.reserve(identified.size());
+    seenIdleSince.reserve(identified.size());
+    for (std::size_t row = 0; row < identified.size(); ++row) {
+        const auto& [identifier, app] = identified[row];
+        const bool seenHere = clockAsLeft && row < seenApps_.size() &&
+                              !seenApps_[row].owner_before(*app) &&
+                              !app->owner_before(seenApps_[row]);
         // Seen only now, after the restart and the sound's ends above: a new app's unused time
         // starts at `now_` either way, and one look finds it.
-        Instant idleSince = idleClock_.sawRunning(identifier, now_);
+        Instant idleSince =
+            seenHere ? seenIdleSince_[row] : idleClock_.sawRunning(identifier, now_);
         // Sound keeps an app in use as being in front does: its idle time does not grow.
         const bool sounding = !audioUse_.empty() && audioUse_.count(std::string(identifier)) != 0;
         if (sounding) {
@@ -135,7 +148,12 @@ void AppMonitor::tick() {
         }
         states.push_back(RunningAppState{std::string(identifier), (*app)->isActive() || sounding,
                                          (*app)->isHidden(), idleSince});
+        seenApps.emplace_back(*app);
+        seenIdleSince.push_back(idleSince);
     }
+    seenApps_ = std::move(seenApps);
+    seenIdleSince_ = std::move(seenIdleSince);
+    seenGeneration_ = idleClock_.generation();
 
     const std::vector<RizuAction> actions =
         IdlePlanner::actions(preferences_.rules(), preferences_.otherApps(), states, now_, active,

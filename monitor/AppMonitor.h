@@ -16,10 +16,13 @@
 #endif
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace lullwick {
 
@@ -116,6 +119,10 @@ private:
     const Clock& wallClock_;
     Scheduler& scheduler_;
     IdleClock idleClock_;
+    // The last tick's rows and their idle starts, as of the idle clock's `seenGeneration_`.
+    std::vector<std::weak_ptr<RunningApplication>> seenApps_;
+    std::vector<Instant> seenIdleSince_;
+    std::uint64_t seenGeneration_ = 0;
     bool wasTidying_ = true;
     std::set<std::string> knownRunning_;
     std::optional<std::string> ownBundleIdentifier_;

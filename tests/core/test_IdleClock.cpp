@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/IdleClock.h"
 
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lullwick {
@@ -64,6 +66,30 @@ TEST_F(IdleClockTest, RestartAllResetsExistingEntriesAndAddsNone) {
     expected.sawRunning("b", t0 + 100);
     expected.sawRunning("a", t0 + 100);
     EXPECT_EQ(clock, expected);
+}
+
+// What a caller read stays true while the generation is the same: every change moves it, and
+// reads and a look at a known app do not.
+TEST_F(IdleClockTest, TheGenerationMovesWithEveryChangeAndOnlyThen) {
+    clock.sawRunning("a", t0);
+    const struct {
+        const char* what;
+        std::function<void(IdleClock&)> step;
+        bool changes;
+    } cases[] = {
+        {"a new app", [](IdleClock& c) { c.sawRunning("b", t0); }, true},
+        {"a known app seen", [](IdleClock& c) { c.sawRunning("a", t0 + 60); }, false},
+        {"a read", [](IdleClock& c) { (void)c.idleSince("a", fallback); }, false},
+        {"an app leaving the front", [](IdleClock& c) { c.becameInactive("a", t0 + 90); }, true},
+        {"an unknown app forgotten", [](IdleClock& c) { c.forget("zzz"); }, false},
+        {"an app forgotten", [](IdleClock& c) { c.forget("b"); }, true},
+        {"a restart", [](IdleClock& c) { c.restartAll(t0 + 120); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = clock.generation();
+        c.step(clock);
+        EXPECT_EQ(clock.generation() != before, c.changes) << c.what;
+    }
 }
 
 TEST_F(IdleClockTest, IdentifiersAreCaseSensitive) {
