@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +35,7 @@
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
+#include <ui/updater/ModuleFeedReader.h>
 #include <ui/updater/SoftwareUpdater.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
     QtScheduler scheduler;
     SystemCalendar calendar;
     XdgLoginItemService loginItems = XdgLoginItemService::forCurrentUser();
-    QNetworkAccessManager network;
+    ModuleFeedReader feedReader;
     MessageBoxUpdateDialogs dialogs;
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -144,7 +144,7 @@ int main(int argc, char* argv[]) {
             AppcastUpdater::Environment environment;
             environment.defaults = &defaults;
             environment.dialogs = &dialogs;
-            environment.network = &network;
+            environment.feedReader = &feedReader;
             environment.currentVersion = BuildInfo::version();
             environment.isInImmediateFocus = [] {
                 return QGuiApplication::applicationState() == Qt::ApplicationActive;

@@ -4,7 +4,6 @@
 #include "FakeUpdateDialogs.h"
 #include "SightWorkspace.h"
 
-#include <QNetworkAccessManager>
 #include <QTimeZone>
 #include <core/RizuLogStoredForm.h>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <monitor/workspace/InMemoryWorkspace.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
+#include <ui/network/NetworkFeedReader.h>
 #include <ui/system/InMemoryLoginItemService.h>
 #include <ui/updater/SoftwareUpdater.h>
 
@@ -28,7 +28,7 @@ struct AppFixture {
     lullwick::VirtualScheduler scheduler{clock};
     lullwick::SystemCalendar calendar{QTimeZone::utc()};
     lullwick::InMemoryLoginItemService loginItems;
-    QNetworkAccessManager network;
+    lullwick::NetworkFeedReader feedReader;
     FakeUpdateDialogs dialogs;
     int quitCount = 0;
     std::unique_ptr<lullwick::LullwickApp> app;
@@ -49,7 +49,7 @@ struct AppFixture {
                 lullwick::AppcastUpdater::Environment environment;
                 environment.defaults = &defaults;
                 environment.dialogs = &dialogs;
-                environment.network = &network;
+                environment.feedReader = &feedReader;
                 environment.currentVersion = QStringLiteral("1.0.0");
                 environment.isInImmediateFocus = [] { return false; };
                 return std::make_unique<lullwick::SoftwareUpdater>(

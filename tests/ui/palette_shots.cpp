@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <monitor/SystemCalendar.h>
@@ -21,6 +20,7 @@
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Translations.h>
 #include <ui/menu/MenuContent.h>
+#include <ui/network/NetworkFeedReader.h>
 #include <ui/running/UnruledAppRow.h>
 #include <ui/running/UnruledAppsView.h>
 #include <ui/settings/SettingsView.h>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     VirtualScheduler scheduler(clock);
     SystemCalendar calendar;
     InMemoryLoginItemService loginItems;
-    QNetworkAccessManager network;
+    lullwick::NetworkFeedReader feedReader;
     FakeUpdateDialogs dialogs;
     LullwickApp app(LullwickApp::Platform{
         defaults,
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
             AppcastUpdater::Environment environment;
             environment.defaults = &defaults;
             environment.dialogs = &dialogs;
-            environment.network = &network;
+            environment.feedReader = &feedReader;
             environment.currentVersion = BuildInfo::version();
             environment.isInImmediateFocus = [] { return false; };
             return std::make_unique<SoftwareUpdater>(std::move(environment), [](UpdateChannel) {

@@ -2,11 +2,11 @@
 #include "FakeUpdateDialogs.h"
 #include "LocalHttpServer.h"
 
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <monitor/defaults/InMemoryDefaultsStore.h>
+#include <ui/network/NetworkFeedReader.h>
 #include <ui/updater/SoftwareUpdater.h>
 
 using namespace lullwick;
@@ -32,7 +32,7 @@ class SoftwareUpdaterTest : public QObject {
 private:
     std::unique_ptr<LocalHttpServer> server_;
     std::unique_ptr<InMemoryDefaultsStore> defaults_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<NetworkFeedReader> feedReader_;
     std::unique_ptr<FakeUpdateDialogs> dialogs_;
     std::unique_ptr<SoftwareUpdater> updater_;
     bool inFocus_ = false;
@@ -45,7 +45,7 @@ private:
         AppcastUpdater::Environment environment;
         environment.defaults = defaults_.get();
         environment.dialogs = dialogs_.get();
-        environment.network = network_.get();
+        environment.feedReader = feedReader_.get();
         environment.currentVersion = QStringLiteral("1.0.0");
         environment.shortDelayMs = shortDelayMs_;
         environment.isInImmediateFocus = [this] { return inFocus_; };
@@ -70,7 +70,7 @@ private slots:
     void init() {
         server_ = std::make_unique<LocalHttpServer>();
         defaults_ = std::make_unique<InMemoryDefaultsStore>();
-        network_ = std::make_unique<QNetworkAccessManager>();
+        feedReader_ = std::make_unique<NetworkFeedReader>();
         dialogs_ = std::make_unique<FakeUpdateDialogs>();
         inFocus_ = false;
         shortDelayMs_ = 5000;
@@ -254,6 +254,43 @@ private slots:
         check(true);
         QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("failed")});
         QVERIFY(server_->requests().isEmpty());
+    }
+
+    // Only a literal loopback address counts as this machine: a name could be made to point
+    // anywhere.
+    void plainHttpNeedsALoopbackAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << QStringLiteral("https://lullwick.app/appcast.xml") << true;
+        QTest::newRow("IPv4 loopback") << QStringLiteral("http://127.0.0.1:8080/a.xml") << true;
+        QTest::newRow("rest of 127/8") << QStringLiteral("http://127.255.0.9/a.xml") << true;
+        QTest::newRow("IPv6 loopback") << QStringLiteral("http://[::1]:8080/a.xml") << true;
+        QTest::newRow("mapped IPv4 loopback")
+            << QStringLiteral("http://[::ffff:127.0.0.1]/a.xml") << true;
+        QTest::newRow("localhost by name") << QStringLiteral("http://localhost/a.xml") << false;
+        QTest::newRow("private network") << QStringLiteral("http://10.0.0.1/a.xml") << false;
+        QTest::newRow("other IPv6") << QStringLiteral("http://[::2]/a.xml") << false;
+        QTest::newRow("mapped other IPv4")
+            << QStringLiteral("http://[::ffff:10.0.0.1]/a.xml") << false;
+        QTest::newRow("user information")
+            << QStringLiteral("https://someone@lullwick.app/a.xml") << false;
+        QTest::newRow("other scheme") << QStringLiteral("ftp://127.0.0.1/a.xml") << false;
+    }
+    void plainHttpNeedsALoopbackAddress() {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        QCOMPARE(AppcastUpdater::isAllowedAddress(QUrl(address)), allowed);
+    }
+
+    void aFeedOverTheSizeLimitIsRefused() {
+        QByteArray huge = feedOffering("1.1.0");
+        huge.insert(huge.indexOf("<channel>"),
+                    QByteArray(AppcastUpdater::maximumFeedBytes + 1, ' '));
+        server_->answer(stablePath, {200, huge, {}});
+        check(true);
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("failed")});
+        QVERIFY(dialogs_->failure.contains(QStringLiteral("does not accept")));
+        QVERIFY(!updater_->isUpdatePending());
     }
 
     void redirectToPlainHttpElsewhereIsRefused() {

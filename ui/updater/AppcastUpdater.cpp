@@ -6,10 +6,9 @@
 #include "ui/updater/UpdaterDelegate.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
@@ -19,18 +18,32 @@ namespace {
 constexpr int retryAfterFailureMs = 60 * 60 * 1000;
 constexpr int transferTimeoutMs = 30 * 1000;
 
-// Plain HTTP only reaches this machine; everything else must be HTTPS.
-bool isAllowedAddress(const QUrl& url) {
+bool isLoopbackLiteral(const QString& host) {
+    const QByteArray text = host.toLatin1();
+    unsigned char address[16] = {};
+    if (inet_pton(AF_INET, text.constData(), address) == 1) {
+        return address[0] == 127;
+    }
+    if (inet_pton(AF_INET6, text.constData(), address) != 1) {
+        return false;
+    }
+    static constexpr unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr unsigned char mappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return std::equal(address, address + 16, loopback) ||
+           (std::equal(address, address + 12, mappedPrefix) && address[12] == 127);
+}
+
+} // namespace
+
+bool AppcastUpdater::isAllowedAddress(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
         return false;
     }
     if (url.scheme() == u"https") {
         return true;
     }
-    return url.scheme() == u"http" && QHostAddress(url.host()).isLoopback();
+    return url.scheme() == u"http" && isLoopbackLiteral(url.host());
 }
-
-} // namespace
 
 AppcastUpdater::AppcastUpdater(Environment environment, UpdaterDelegate& delegate, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), delegate_(delegate) {
@@ -105,10 +118,10 @@ void AppcastUpdater::checkInBackground() {
 void AppcastUpdater::begin(Kind kind) {
     // The schedule is single-shot: a check skipped because another one or a window is still
     // busy would otherwise be the last one of the session.
-    if (kind == Kind::scheduled && (reply_ || showing_ || waitingUpdate_)) {
+    if (kind == Kind::scheduled && (reading_ || showing_ || waitingUpdate_)) {
         scheduleNextCheck(std::max(environment_.startDelayMs, retryAfterFailureMs));
     }
-    if (reply_) {
+    if (reading_) {
         // The user asked while a scheduled check runs: its result is shown to them.
         if (kind == Kind::userInitiated) {
             kind_ = kind;
@@ -132,47 +145,35 @@ void AppcastUpdater::begin(Kind kind) {
         emit checkFinished();
         return;
     }
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Lullwick/%1").arg(environment_.currentVersion));
-    // Qt would otherwise send the user's languages along.
-    request.setRawHeader("Accept-Language", "*");
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMs);
-    QNetworkReply* reply = environment_.network->get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (isAllowedAddress(target)) {
-            emit reply->redirectAllowed();
-        } else {
-            reply->setProperty("lullwickRefused", true);
-            reply->abort();
+    FeedRequest request;
+    request.address = address;
+    request.userAgent = QStringLiteral("Lullwick/%1").arg(environment_.currentVersion);
+    request.maximumBytes = maximumFeedBytes;
+    request.transferTimeoutMs = transferTimeoutMs;
+    request.mayFollow = &AppcastUpdater::isAllowedAddress;
+    reading_ = true;
+    QPointer<AppcastUpdater> self(this);
+    environment_.feedReader->read(request, [self](const FeedAnswer& answer) {
+        if (self) {
+            self->finishRead(answer);
         }
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumFeedBytes) {
-            reply->setProperty("lullwickRefused", true);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishReply(reply); });
 }
 
-void AppcastUpdater::finishReply(QNetworkReply* reply) {
-    reply->deleteLater();
-    reply_ = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->property("lullwickRefused").toBool()) {
+void AppcastUpdater::finishRead(const FeedAnswer& answer) {
+    reading_ = false;
+    switch (answer.outcome) {
+    case FeedAnswer::Outcome::refused:
         failed(tr("The update server sent an answer that Lullwick does not accept."));
-    } else if (status != 0 && (status < 200 || status > 299)) {
-        failed(tr("The update server answered with status %1.").arg(status));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        failed(tr("The update server could not be reached: %1").arg(reply->errorString()));
-    } else {
-        const auto items = AppcastFeed::parse(reply->readAll());
+        break;
+    case FeedAnswer::Outcome::failedStatus:
+        failed(tr("The update server answered with status %1.").arg(answer.status));
+        break;
+    case FeedAnswer::Outcome::unreachable:
+        failed(tr("The update server could not be reached: %1").arg(answer.error));
+        break;
+    case FeedAnswer::Outcome::read: {
+        const auto items = AppcastFeed::parse(answer.body);
         if (!items) {
             failed(items.error());
         } else {
@@ -195,6 +196,8 @@ void AppcastUpdater::finishReply(QNetworkReply* reply) {
                 endSession();
             }
         }
+        break;
+    }
     }
     emit checkFinished();
 }

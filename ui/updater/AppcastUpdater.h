@@ -2,17 +2,14 @@
 #pragma once
 
 #include "ui/updater/AppcastItem.h"
+#include "ui/updater/FeedReader.h"
 
 #include <QDateTime>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace lullwick {
 
@@ -30,7 +27,7 @@ public:
     struct Environment {
         DefaultsStore* defaults = nullptr;
         UpdateDialogs* dialogs = nullptr;
-        QNetworkAccessManager* network = nullptr;
+        FeedReader* feedReader = nullptr;
         QString currentVersion;
         /// Whether a Lullwick window has the focus, so that a window of the checker would not
         /// interrupt another program.
@@ -48,6 +45,10 @@ public:
     static inline const QString lastCheckKey = QStringLiteral("lastUpdateCheckTime");
     static constexpr qint64 checkIntervalSeconds = 24 * 60 * 60;
     static constexpr qint64 maximumFeedBytes = 2 * 1024 * 1024;
+
+    /// Plain HTTP only reaches this machine (a literal loopback address); everything else must
+    /// be HTTPS, without user information.
+    static bool isAllowedAddress(const QUrl& url);
 
     AppcastUpdater(Environment environment, UpdaterDelegate& delegate, QObject* parent = nullptr);
 
@@ -72,7 +73,7 @@ public:
 
     /// The end of the last check that read the feed; none before the first.
     std::optional<QDateTime> lastUpdateCheckDate() const;
-    bool isCheckRunning() const { return reply_ != nullptr; }
+    bool isCheckRunning() const { return reading_; }
     /// Milliseconds until the next scheduled check; none while checks are not automatic.
     std::optional<qint64> msUntilNextCheck() const;
 
@@ -84,7 +85,7 @@ private:
     enum class Kind { scheduled, userInitiated };
 
     void begin(Kind kind);
-    void finishReply(QNetworkReply* reply);
+    void finishRead(const FeedAnswer& answer);
     void found(const AppcastItem& item);
     void showUpdate(const AppcastItem& item);
     void failed(const QString& message);
@@ -94,7 +95,7 @@ private:
     Environment environment_;
     UpdaterDelegate& delegate_;
     QTimer schedule_;
-    QPointer<QNetworkReply> reply_;
+    bool reading_ = false;
     Kind kind_ = Kind::scheduled;
     /// An update the program was left to remind the user of.
     std::optional<AppcastItem> waitingUpdate_;

@@ -7,7 +7,10 @@ target_sources(ui PRIVATE
     updater/AppcastUpdater.cpp
     updater/AppcastUpdater.h
     updater/MessageBoxUpdateDialogs.cpp
+    updater/FeedReader.h
     updater/MessageBoxUpdateDialogs.h
+    updater/ModuleFeedReader.cpp
+    updater/ModuleFeedReader.h
     updater/SoftwareUpdater.cpp
     updater/SoftwareUpdater.h
     updater/UpdateDialogs.h
