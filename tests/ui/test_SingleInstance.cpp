@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -13,6 +14,22 @@
 #include <unistd.h>
 
 using lullwick::SingleInstance;
+
+namespace {
+
+// A later start that reached the first one, as far as that start can tell.
+bool reaches(const QString& path) {
+    SingleInstance start(path);
+    return start.claim() == SingleInstance::Role::secondary && start.problem().isEmpty();
+}
+
+qsizetype openDescriptors() {
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
+} // namespace
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -77,6 +94,146 @@ private slots:
         QVERIFY(stranger.waitForBytesWritten(2000));
         QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(asked.count(), 0);
+    }
+
+    // Whatever a peer sends or leaves unsent, the first one keeps answering later starts.
+    void aPeerThatDoesNotAskProperlyLeavesLaterStartsAnswered_data() {
+        QTest::addColumn<QByteArray>("sent");
+        // The peer keeps its end open after sending.
+        QTest::addColumn<bool>("peerStays");
+        // The first one ends the connection itself, having read all it takes.
+        QTest::addColumn<bool>("hungUp");
+        QTest::addColumn<int>("shows");
+        QTest::newRow("nothing, then gone") << QByteArray() << false << false << 0;
+        QTest::newRow("nothing, and stays") << QByteArray() << true << false << 0;
+        QTest::newRow("show without its newline, then gone")
+            << QByteArray("show") << false << false << 0;
+        QTest::newRow("a line longer than 64 bytes") << QByteArray(100, 'x') + "show\n"
+                                                     << true << true << 0;
+        QTest::newRow("show after another line")
+            << QByteArray("hello\nshow\n") << true << true << 0;
+        QTest::newRow("show twice") << QByteArray("show\nshow\n") << true << true << 1;
+        QTest::newRow("show, and stays") << QByteArray("show\n") << true << true << 1;
+    }
+    void aPeerThatDoesNotAskProperlyLeavesLaterStartsAnswered() {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, peerStays);
+        QFETCH(bool, hungUp);
+        QFETCH(int, shows);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        SingleInstance first(path);
+        QCOMPARE(first.claim(), SingleInstance::Role::primary);
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        QLocalSocket peer;
+        peer.connectToServer(path);
+        QVERIFY(peer.waitForConnected(2000));
+        if (!sent.isEmpty()) {
+            peer.write(sent);
+            QVERIFY(peer.waitForBytesWritten(2000));
+        }
+        if (!peerStays) {
+            peer.disconnectFromServer();
+        }
+        QVERIFY(reaches(path));
+        QTRY_COMPARE(asked.count(), shows + 1);
+        if (hungUp) {
+            QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(asked.count(), shows + 1);
+    }
+
+    void everyStartInARowIsAnswered() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        SingleInstance first(path);
+        QCOMPARE(first.claim(), SingleInstance::Role::primary);
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        // The second round comes after the first one took all of the first.
+        for (int round = 1; round <= 2; ++round) {
+            for (int start = 0; start < 3; ++start) {
+                QVERIFY(reaches(path));
+            }
+            QTRY_COMPARE(asked.count(), 3 * round);
+        }
+    }
+
+    // Whatever the umask, and the run's end removes the socket but leaves the lock file.
+    void theSocketIsTheUsersAloneAndGoesWithItsRun() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        const QByteArray name = QFile::encodeName(path);
+        {
+            SingleInstance first(path);
+            {
+                const mode_t before = ::umask(0);
+                const auto restore = qScopeGuard([before] { ::umask(before); });
+                QCOMPARE(first.claim(), SingleInstance::Role::primary);
+            }
+            struct stat info {};
+            QCOMPARE(::lstat(name.constData(), &info), 0);
+            QVERIFY(S_ISSOCK(info.st_mode));
+            QCOMPARE(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+        }
+        struct stat info {};
+        QCOMPARE(::lstat(name.constData(), &info), -1);
+        QVERIFY(QFileInfo(path + QStringLiteral(".lock")).isFile());
+    }
+
+    // The socket is not made at the path cut short, which would be another file.
+    void aPathTooLongForASocketLeavesTheFirstRunUnreachable() {
+        QTemporaryDir runtime;
+        const QString name(120, u'l');
+        const QString path = runtime.filePath(name);
+        SingleInstance first(path);
+        QCOMPARE(first.claim(), SingleInstance::Role::primary);
+        SingleInstance second(path);
+        QCOMPARE(second.claim(), SingleInstance::Role::secondary);
+        QVERIFY(second.problem().contains(QString::number(QCoreApplication::applicationPid())));
+        QCOMPARE(
+            QDir(runtime.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{name + QStringLiteral(".lock")});
+    }
+
+    // A connection's descriptor goes when the connection ends, and those still open go with
+    // the run.
+    void noDescriptorOutlivesItsConnection() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        // The first round only gets Qt to open the descriptors it keeps once it watches one.
+        for (int round = 0; round < 2; ++round) {
+            const qsizetype beforeRun = openDescriptors();
+            {
+                QLocalSocket idle;
+                auto first = std::make_unique<SingleInstance>(path);
+                QCOMPARE(first->claim(), SingleInstance::Role::primary);
+                QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
+                QVERIFY(reaches(path));
+                QTRY_COMPARE(asked.count(), 1);
+                const qsizetype listening = openDescriptors();
+                QLocalSocket stranger;
+                stranger.connectToServer(path);
+                QVERIFY(stranger.waitForConnected(2000));
+                stranger.write("quit\n");
+                QVERIFY(stranger.waitForBytesWritten(2000));
+                stranger.disconnectFromServer();
+                for (int start = 0; start < 3; ++start) {
+                    QVERIFY(reaches(path));
+                }
+                QTRY_COMPARE(asked.count(), 4);
+                QTRY_COMPARE(openDescriptors(), listening);
+                // Taken before the start after it, which is answered.
+                idle.connectToServer(path);
+                QVERIFY(idle.waitForConnected(2000));
+                QVERIFY(reaches(path));
+                QTRY_COMPARE(asked.count(), 5);
+            }
+            if (round == 1) {
+                QCOMPARE(openDescriptors(), beforeRun);
+            }
+        }
     }
 
     // A start that cannot reach the first one (its socket is not there yet, or a connect timed
