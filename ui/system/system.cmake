@@ -16,6 +16,7 @@ target_sources(ui PRIVATE
     system/InMemoryAppLauncher.h
     system/DesktopExec.cpp
     system/DesktopExec.h
+    system/FileDescriptor.h
     system/InMemoryLoginItemService.cpp
     system/InMemoryLoginItemService.h
     system/LoginItemService.h
