@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/system/SingleInstance.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace lullwick {
@@ -19,30 +22,55 @@ namespace {
 
 const QByteArray showMessage = QByteArrayLiteral("show\n");
 constexpr int connectTimeoutMs = 300;
+// A line longer than any a later start sends is not from one.
+constexpr qsizetype longestMessage = 64;
 
 // Only a process of the same user may talk to us, and we only talk to one.
-bool peerIsSameUser(const QLocalSocket& socket) {
-    const qintptr descriptor = socket.socketDescriptor();
-    if (descriptor < 0) {
-        return false;
-    }
+bool peerIsSameUser(int descriptor) {
     struct ucred credentials {};
     socklen_t length = sizeof(credentials);
-    if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) !=
-        0) {
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
         return false;
     }
     return credentials.uid == getuid();
 }
 
+// None for a path the kernel would not take as that file: one too long for the address would
+// be cut short, an empty one names a socket outside the file system that every user can
+// reach, and a NUL ends it early.
+std::optional<sockaddr_un> socketAddress(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || name.contains('\0') ||
+        static_cast<size_t>(name.size()) >= sizeof(address.sun_path)) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    return address;
+}
+
+const sockaddr* genericAddress(const sockaddr_un& address) {
+    return reinterpret_cast<const sockaddr*>(&address);
+}
+
 } // namespace
+
+struct SingleInstance::Connection {
+    FileDescriptor socket;
+    // After the socket, so that it goes first: it must not watch a closed descriptor.
+    std::unique_ptr<QSocketNotifier> notifier;
+    char received[longestMessage] = {};
+    qsizetype size = 0;
+};
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() {
+    connections_.clear();
     // The socket goes first, so a start that finds the lock free finds no socket left either.
-    delete server_;
+    stopListening();
     if (lockDescriptor_ >= 0) {
         ::close(lockDescriptor_);
     }
@@ -54,16 +82,24 @@ QString SingleInstance::defaultSocketPath() {
 }
 
 bool SingleInstance::askFirstToShowItself() const {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    // A socket on the local file system answers at once or not at all.
-    if (!socket.waitForConnected(connectTimeoutMs) || !peerIsSameUser(socket)) {
+    const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+    if (!address) {
         return false;
     }
-    socket.write(showMessage);
-    socket.waitForBytesWritten(connectTimeoutMs);
-    socket.disconnectFromServer();
-    return true;
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // A socket on the local file system answers at once or not at all, unless its backlog is
+    // full: then connect waits for room, up to the send timeout. A non-blocking connect could
+    // not wait for that, as poll finds an unconnected socket writable at once.
+    const timeval timeout{.tv_sec = 0, .tv_usec = connectTimeoutMs * 1000};
+    if (!socket.valid() ||
+        ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout)) != 0 ||
+        ::connect(socket.get(), genericAddress(*address), sizeof(*address)) != 0 ||
+        !peerIsSameUser(socket.get())) {
+        return false;
+    }
+    // A new socket's buffer holds the line; the first reads it once it takes the connection.
+    return ::send(socket.get(), showMessage.constData(), static_cast<size_t>(showMessage.size()),
+                  MSG_NOSIGNAL | MSG_DONTWAIT) == showMessage.size();
 }
 
 namespace {
@@ -148,37 +184,99 @@ SingleInstance::Role SingleInstance::claim(Listening listening) {
 }
 
 void SingleInstance::listen() {
-    if (lockDescriptor_ < 0 || server_ != nullptr) {
+    if (lockDescriptor_ < 0 || listener_.valid()) {
         return;
     }
-    // Nobody answered: what is left there is the socket of a run that ended.
-    QLocalServer::removeServer(socketPath_);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    server_->listen(socketPath_);
+    const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+    if (!address) {
+        return;
+    }
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    // Linux makes the socket file with the socket's own mode, so it is the user's alone from the
+    // moment it is there, whatever the umask.
+    if (!listener.valid() || ::fchmod(listener.get(), S_IRUSR | S_IWUSR) != 0) {
+        return;
+    }
+    // Nobody answered: what is left there is the socket of a run that ended. unlink removes a
+    // link itself, never what it points to.
+    ::unlink(address->sun_path);
+    if (::bind(listener.get(), genericAddress(*address), sizeof(*address)) != 0) {
+        return;
+    }
+    if (::listen(listener.get(), SOMAXCONN) != 0) {
+        ::unlink(address->sun_path);
+        return;
+    }
+    listener_ = std::move(listener);
+    listenerNotifier_ = std::make_unique<QSocketNotifier>(listener_.get(), QSocketNotifier::Read);
+    connect(listenerNotifier_.get(), &QSocketNotifier::activated, this,
+            &SingleInstance::acceptConnections);
+}
+
+void SingleInstance::stopListening() {
+    if (!listener_.valid()) {
+        return;
+    }
+    listenerNotifier_.reset();
+    listener_.reset();
+    // Only the holder of the lock binds there, so what is there is this process's socket.
+    ::unlink(QFile::encodeName(socketPath_).constData());
 }
 
 void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(*socket)) {
-            socket->abort();
+    for (;;) {
+        FileDescriptor socket(
+            ::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!socket.valid()) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors, say: the notifier would call again at once, for as long.
+                stopListening();
+            }
+            return;
+        }
+        if (!peerIsSameUser(socket.get())) {
             continue;
         }
-        auto readMessage = [this, socket] {
-            if (socket->canReadLine()) {
-                if (socket->readLine(64) == showMessage) {
-                    emit activationRequested();
-                }
-                socket->disconnectFromServer();
-            } else if (socket->bytesAvailable() > 64) {
-                socket->abort();
-            }
-        };
-        connect(socket, &QLocalSocket::readyRead, socket, readMessage);
-        readMessage();
+        auto& connection = *connections_.emplace_back(std::make_unique<Connection>());
+        connection.socket = std::move(socket);
+        connection.notifier =
+            std::make_unique<QSocketNotifier>(connection.socket.get(), QSocketNotifier::Read);
+        connect(connection.notifier.get(), &QSocketNotifier::activated, this,
+                [this, connection = &connection] { readMessage(*connection); });
+        // A start sends its line as it connects, so it is mostly there already.
+        readMessage(connection);
     }
+}
+
+void SingleInstance::readMessage(Connection& connection) {
+    const ssize_t n = ::recv(connection.socket.get(), connection.received + connection.size,
+                             sizeof(connection.received) - static_cast<size_t>(connection.size), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return;
+    }
+    bool asked = false;
+    if (n > 0) {
+        connection.size += n;
+        const QByteArrayView received(connection.received, connection.size);
+        const qsizetype end = received.indexOf('\n');
+        if (end < 0 && connection.size < longestMessage) {
+            // The rest of the line is on its way.
+            return;
+        }
+        asked = end >= 0 && received.first(end + 1) == showMessage;
+    }
+    // One line, the end, an error or a line too long: the connection has said all it will.
+    closeConnection(connection);
+    if (asked) {
+        emit activationRequested();
+    }
+}
+
+void SingleInstance::closeConnection(const Connection& connection) {
+    std::erase_if(connections_, [&](const auto& held) { return held.get() == &connection; });
 }
 
 } // namespace lullwick

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/system/FileDescriptor.h"
+
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace lullwick {
 
@@ -57,12 +61,20 @@ signals:
     void activationRequested();
 
 private:
+    /// A later start's connection, until its one line is read.
+    struct Connection;
+
     void acceptConnections();
+    void readMessage(Connection& connection);
+    void closeConnection(const Connection& connection);
+    void stopListening();
     bool askFirstToShowItself() const;
 
     QString socketPath_;
     QString problem_;
-    QLocalServer* server_ = nullptr;
+    FileDescriptor listener_;
+    std::unique_ptr<QSocketNotifier> listenerNotifier_;
+    std::vector<std::unique_ptr<Connection>> connections_;
     /// The lock file, locked by the primary until it ends.
     int lockDescriptor_ = -1;
 };
