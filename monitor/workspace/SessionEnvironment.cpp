@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SessionEnvironment.h"
 
-#include <QProcessEnvironment>
+#include <QtGlobal>
 
 namespace lullwick {
 
 SessionEnvironment SessionEnvironment::fromProcess() {
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Read one by one: a copy of the whole environment would cost the start more than these.
     SessionEnvironment session;
-    session.waylandDisplay = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
-    session.x11Display = environment.value(QStringLiteral("DISPLAY"));
-    session.sessionType = environment.value(QStringLiteral("XDG_SESSION_TYPE"));
+    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    session.x11Display = qEnvironmentVariable("DISPLAY");
+    session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     session.currentDesktops =
-        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
-    session.swaySocket = environment.value(QStringLiteral("SWAYSOCK"));
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    session.swaySocket = qEnvironmentVariable("SWAYSOCK");
     return session;
 }
 

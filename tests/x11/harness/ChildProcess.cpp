@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,20 +18,26 @@ namespace lullwick::test {
 
 namespace {
 
+// A later entry replaces an earlier one of the same name, as a process reads only one of them.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
     std::vector<std::string> result;
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    const auto put = [&](const std::string& entry) {
+        const std::string name = nameOf(entry);
+        const auto same = std::find_if(result.begin(), result.end(),
+                                       [&](const std::string& e) { return nameOf(e) == name; });
+        if (same != result.end()) {
+            *same = entry;
+        } else {
+            result.push_back(entry);
+        }
+    };
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        const std::string name = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const std::string& e : extra) {
-            replaced |= e.substr(0, e.find('=')) == name;
-        }
-        if (!replaced) {
-            result.push_back(text);
-        }
+        result.emplace_back(*entry);
     }
-    result.insert(result.end(), extra.begin(), extra.end());
+    for (const std::string& entry : extra) {
+        put(entry);
+    }
     return result;
 }
 
