@@ -99,6 +99,9 @@ void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
 void InstanceModel::apply(Reports& reports) {
     windowIndex_.clear();
     windowIndex_.reserve(windows_.size());
+    // A desktop's first read brings every window at once; its tables grow once, not stepwise.
+    windowBorn_.reserve(windows_.size());
+    instancesByKey_.reserve(windows_.size());
     QSet<quint64> clientsSeen;
     for (qsizetype i = 0; i < windows_.size(); ++i) {
         InstanceWindow& window = windows_[i];
