@@ -914,15 +914,17 @@ bool X11Workspace::isThisMachine(const QString& host) const {
 }
 
 void X11Workspace::resolveOwner(X11WindowRecord& record) {
+    const bool named = record.clientMachine.has_value();
+    const bool local = named && isThisMachine(*record.clientMachine);
     qint32 pid = -1;
     if (hasXRes_) {
         pid = record.ownerPid;
-    } else if (record.clientMachine && isThisMachine(*record.clientMachine)) {
+    } else if (local) {
         pid = record.netWmPid;
     }
     // A window from another machine reaches us through a local proxy (ssh), whose PID the
     // server reports; that process is not the app.
-    if (record.clientMachine && !isThisMachine(*record.clientMachine)) {
+    if (named && !local) {
         pid = -1;
     }
     // A client whose process ended (it left its connection to a child) keeps no process, even
