@@ -71,9 +71,6 @@ SingleInstance::~SingleInstance() {
     connections_.clear();
     // The socket goes first, so a start that finds the lock free finds no socket left either.
     stopListening();
-    if (lockDescriptor_ >= 0) {
-        ::close(lockDescriptor_);
-    }
 }
 
 QString SingleInstance::defaultSocketPath() {
@@ -126,9 +123,9 @@ SingleInstance::Role SingleInstance::claim(Listening listening) {
     const QByteArray name = QFile::encodeName(lockPath);
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Never through a link; a pipe put there must not block the start.
-        const int descriptor =
-            ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (descriptor < 0) {
+        FileDescriptor descriptor(
+            ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!descriptor.valid()) {
             // A link there is removed, never followed, and the lock made anew.
             struct stat info {};
             if (attempt == 0 && ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
@@ -138,21 +135,19 @@ SingleInstance::Role SingleInstance::claim(Listening listening) {
             break;
         }
         struct stat info {};
-        if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(descriptor);
+        if (::fstat(descriptor.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
             break;
         }
         // The kernel holds the lock until the process ends, however it ends: a lock file
         // left by a run that ended is free, whatever it holds.
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0) {
             if (askFirstToShowItself()) {
                 // A run from before this lock existed still listens.
-                ::close(descriptor);
                 return Role::secondary;
             }
             // Without it only a later start's message lacks the process ID.
-            (void)nameHolder(descriptor);
-            lockDescriptor_ = descriptor;
+            (void)nameHolder(descriptor.get());
+            lock_ = std::move(descriptor);
             if (listening == Listening::atClaim) {
                 listen();
             }
@@ -160,11 +155,10 @@ SingleInstance::Role SingleInstance::claim(Listening listening) {
         }
         if (errno != EWOULDBLOCK) {
             // A file system without locks: no claim can be made there.
-            ::close(descriptor);
             break;
         }
-        const qint64 holder = holderOf(descriptor);
-        ::close(descriptor);
+        const qint64 holder = holderOf(descriptor.get());
+        descriptor.reset();
         if (askFirstToShowItself()) {
             return Role::secondary;
         }
@@ -184,7 +178,7 @@ SingleInstance::Role SingleInstance::claim(Listening listening) {
 }
 
 void SingleInstance::listen() {
-    if (lockDescriptor_ < 0 || listener_.valid()) {
+    if (!lock_.valid() || listener_.valid()) {
         return;
     }
     const std::optional<sockaddr_un> address = socketAddress(socketPath_);

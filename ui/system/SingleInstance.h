@@ -75,8 +75,8 @@ private:
     FileDescriptor listener_;
     std::unique_ptr<QSocketNotifier> listenerNotifier_;
     std::vector<std::unique_ptr<Connection>> connections_;
-    /// The lock file, locked by the primary until it ends.
-    int lockDescriptor_ = -1;
+    /// The lock file, locked by the primary until it ends; closed after the socket went.
+    FileDescriptor lock_;
 };
 
 } // namespace lullwick
