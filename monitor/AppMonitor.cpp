@@ -128,20 +128,29 @@ void AppMonitor::tick() {
     // pointers keep each control block, so no other app can come to look like one seen.
     const bool clockAsLeft = idleClock_.generation() == seenGeneration_;
     std::vector<std::weak_ptr<RunningApplication>> seenApps;
-    std::vector<Instant> seenIdleSince;
     seenApps.reserve(identified.size());
-    seenIdleSince.reserve(identified.size());
     for (std::size_t row = 0; row < identified.size(); ++row) {
         const auto& [identifier, app] = identified[row];
-        const bool seenHere = clockAsLeft && row < seenApps_.size() &&
+        const bool seenHere = clockAsLeft && row < seenApps_.size() && row < seenStates_.size() &&
                               !seenApps_[row].owner_before(*app) &&
                               !app->owner_before(seenApps_[row]);
-        // Seen only now, after the restart and the sound's ends above: a new app's unused time
-        // starts at `now_` either way, and one look finds it.
-        Instant idleSince =
-            seenHere ? seenIdleSince_[row] : idleClock_.sawRunning(identifier, now_);
         // Sound keeps an app in use as being in front does: its idle time does not grow.
         const bool sounding = !audioUse_.empty() && audioUse_.count(std::string(identifier)) != 0;
+        if (seenHere) {
+            // An instance keeps its ID, so the row's copy of it is still right.
+            RunningAppState& state = states.emplace_back(std::move(seenStates_[row]));
+            seenApps.push_back(std::move(seenApps_[row]));
+            if (sounding) {
+                idleClock_.becameInactive(identifier, now_);
+                state.idleSince = now_;
+            }
+            state.isActive = (*app)->isActive() || sounding;
+            state.isHidden = (*app)->isHidden();
+            continue;
+        }
+        // Seen only now, after the restart and the sound's ends above: a new app's unused time
+        // starts at `now_` either way, and one look finds it.
+        Instant idleSince = idleClock_.sawRunning(identifier, now_);
         if (sounding) {
             idleClock_.becameInactive(identifier, now_);
             idleSince = now_;
@@ -149,15 +158,13 @@ void AppMonitor::tick() {
         states.push_back(RunningAppState{std::string(identifier), (*app)->isActive() || sounding,
                                          (*app)->isHidden(), idleSince});
         seenApps.emplace_back(*app);
-        seenIdleSince.push_back(idleSince);
     }
-    seenApps_ = std::move(seenApps);
-    seenIdleSince_ = std::move(seenIdleSince);
-    seenGeneration_ = idleClock_.generation();
-
     const std::vector<RizuAction> actions =
         IdlePlanner::actions(preferences_.rules(), preferences_.otherApps(), states, now_, active,
                              preferences_.pausedUntil(), ownBundleIdentifier_);
+    seenApps_ = std::move(seenApps);
+    seenStates_ = std::move(states);
+    seenGeneration_ = idleClock_.generation();
     if (!actions.empty()) {
         QList<RunningApplicationPtr> regularApps;
         for (const auto& [identifier, app] : identified) {

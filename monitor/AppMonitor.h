@@ -13,6 +13,7 @@
 #include "core/Instant.h"
 #include "core/RizuAction.h"
 #include "core/RizuLogEntry.h"
+#include "core/RunningAppState.h"
 #endif
 
 #include <cstddef>
@@ -119,9 +120,10 @@ private:
     const Clock& wallClock_;
     Scheduler& scheduler_;
     IdleClock idleClock_;
-    // The last tick's rows and their idle starts, as of the idle clock's `seenGeneration_`.
+    // The last tick's rows, as of the idle clock's `seenGeneration_`: the apps, and the states
+    // the planner saw, whose identifiers a row seen again takes over instead of copying.
     std::vector<std::weak_ptr<RunningApplication>> seenApps_;
-    std::vector<Instant> seenIdleSince_;
+    std::vector<RunningAppState> seenStates_;
     std::uint64_t seenGeneration_ = 0;
     bool wasTidying_ = true;
     std::set<std::string> knownRunning_;

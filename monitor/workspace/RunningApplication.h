@@ -24,7 +24,8 @@ public:
     /// The app ID; none when it has none, and such an app is skipped everywhere.
     virtual std::optional<QString> bundleIdentifier() const = 0;
     /// The same ID in UTF-8, as the engine keys apps, valid while the object lives. Every tick
-    /// reads it for every app, so it is kept rather than converted each time.
+    /// reads it for every app, so it is kept rather than converted each time. Neither form
+    /// changes while the object lives.
     virtual std::optional<std::string_view> bundleIdentifierUtf8() const = 0;
     /// The display name; none when it has none (callers use the bundle identifier).
     virtual std::optional<QString> localizedName() const = 0;

@@ -416,6 +416,18 @@ TEST_F(AppMonitorTest, NoRequestGoesToAnAppInFrontToLullwickOrToAnotherApp) {
     EXPECT_EQ(monitor->clock().idleSince("Nameless", Instant{0}), Instant{0});
 }
 
+// Nothing was in front before, so nothing left the front: only the tick can see the change.
+TEST_F(AppMonitorTest, AnAppSeenInTheBackThatComesToTheFrontIsLeftAlone) {
+    rules({AppRule("org.x.Term", "Term", Action::quit, 5)});
+    App term = launch(QStringLiteral("org.x.Term"));
+    start_();
+    at(120);
+    workspace.activate(term);
+    at(3600);
+    EXPECT_EQ(term->terminateRequests(), 0);
+    EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(AppMonitorTest, IdleTimeRunsFromTheMomentTheAppLeftTheFront) {
     rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
     App viewer = launch(QStringLiteral("org.x.Viewer"));
