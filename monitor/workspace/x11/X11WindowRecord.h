@@ -54,15 +54,9 @@ struct X11WindowRecord {
     /// may predate.
     quint32 setSinceNames = 0;
 
-    /// -1 when unknown or when its process ended.
+    /// -1 when unknown or when its process ended. What named it and its app is read once and
+    /// not kept: thousands of windows would hold it for nothing.
     qint32 processIdentifier = -1;
-    QString wmClass;
-    QString wmInstance;
-    QString gtkApplicationId;
-    QString kdeDesktopFile;
-    std::optional<QString> clientMachine;
-    qint32 netWmPid = -1;
-    qint32 ownerPid = -1;
 
     bool normalType = true;
     bool skipTaskbar = false;

@@ -787,15 +787,25 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
             const int instanceLength = static_cast<int>(strnlen(data, length));
             wmInstance = fromLatin1Buffer(data, instanceLength);
             if (instanceLength + 1 < length) {
-                wmClass = fromLatin1Buffer(data + instanceLength + 1, length - instanceLength - 1);
+                const char* classData = data + instanceLength + 1;
+                const int classLength = length - instanceLength - 1;
+                // Often the same name twice: one copy serves both.
+                const bool same = strnlen(classData, classLength) == std::size_t(instanceLength) &&
+                                  std::memcmp(classData, data, instanceLength) == 0;
+                wmClass = same ? wmInstance : fromLatin1Buffer(classData, classLength);
             }
         }
         const xcb_get_property_reply_t* machineReply = reply(read.machine);
         if (machineReply != nullptr && machineReply->type != XCB_NONE &&
             machineReply->format == 8) {
-            machine =
-                fromLatin1Buffer(static_cast<const char*>(xcb_get_property_value(machineReply)),
-                                 xcb_get_property_value_length(machineReply));
+            const auto* data = static_cast<const char*>(xcb_get_property_value(machineReply));
+            const int length = xcb_get_property_value_length(machineReply);
+            // Nearly every window names the same machine; it is kept once, not per window.
+            const QLatin1StringView name(data, strnlen(data, length));
+            if (name != lastMachine_) {
+                lastMachine_ = name;
+            }
+            machine = lastMachine_;
         }
         gtkId = utf8String(reply(read.gtkId));
         kdeId = utf8String(reply(read.kdeId));
@@ -830,15 +840,13 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
         record.transientFor = transientFor;
     }
     if ((parts & X11WindowRecord::Identity) != 0) {
-        record.wmClass = wmClass;
-        record.wmInstance = wmInstance;
-        record.gtkApplicationId = gtkId.trimmed();
-        record.kdeDesktopFile = kdeId.trimmed();
-        record.clientMachine = machine;
-        record.netWmPid = netWmPid;
-        record.ownerPid = owners.value(record.client, -1);
-        resolveOwner(record);
-        resolveIdentity(record);
+        resolveOwner(record, machine, netWmPid, owners.value(record.client, -1));
+        AppIdentity::Clues clues;
+        clues.gtkApplicationId = gtkId.trimmed();
+        clues.kdeDesktopFile = kdeId.trimmed();
+        clues.wmClass = std::move(wmClass);
+        clues.wmInstance = std::move(wmInstance);
+        resolveIdentity(record, std::move(clues));
         record.known = true;
     }
     modelDirty_ = true;
@@ -913,14 +921,15 @@ bool X11Workspace::isThisMachine(const QString& host) const {
            shortHost.compare(shortOwn, Qt::CaseInsensitive) == 0;
 }
 
-void X11Workspace::resolveOwner(X11WindowRecord& record) {
-    const bool named = record.clientMachine.has_value();
-    const bool local = named && isThisMachine(*record.clientMachine);
+void X11Workspace::resolveOwner(X11WindowRecord& record, const std::optional<QString>& machine,
+                                qint32 netWmPid, qint32 ownerPid) {
+    const bool named = machine.has_value();
+    const bool local = named && isThisMachine(*machine);
     qint32 pid = -1;
     if (hasXRes_) {
-        pid = record.ownerPid;
+        pid = ownerPid;
     } else if (local) {
-        pid = record.netWmPid;
+        pid = netWmPid;
     }
     // A window from another machine reaches us through a local proxy (ssh), whose PID the
     // server reports; that process is not the app.
@@ -932,12 +941,7 @@ void X11Workspace::resolveOwner(X11WindowRecord& record) {
     record.processIdentifier = model_.adoptProcess(pid, record.client);
 }
 
-void X11Workspace::resolveIdentity(X11WindowRecord& record) {
-    AppIdentity::Clues clues;
-    clues.gtkApplicationId = record.gtkApplicationId;
-    clues.kdeDesktopFile = record.kdeDesktopFile;
-    clues.wmClass = record.wmClass;
-    clues.wmInstance = record.wmInstance;
+void X11Workspace::resolveIdentity(X11WindowRecord& record, AppIdentity::Clues clues) {
     clues.ownProcess = record.processIdentifier > 0 && record.processIdentifier == ownProcess_;
     if (record.processIdentifier > 0 && clues.gtkApplicationId.isEmpty() &&
         clues.kdeDesktopFile.isEmpty()) {

@@ -3,6 +3,7 @@
 
 #include "X11WindowRecord.h"
 #include "XcbRequest.h"
+#include "monitor/workspace/AppIdentity.h"
 #include "monitor/workspace/DesktopEntryCatalog.h"
 #include "monitor/workspace/InstanceModel.h"
 #include "monitor/workspace/WindowActions.h"
@@ -89,8 +90,11 @@ private:
     void applyPropertyNames(WindowRead& read);
     /// The property bit of `atom` among those read (see X11WindowRecord::Property); 0 for others.
     quint32 propertyOf(xcb_atom_t atom) const;
-    void resolveOwner(X11WindowRecord& record);
-    void resolveIdentity(X11WindowRecord& record);
+    /// The process of the window's client, from the server's answer (`ownerPid`) or the
+    /// window's own word (`netWmPid`), and the machine it names.
+    void resolveOwner(X11WindowRecord& record, const std::optional<QString>& machine,
+                      qint32 netWmPid, qint32 ownerPid);
+    void resolveIdentity(X11WindowRecord& record, AppIdentity::Clues clues);
     bool isThisMachine(const QString& host) const;
     void applyModel();
     void onProcessEnded(qint32 processIdentifier);
@@ -108,6 +112,7 @@ private:
     std::optional<QString> ownBundleIdentifier_;
     qint32 ownProcess_;
     QString hostName_;
+    QString lastMachine_;
 
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
