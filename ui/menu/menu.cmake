@@ -32,8 +32,11 @@ add_custom_command(OUTPUT ${renditionFiles}
                            ${renditionSources}
                    DEPENDS lullwick-menubar-renditions ${renditionSources}
                    COMMENT "Drawing the tray item's pictures")
+# Kept as drawn: the icon is shown at every start, and unpacking its pictures cost more than
+# reading them from the program's pages.
 add_custom_command(OUTPUT ${renditions}/menubar_rcc.cpp
-                   COMMAND Qt6::rcc --name lullwick_menubar --output ${renditions}/menubar_rcc.cpp
+                   COMMAND Qt6::rcc --name lullwick_menubar --no-compress
+                           --output ${renditions}/menubar_rcc.cpp
                            ${renditions}/menubar.qrc
                    DEPENDS ${renditionFiles} ${renditions}/menubar.qrc)
 set_source_files_properties(${renditions}/menubar_rcc.cpp PROPERTIES SKIP_AUTOGEN ON)
