@@ -5,7 +5,8 @@
 // CPU time and wake-ups (times a thread waited and was woken) are read from /proc; "ratio"
 // columns are Lullwick's figure over the floor's. Both see 200 installed apps.
 //
-// LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set).
+// LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set), and
+// LULLWICK_BENCH_ROUNDS how many times it is run (3 unless set).
 
 #include "BenchDesktop.h"
 #include "TrayDesktop.h"
@@ -142,24 +143,52 @@ void BM_WindowOpenAndClose(benchmark::State& state) {
 BENCHMARK(BM_WindowOpenAndClose)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // From exec until a minute later, with 2,000 windows of distinct apps open; both programs
-// start at once on a first run.
+// start at once on a first run. One start's CPU time varies by a fifth from run to run on a
+// shared machine, the loader's share most, so the minute is run several times: each figure is
+// the middle one of its runs, with the lowest and highest ratio beside them.
+double middle(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_FirstMinuteBeside2000Windows(benchmark::State& state) {
     const char* configured = std::getenv("LULLWICK_BENCH_MINUTE");
     const int seconds = configured != nullptr ? std::max(1, std::atoi(configured)) : 60;
+    const char* configuredRounds = std::getenv("LULLWICK_BENCH_ROUNDS");
+    const int rounds = configuredRounds != nullptr ? std::max(1, std::atoi(configuredRounds)) : 3;
     growCrowdTo(2000);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto floor = desktop().launch({LULLWICK_TRAY_FLOOR}, desktop().freshHome());
-        auto lullwick = desktop().launch({LULLWICK_BINARY}, desktop().freshHome());
-        std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
-        const ProcessUse l = ProcessUse::of(lullwick->pid());
-        const ProcessUse f = ProcessUse::of(floor->pid());
-        state.SetIterationTime(l.cpu);
-        report(state, "lullwick", l, f, 1);
-        state.counters["lullwick_wakeups_per_s"] = static_cast<double>(l.wakeups) / seconds;
-        state.counters["floor_wakeups_per_s"] = static_cast<double>(f.wakeups) / seconds;
-        lullwick->stop();
-        floor->stop();
+        std::vector<double> lullwickCpu;
+        std::vector<double> floorCpu;
+        std::vector<double> ratios;
+        std::vector<double> lullwickWakeups;
+        std::vector<double> floorWakeups;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            auto floor = desktop().launch({LULLWICK_TRAY_FLOOR}, desktop().freshHome());
+            auto lullwick = desktop().launch({LULLWICK_BINARY}, desktop().freshHome());
+            std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
+            const ProcessUse l = ProcessUse::of(lullwick->pid());
+            const ProcessUse f = ProcessUse::of(floor->pid());
+            lullwick->stop();
+            floor->stop();
+            lullwickCpu.push_back(l.cpu);
+            floorCpu.push_back(f.cpu);
+            ratios.push_back(f.cpu > 0 ? l.cpu / f.cpu : 0);
+            lullwickWakeups.push_back(static_cast<double>(l.wakeups));
+            floorWakeups.push_back(static_cast<double>(f.wakeups));
+        }
+        state.SetIterationTime(middle(lullwickCpu));
+        state.counters["lullwick_cpu_ms"] = middle(lullwickCpu) * 1000;
+        state.counters["floor_cpu_ms"] = middle(floorCpu) * 1000;
+        state.counters["cpu_ratio"] = middle(ratios);
+        state.counters["cpu_ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["cpu_ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
+        const double l = middle(lullwickWakeups);
+        const double f = middle(floorWakeups);
+        state.counters["lullwick_wakeups_per_s"] = l / seconds;
+        state.counters["floor_wakeups_per_s"] = f / seconds;
+        state.counters["wakeup_ratio"] = f > 0 ? l / f : 0;
     }
 }
 BENCHMARK(BM_FirstMinuteBeside2000Windows)
