@@ -191,21 +191,42 @@ void AppMonitor::appDidTerminate(const RunningApplicationPtr& app) {
     const std::optional<std::string> identifier = identifierOf(app);
     // An app often runs as several processes: while one of them lives on (it refused, or asks
     // about unsaved work) the app has not quit, and the check must still see it running.
-    if (identifier && runningBundleIdentifiers().count(*identifier) == 0) {
+    if (identifier && !isRunning(*identifier)) {
         idleClock_.forget(*identifier);
         log_.appTerminated(*identifier);
     }
 }
 
 void AppMonitor::refreshRunning() {
-    std::set<std::string> current = runningBundleIdentifiers();
-    for (const std::string& identifier : knownRunning_) {
-        if (current.count(identifier) == 0) {
-            idleClock_.forget(identifier);
-            log_.appTerminated(identifier);
+    // The views live as long as `listed`, which holds the apps: thousands of IDs are looked
+    // up, not copied, and only a new one is kept.
+    const QList<RunningApplicationPtr> listed = workspace_.runningApplications();
+    std::unordered_set<std::string_view> current;
+    current.reserve(static_cast<std::size_t>(listed.size()));
+    for (const RunningApplicationPtr& app : listed) {
+        if (app && !app->isTerminated()) {
+            if (const std::optional<std::string_view> identifier = identifierViewOf(app)) {
+                current.insert(*identifier);
+            }
         }
     }
-    knownRunning_ = std::move(current);
+    std::vector<std::string> gone;
+    for (auto it = knownRunning_.begin(); it != knownRunning_.end();) {
+        if (current.count(*it) == 0) {
+            gone.push_back(std::move(knownRunning_.extract(it++).value()));
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string_view identifier : current) {
+        if (knownRunning_.find(identifier) == knownRunning_.end()) {
+            knownRunning_.emplace(identifier);
+        }
+    }
+    for (const std::string& identifier : gone) {
+        idleClock_.forget(identifier);
+        log_.appTerminated(identifier);
+    }
 }
 
 void AppMonitor::refreshAudio() {
@@ -254,8 +275,17 @@ AudioUse AppMonitor::audioUse(const std::string& bundleIdentifier) const {
     return found != audioUse_.end() ? found->second : AudioUse{};
 }
 
-std::set<std::string> AppMonitor::runningBundleIdentifiers() const {
-    std::set<std::string> identifiers;
+bool AppMonitor::isRunning(std::string_view bundleIdentifier) const {
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated() && identifierViewOf(app) == bundleIdentifier) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::set<std::string, std::less<>> AppMonitor::runningBundleIdentifiers() const {
+    std::set<std::string, std::less<>> identifiers;
     for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
         if (app && !app->isTerminated()) {
             if (std::optional<std::string> identifier = identifierOf(app)) {

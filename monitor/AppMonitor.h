@@ -18,11 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lullwick {
@@ -63,7 +65,7 @@ public:
     /// One line on the latest action taken; none until the first.
     const std::optional<QString>& lastAction() const { return lastAction_; }
     const IdleClock& clock() const { return idleClock_; }
-    const std::set<std::string>& knownRunning() const { return knownRunning_; }
+    const std::set<std::string, std::less<>>& knownRunning() const { return knownRunning_; }
     const std::optional<std::string>& ownBundleIdentifier() const { return ownBundleIdentifier_; }
     /// What the app is doing with sound that keeps it in use; nothing when it is silent, the
     /// preference is off or there is no sound server.
@@ -83,7 +85,8 @@ public:
     void refreshAudio();
 
     /// The app IDs of every listed app that is running, whatever its kind.
-    std::set<std::string> runningBundleIdentifiers() const;
+    std::set<std::string, std::less<>> runningBundleIdentifiers() const;
+    bool isRunning(std::string_view bundleIdentifier) const;
 
     /// Acts on one due action over the tick's regular apps: requests, logs, schedules the check.
     void perform(const RizuAction& action, const QList<RunningApplicationPtr>& regularApps);
@@ -126,7 +129,7 @@ private:
     std::vector<RunningAppState> seenStates_;
     std::uint64_t seenGeneration_ = 0;
     bool wasTidying_ = true;
-    std::set<std::string> knownRunning_;
+    std::set<std::string, std::less<>> knownRunning_;
     std::optional<std::string> ownBundleIdentifier_;
     qint64 ownProcessIdentifier_ = 0;
     AudioActivity* audio_ = nullptr;

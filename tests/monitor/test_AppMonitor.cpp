@@ -449,7 +449,7 @@ TEST_F(AppMonitorTest, AnAppWhoseEndWasNotReportedIsFoundByTheRunningList) {
     start_();
     at(300);
     ASSERT_EQ(entries()[0].outcome, RizuOutcome::pending());
-    EXPECT_EQ(monitor->knownRunning(), (std::set<std::string>{"org.x.Editor"}));
+    EXPECT_EQ(monitor->knownRunning(), (std::set<std::string, std::less<>>{"org.x.Editor"}));
 
     at(305);
     workspace.endWithoutReport(editor);
@@ -464,6 +464,22 @@ TEST_F(AppMonitorTest, AnAppWhoseEndWasNotReportedIsFoundByTheRunningList) {
     monitor->appDidTerminate(editor);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(log->log().freed.bytes, 70U);
+}
+
+TEST_F(AppMonitorTest, AnAppLaunchedLaterIsKnownAndItsUnreportedEndIsFound) {
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    start_();
+    App editor = launch(QStringLiteral("org.x.Editor"));
+    scheduler.runPosted();
+    EXPECT_EQ(monitor->knownRunning(),
+              (std::set<std::string, std::less<>>{"org.x.Editor", "org.x.Viewer"}));
+    at(60);
+    ASSERT_NE(monitor->clock().idleSince("org.x.Editor", Instant{0}), Instant{0});
+
+    workspace.endWithoutReport(editor);
+    scheduler.runPosted();
+    EXPECT_EQ(monitor->knownRunning(), (std::set<std::string, std::less<>>{"org.x.Viewer"}));
+    EXPECT_EQ(monitor->clock().idleSince("org.x.Editor", Instant{0}), Instant{0});
 }
 
 TEST_F(AppMonitorTest, AnAppStartedAgainCountsFromItsFirstTick) {
