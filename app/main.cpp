@@ -1,4 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/audio/PulseAudioActivity.h"
+#include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningApps.h"
+#include "monitor/time/QtScheduler.h"
+#include "monitor/time/SystemCalendar.h"
+#include "monitor/time/SystemClock.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalogWatcher.h"
+#include "monitor/workspace/choice/WorkspaceFactory.h"
+#include "monitor/workspace/session/LateWorkspace.h"
+#include "monitor/workspace/session/SessionEnvironment.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -6,19 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <monitor/AppMonitor.h>
-#include <monitor/Preferences.h>
-#include <monitor/QtScheduler.h>
-#include <monitor/RunningApps.h>
-#include <monitor/SystemCalendar.h>
-#include <monitor/SystemClock.h>
-#include <monitor/audio/PulseAudioActivity.h>
-#include <monitor/defaults/QSettingsDefaultsStore.h>
-#include <monitor/workspace/DesktopEntryCatalog.h>
-#include <monitor/workspace/DesktopEntryCatalogWatcher.h>
-#include <monitor/workspace/LateWorkspace.h>
-#include <monitor/workspace/SessionEnvironment.h>
-#include <monitor/workspace/WorkspaceFactory.h>
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LateAudioActivity.h>

@@ -2,8 +2,8 @@
 // Reading the installed apps: 3,000 desktop files as distributions ship them (a name and a
 // comment in 16 languages, an action), all read, or only the few the default rules ask about.
 
-#include "monitor/RunningApps.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/engine/RunningApps.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 
 #include <QDir>
 #include <QFile>

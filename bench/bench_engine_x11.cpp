@@ -5,11 +5,11 @@
 #include "BenchDesktop.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualScheduler.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/testing/VirtualScheduler.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // window changes costs.
 
 #include "KwinDesktop.h"
-#include "monitor/workspace/BusNameOwners.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 #include "monitor/workspace/kde/KdeToplevelSource.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/workspace/ProcessReader.h"
+#include "monitor/workspace/process/ProcessReader.h"
 
 #include <QFile>
 #include <QSet>

@@ -5,13 +5,13 @@
 // 500 ticks stay within the 720 minutes of the rule for other apps, so nothing is acted on.
 
 #include "TabsFixture.h"
+#include "monitor/engine/AppChooser.h"
 
 #include <QApplication>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
-#include <monitor/AppChooser.h>
 #include <ui/apps/RulesView.h>
 #include <ui/log/LogView.h>
 #include <ui/running/UnruledAppsView.h>

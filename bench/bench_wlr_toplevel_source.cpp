@@ -3,8 +3,8 @@
 // window changes costs in CPU, and that a tick's read of the apps over it sends nothing.
 
 #include "TestSway.h"
-#include "monitor/workspace/BusNameOwners.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 #include "monitor/workspace/wlr/WlrToplevelSource.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shared app-ID rules and the reads of a toplevel workspace.
-#include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/toplevel/InMemoryToplevelSource.h"
+#include "monitor/testing/InMemoryToplevelSource.h"
+#include "monitor/workspace/model/AppIdentity.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@ if(TARGET lullwick_x11_harness)
     # The desktop of 50 fixture apps that the X11 benchmarks share.
     add_library(bench_desktop STATIC ${CMAKE_CURRENT_LIST_DIR}/BenchDesktop.cpp)
     target_include_directories(bench_desktop PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(bench_desktop PUBLIC monitor lullwick_x11_harness benchmark::benchmark)
+    target_link_libraries(bench_desktop PUBLIC monitor_testing lullwick_x11_harness benchmark::benchmark)
     set_target_properties(bench_desktop PROPERTIES AUTOMOC OFF)
 
     add_executable(bench_x11_workspace ${CMAKE_CURRENT_LIST_DIR}/bench_x11_workspace.cpp)

@@ -4,7 +4,7 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/AppMonitor.cpp" line="+280"/>
+        <location filename="../monitor/engine/AppMonitor.cpp" line="+347"/>
         <source>Would have hidden %1</source>
         <translation>%1 wäre ausgeblendet worden</translation>
     </message>
@@ -305,12 +305,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 ist keine Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Lullwick keeps its settings in memory until it quits and leaves the file as it is.</source>
         <translation>Lullwick behält seine Einstellungen bis zum Beenden im Speicher und lässt die Datei, wie sie ist.</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+66"/>
         <source>Settings could not be saved: the settings file has no place for &quot;%1&quot;.</source>
         <translation>Die Einstellungen konnten nicht gesichert werden: Die Einstellungsdatei hat keinen Platz für „%1“.</translation>
     </message>
@@ -937,22 +937,22 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::AppcastUpdater</name>
     <message>
-        <location filename="../ui/updater/AppcastUpdater.cpp" line="+131"/>
+        <location filename="../ui/updater/AppcastUpdater.cpp" line="+144"/>
         <source>The update feed address is not a secure (HTTPS) address.</source>
         <translation>Die Adresse der Update-Quelle ist keine sichere (HTTPS-)Adresse.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+23"/>
         <source>The update server sent an answer that Lullwick does not accept.</source>
         <translation>Der Update-Server hat eine Antwort geschickt, die Lullwick nicht annimmt.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>The update server answered with status %1.</source>
         <translation>Der Update-Server hat mit Status %1 geantwortet.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>The update server could not be reached: %1</source>
         <translation>Der Update-Server war nicht erreichbar: %1</translation>
     </message>
@@ -1481,7 +1481,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SingleInstance</name>
     <message>
-        <location filename="../ui/system/SingleInstance.cpp" line="+136"/>
+        <location filename="../ui/system/SingleInstance.cpp" line="+166"/>
         <source>Lullwick is already running (process %1) but did not answer, so its window could not be shown.</source>
         <translation>Lullwick läuft bereits (Prozess %1), hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
     </message>

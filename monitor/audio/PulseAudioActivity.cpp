@@ -3,7 +3,7 @@
 
 #include "PulseServerPresence.h"
 #include "QtPulseMainloop.h"
-#include "monitor/workspace/ProcessReader.h"
+#include "monitor/workspace/process/ProcessReader.h"
 
 #include <QFile>
 #include <algorithm>

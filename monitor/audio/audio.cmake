@@ -6,8 +6,6 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AudioStream.h
     ${CMAKE_CURRENT_LIST_DIR}/AudioActivity.h
     ${CMAKE_CURRENT_LIST_DIR}/AudioActivity.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/InMemoryAudioActivity.h
-    ${CMAKE_CURRENT_LIST_DIR}/InMemoryAudioActivity.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AudioUse.h
     ${CMAKE_CURRENT_LIST_DIR}/AudioUse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtPulseMainloop.h

@@ -3,13 +3,13 @@
 #include "Wait.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualScheduler.h"
 #include "monitor/audio/PulseAudioActivity.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
-#include "monitor/workspace/InMemoryWorkspace.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 

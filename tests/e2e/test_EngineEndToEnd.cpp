@@ -3,12 +3,12 @@
 #include "Wait.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/RizuLogStoredForm.h"
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualScheduler.h"
 #include "monitor/defaults/QSettingsDefaultsStore.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/VirtualScheduler.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 #include "monitor/workspace/x11/X11Workspace.h"
 
 #include <QTemporaryDir>

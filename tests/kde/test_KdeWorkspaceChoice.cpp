@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KwinDesktop.h"
 #include "Wait.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/WorkspaceFactory.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/choice/WorkspaceFactory.h"
 
 #include <gtest/gtest.h>
 #include <memory>

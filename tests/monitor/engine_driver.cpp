@@ -7,12 +7,12 @@
 // Each prints "ready entries=N pending=P waiting=W" once its writes are done, then waits.
 
 #include "core/AppRuleStoredForm.h"
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualScheduler.h"
 #include "monitor/defaults/QSettingsDefaultsStore.h"
-#include "monitor/workspace/InMemoryWorkspace.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualScheduler.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -4,7 +4,7 @@ foreach(unit IN ITEMS DesktopEntryCatalog DesktopEntryCatalogWatcher ProcessRead
         InMemoryWorkspace LateWorkspace InMemoryDefaultsStore StoredValue QSettingsDefaultsStore
         IniText)
     add_unit_test(test_${unit} SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_${unit}.cpp
-                  LIBS monitor Qt6::Test)
+                  LIBS monitor_testing Qt6::Test)
 endforeach()
 
 # The session-bus name owners, on a private bus with a process that owns names.
@@ -12,18 +12,18 @@ find_package(Qt6 REQUIRED COMPONENTS DBus)
 add_executable(lullwick-bus-name-owner ${CMAKE_CURRENT_LIST_DIR}/bus/bus_name_owner.cpp)
 target_link_libraries(lullwick-bus-name-owner PRIVATE Qt6::DBus)
 add_unit_test(test_BusNameOwners SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_BusNameOwners.cpp
-              LIBS monitor lullwick_x11_harness Qt6::DBus TIMEOUT 60)
+              LIBS monitor_testing lullwick_x11_harness Qt6::DBus TIMEOUT 60)
 target_compile_definitions(test_BusNameOwners
     PRIVATE LULLWICK_BUS_NAME_OWNER="$<TARGET_FILE:lullwick-bus-name-owner>")
 add_dependencies(test_BusNameOwners lullwick-bus-name-owner)
 
 # The instance model, fed window records by the test; real processes for the pidfd end watch.
 add_unit_test(test_InstanceModel SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_InstanceModel.cpp
-              LIBS monitor lullwick_x11_harness)
+              LIBS monitor_testing lullwick_x11_harness)
 
 # The workspace over an in-memory window list; one case on a private session bus.
 add_unit_test(test_ToplevelWorkspace SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ToplevelWorkspace.cpp
-              LIBS monitor lullwick_x11_harness Qt6::DBus TIMEOUT 60)
+              LIBS monitor_testing lullwick_x11_harness Qt6::DBus TIMEOUT 60)
 target_compile_definitions(test_ToplevelWorkspace
     PRIVATE LULLWICK_BUS_NAME_OWNER="$<TARGET_FILE:lullwick-bus-name-owner>")
 add_dependencies(test_ToplevelWorkspace lullwick-bus-name-owner)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/workspace/AppIdentity.h"
+#include "monitor/workspace/model/AppIdentity.h"
 
 #include <QDir>
 #include <QFile>

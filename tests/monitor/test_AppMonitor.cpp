@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualScheduler.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
-#include "monitor/workspace/InMemoryWorkspace.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualScheduler.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

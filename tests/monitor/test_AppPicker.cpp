@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/AppChooser.h"
-#include "monitor/AppPicker.h"
-#include "monitor/Preferences.h"
-#include "monitor/RunningApps.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/engine/AppChooser.h"
+#include "monitor/engine/AppPicker.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningApps.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChildProcess.h"
 #include "Wait.h"
-#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 
 #include <QDir>
 #include <QFile>

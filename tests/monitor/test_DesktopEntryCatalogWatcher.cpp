@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/Preferences.h"
-#include "monitor/RunningApps.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/DesktopEntryCatalogWatcher.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningApps.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalogWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/defaults/InMemoryDefaultsStore.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
 
 #include <QDateTime>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/workspace/InMemoryWorkspace.h"
+#include "monitor/testing/InMemoryWorkspace.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

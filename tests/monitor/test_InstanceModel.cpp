@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChildProcess.h"
 #include "Wait.h"
-#include "monitor/workspace/InstanceModel.h"
+#include "monitor/workspace/model/InstanceModel.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

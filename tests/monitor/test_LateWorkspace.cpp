@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/workspace/InMemoryWorkspace.h"
-#include "monitor/workspace/LateWorkspace.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/workspace/session/LateWorkspace.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
-#include "monitor/Preferences.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
 #include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
 
 #include <QByteArray>
 #include <QDateTime>

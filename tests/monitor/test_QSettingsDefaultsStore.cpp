@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/Preferences.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualClock.h"
 #include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/VirtualClock.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/QtScheduler.h"
+#include "monitor/time/QtScheduler.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RizuLogStoredForm.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/VirtualClock.h"
-#include "monitor/defaults/InMemoryDefaultsStore.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/testing/VirtualClock.h"
 
 #include <QByteArray>
 #include <QDateTime>

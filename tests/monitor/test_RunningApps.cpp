@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/RunningApps.h"
-#include "monitor/RunningAppsList.h"
-#include "monitor/VirtualScheduler.h"
-#include "monitor/workspace/InMemoryWorkspace.h"
+#include "monitor/engine/RunningApps.h"
+#include "monitor/engine/RunningAppsList.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualScheduler.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Pause.h"
-#include "monitor/SystemCalendar.h"
+#include "monitor/time/SystemCalendar.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChildProcess.h"
 #include "Wait.h"
-#include "monitor/workspace/BusNameOwners.h"
-#include "monitor/workspace/toplevel/InMemoryToplevelSource.h"
+#include "monitor/testing/InMemoryToplevelSource.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/VirtualScheduler.h"
+#include "monitor/testing/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/workspace/choice/WorkspaceFactory.h"
+#include "monitor/workspace/session/EmptyWorkspace.h"
+#include "monitor/workspace/session/PartialSightWorkspace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <monitor/workspace/EmptyWorkspace.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
-#include <monitor/workspace/PartialSightWorkspace.h>
-#include <monitor/workspace/WorkspaceFactory.h>
 
 using namespace lullwick;
 

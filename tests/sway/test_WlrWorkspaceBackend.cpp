@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSway.h"
 #include "Wait.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/SessionEnvironment.h"
-#include "monitor/workspace/WorkspaceFactory.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/choice/WorkspaceFactory.h"
+#include "monitor/workspace/session/SessionEnvironment.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -3,16 +3,16 @@
 
 #include "FakeUpdateDialogs.h"
 #include "SightWorkspace.h"
+#include "monitor/defaults/StoredValue.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualClock.h"
+#include "monitor/testing/VirtualScheduler.h"
+#include "monitor/time/SystemCalendar.h"
 
 #include <QTimeZone>
 #include <core/RizuLogStoredForm.h>
 #include <memory>
-#include <monitor/SystemCalendar.h>
-#include <monitor/VirtualClock.h>
-#include <monitor/VirtualScheduler.h>
-#include <monitor/defaults/InMemoryDefaultsStore.h>
-#include <monitor/defaults/StoredValue.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/network/NetworkFeedReader.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <monitor/workspace/InMemoryWorkspace.h>
+#include "monitor/testing/InMemoryWorkspace.h"
 
 // The in-memory desktop with a sight the test sets, and a count of the fixes asked for.
 class SightWorkspace : public lullwick::InMemoryWorkspace {

@@ -5,17 +5,17 @@
 //   palette_shots SETTINGS-FILE OUTPUT-FOLDER light|dark|contrast SUFFIX
 #include "FakeUpdateDialogs.h"
 #include "Palettes.h"
+#include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualClock.h"
+#include "monitor/testing/VirtualScheduler.h"
+#include "monitor/time/SystemCalendar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimeZone>
-#include <monitor/SystemCalendar.h>
-#include <monitor/VirtualClock.h>
-#include <monitor/VirtualScheduler.h>
-#include <monitor/defaults/QSettingsDefaultsStore.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Translations.h>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
 #include "PrivateSessionBus.h"
+#include "monitor/defaults/StoredValue.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -8,9 +11,6 @@
 #include <QDBusPendingReply>
 #include <QTemporaryDir>
 #include <QTest>
-#include <monitor/AppMonitor.h>
-#include <monitor/Preferences.h>
-#include <monitor/defaults/StoredValue.h>
 #include <ui/app/LullwickBusService.h>
 #include <ui/menu/MenuContent.h>
 #include <ui/settings/SettingsWindow.h>

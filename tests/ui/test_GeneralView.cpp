@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
+#include "monitor/engine/Preferences.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
-#include <monitor/Preferences.h>
 #include <ui/general/GeneralView.h>
 
 using namespace lullwick;

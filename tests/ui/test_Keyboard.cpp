@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
+#include "monitor/engine/Preferences.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTranslator>
 #include <core/AppRuleStoredForm.h>
-#include <monitor/Preferences.h>
 #include <ui/app/Translations.h>
 #include <ui/apps/RulesView.h>
 #include <ui/menu/MenuContent.h>

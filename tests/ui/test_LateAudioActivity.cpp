@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/testing/InMemoryAudioActivity.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
-#include <monitor/audio/InMemoryAudioActivity.h>
 #include <ui/app/LateAudioActivity.h>
 
 using lullwick::AudioStream;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
 #include "ShownText.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <core/AppRuleStoredForm.h>
 #include <core/OtherAppsRuleStoredForm.h>
-#include <monitor/AppMonitor.h>
-#include <monitor/Preferences.h>
 #include <ui/menu/MenuBarImage.h>
 #include <ui/menu/MenuContent.h>
 #include <ui/settings/SettingsView.h>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeUpdateDialogs.h"
 #include "LocalHttpServer.h"
+#include "monitor/testing/InMemoryDefaultsStore.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
-#include <monitor/defaults/InMemoryDefaultsStore.h>
 #include <ui/network/NetworkFeedReader.h>
 #include <ui/updater/SoftwareUpdater.h>
 

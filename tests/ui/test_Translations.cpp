@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppFixture.h"
+#include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +13,6 @@
 #include <QTranslator>
 #include <core/AppRuleStoredForm.h>
 #include <core/OtherAppsRuleStoredForm.h>
-#include <monitor/AppMonitor.h>
-#include <monitor/Preferences.h>
-#include <monitor/defaults/QSettingsDefaultsStore.h>
 #include <ui/app/Translations.h>
 #include <ui/apps/RulesText.h>
 #include <ui/log/LogText.h>
@@ -196,7 +196,7 @@ private slots:
         QProcess run;
         run.setWorkingDirectory(QStringLiteral(LULLWICK_SOURCE_DIR));
         run.start(lupdate, {"-locations", "none", "-no-obsolete", "-I", ".", "ui",
-                            "monitor/AppMonitor.cpp", "monitor/defaults", "-ts", copy});
+                            "monitor/engine/AppMonitor.cpp", "monitor/defaults", "-ts", copy});
         QVERIFY(run.waitForFinished(120000));
         QCOMPARE(run.exitCode(), 0);
         QFile file(copy);

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/testing/InMemoryAudioActivity.h"
+#include "monitor/testing/InMemoryWorkspace.h"
+#include "monitor/testing/VirtualClock.h"
+#include "monitor/testing/VirtualScheduler.h"
+
 #include <QTemporaryDir>
 #include <core/AppRuleStoredForm.h>
 #include <core/OtherAppsRuleStoredForm.h>
 #include <core/RizuLogStoredForm.h>
 #include <memory>
-#include <monitor/AppMonitor.h>
-#include <monitor/Preferences.h>
-#include <monitor/RizuLogStore.h>
-#include <monitor/VirtualClock.h>
-#include <monitor/VirtualScheduler.h>
-#include <monitor/audio/InMemoryAudioActivity.h>
-#include <monitor/defaults/QSettingsDefaultsStore.h>
-#include <monitor/workspace/InMemoryWorkspace.h>
 #include <optional>
 #include <vector>
 

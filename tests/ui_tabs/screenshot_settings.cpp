@@ -3,13 +3,14 @@
 // a log with every outcome that survives a start (a pending check becomes unchecked), dated
 // around the moment it runs.
 //   screenshot_settings SETTINGS-FILE
+#include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/engine/Preferences.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <core/AppRuleStoredForm.h>
 #include <core/OtherAppsRuleStoredForm.h>
 #include <core/RizuLogStoredForm.h>
-#include <monitor/Preferences.h>
-#include <monitor/defaults/QSettingsDefaultsStore.h>
 
 using namespace lullwick;
 using Action = AppRule::Action;

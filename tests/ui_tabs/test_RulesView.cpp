@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ink.h"
 #include "TabsFixture.h"
+#include "monitor/engine/AppChooser.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
-#include <monitor/AppChooser.h>
 #include <ui/apps/OtherAppsRow.h>
 #include <ui/apps/RuleRow.h>
 #include <ui/apps/RulesView.h>

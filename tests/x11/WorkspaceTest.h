@@ -2,7 +2,7 @@
 #pragma once
 
 #include "TestDesktop.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 #include "monitor/workspace/x11/X11Workspace.h"
 
 #include <QTemporaryDir>

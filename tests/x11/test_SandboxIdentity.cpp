@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "monitor/workspace/SandboxIdentity.h"
+#include "monitor/workspace/process/SandboxIdentity.h"
 
 #include <gtest/gtest.h>
 #include <optional>

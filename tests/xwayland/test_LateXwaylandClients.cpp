@@ -2,7 +2,7 @@
 // XWayland is connected to only while its server runs, and again after it went away.
 #include "ChildProcess.h"
 #include "Wait.h"
-#include "monitor/workspace/xwayland/InMemoryXwaylandClients.h"
+#include "monitor/testing/InMemoryXwaylandClients.h"
 #include "monitor/workspace/xwayland/LateXwaylandClients.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // A close request on Wayland never goes to a window whose X11 client a compositor would kill.
 #include "ChildProcess.h"
 #include "Wait.h"
-#include "monitor/workspace/toplevel/InMemoryToplevelSource.h"
+#include "monitor/testing/InMemoryToplevelSource.h"
+#include "monitor/testing/InMemoryXwaylandClients.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
-#include "monitor/workspace/xwayland/InMemoryXwaylandClients.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

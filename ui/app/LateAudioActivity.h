@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/audio/AudioActivity.h"
+
 #include <memory>
-#include <monitor/audio/AudioActivity.h>
 
 namespace lullwick {
 

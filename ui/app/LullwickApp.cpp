@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/LullwickApp.h"
 
+#include "monitor/defaults/DefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/RizuLogStore.h"
 #include "ui/app/Resources.h"
 #include "ui/menu/MenuBarImage.h"
 #include "ui/menu/MenuContent.h"
@@ -12,9 +15,6 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <monitor/AppMonitor.h>
-#include <monitor/RizuLogStore.h>
-#include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
 

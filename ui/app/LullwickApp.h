@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/engine/Preferences.h"
 #include "ui/menu/MenuBarImage.h"
 #include "ui/settings/SettingsTab.h"
 #include "ui/settings/SettingsWindow.h"
@@ -11,7 +12,6 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
-#include <monitor/Preferences.h>
 #include <optional>
 
 class QSystemTrayIcon;

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/LullwickBusService.h"
 
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/time/Clock.h"
+#include "monitor/workspace/Workspace.h"
 #include "ui/app/LullwickApp.h"
 #include "ui/menu/MenuContent.h"
 #include "ui/system/BusNames.h"
 #include "ui/system/CommandLine.h"
 
 #include <QDBusMessage>
-#include <monitor/AppMonitor.h>
-#include <monitor/Clock.h>
-#include <monitor/Preferences.h>
-#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/workspace/session/SessionEnvironment.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <monitor/workspace/SessionEnvironment.h>
 #include <optional>
 
 namespace lullwick {

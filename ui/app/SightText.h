@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/workspace/WorkspaceSight.h"
+
 #include <QCoreApplication>
 #include <QString>
-#include <monitor/workspace/WorkspaceSight.h>
 
 namespace lullwick {
 

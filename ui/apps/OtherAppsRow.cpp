@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/apps/OtherAppsRow.h"
 
-#include "monitor/Preferences.h"
+#include "monitor/engine/Preferences.h"
 #include "ui/apps/RulesText.h"
 #include "ui/widgets/MinuteField.h"
 #include "ui/widgets/SecondaryStyle.h"

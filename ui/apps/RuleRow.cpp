@@ -2,8 +2,8 @@
 #include "ui/apps/RuleRow.h"
 
 #include "core/RuleEffect.h"
-#include "monitor/Preferences.h"
-#include "monitor/RunningApps.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningApps.h"
 #include "ui/apps/RulesText.h"
 #include "ui/settings/TabSymbols.h"
 #include "ui/widgets/ElidedLabel.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/apps/RulesView.h"
 
-#include "monitor/AppPicker.h"
-#include "monitor/Preferences.h"
-#include "monitor/RunningAppsList.h"
+#include "monitor/engine/AppPicker.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningAppsList.h"
 #include "monitor/workspace/Workspace.h"
 #include "ui/apps/OtherAppsRow.h"
 #include "ui/apps/RuleDrafts.h"

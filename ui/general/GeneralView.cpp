@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/general/GeneralView.h"
 
+#include "monitor/defaults/DefaultsStore.h"
+#include "monitor/engine/Preferences.h"
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/SecondaryStyle.h"
 
@@ -9,8 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <monitor/Preferences.h>
-#include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
 

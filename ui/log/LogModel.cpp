@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/LogModel.h"
 
-#include "monitor/Clock.h"
-#include "monitor/RizuLogStore.h"
-#include "monitor/RunningApps.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/engine/RunningApps.h"
+#include "monitor/time/Clock.h"
 #include "ui/settings/TabSymbols.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/log/LogView.h"
 
-#include "monitor/RizuLogStore.h"
+#include "monitor/engine/RizuLogStore.h"
 #include "monitor/workspace/Workspace.h"
 #include "ui/log/FreedMemoryBanner.h"
 #include "ui/log/LogModel.h"

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menu/MenuContent.h"
 
+#include "monitor/defaults/DefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RizuLogStore.h"
+#include "monitor/time/Clock.h"
+#include "monitor/workspace/Workspace.h"
 #include "ui/app/BuildInfo.h"
 #include "ui/app/SightText.h"
 #include "ui/updater/SoftwareUpdater.h"
@@ -12,12 +18,6 @@
 #include <QTimer>
 #include <core/Pause.h>
 #include <limits>
-#include <monitor/AppMonitor.h>
-#include <monitor/Clock.h>
-#include <monitor/Preferences.h>
-#include <monitor/RizuLogStore.h>
-#include <monitor/defaults/DefaultsStore.h>
-#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/workspace/WorkspaceSight.h"
 #include "ui/settings/SettingsTab.h"
 
 #include <QLocale>
 #include <QMenu>
 #include <core/Instant.h>
 #include <functional>
-#include <monitor/workspace/WorkspaceSight.h>
 #include <optional>
 
 namespace lullwick {

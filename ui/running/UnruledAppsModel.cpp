@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/running/UnruledAppsModel.h"
 
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RunningApps.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningApps.h"
 #include "monitor/workspace/Workspace.h"
 #include "ui/apps/RuleDrafts.h"
 #include "ui/running/RunningText.h"

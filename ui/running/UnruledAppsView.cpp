@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/running/UnruledAppsView.h"
 
-#include "monitor/AppMonitor.h"
-#include "monitor/Preferences.h"
-#include "monitor/RunningAppsList.h"
 #include "monitor/defaults/DefaultsStore.h"
+#include "monitor/engine/AppMonitor.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/engine/RunningAppsList.h"
 #include "monitor/workspace/Workspace.h"
 #include "ui/app/SightText.h"
 #include "ui/apps/RuleDrafts.h"

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsView.h"
 
+#include "monitor/defaults/DefaultsStore.h"
+#include "monitor/engine/Preferences.h"
+#include "monitor/workspace/Workspace.h"
+#include "monitor/workspace/session/SessionEnvironment.h"
 #include "ui/about/AboutView.h"
 #include "ui/app/BuildInfo.h"
 #include "ui/app/SightText.h"
@@ -17,10 +21,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <monitor/Preferences.h>
-#include <monitor/defaults/DefaultsStore.h>
-#include <monitor/workspace/SessionEnvironment.h>
-#include <monitor/workspace/Workspace.h>
 
 namespace lullwick {
 

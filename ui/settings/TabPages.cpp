@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/TabPages.h"
 
-#include "monitor/QtScheduler.h"
-#include "monitor/SystemClock.h"
+#include "monitor/time/QtScheduler.h"
+#include "monitor/time/SystemClock.h"
 #include "ui/app/SettingsContext.h"
 #include "ui/apps/FileDialogAppChooser.h"
 #include "ui/apps/RulesView.h"

@@ -2,7 +2,7 @@
 #include "DesktopAppLauncher.h"
 
 #include "DesktopExec.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

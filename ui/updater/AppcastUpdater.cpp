@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/updater/AppcastUpdater.h"
 
+#include "monitor/defaults/DefaultsStore.h"
 #include "ui/updater/AppcastFeed.h"
 #include "ui/updater/UpdateDialogs.h"
 #include "ui/updater/UpdaterDelegate.h"
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <arpa/inet.h>
-#include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/updater/SoftwareUpdater.h"
 
+#include "monitor/defaults/DefaultsStore.h"
 #include "ui/app/BuildInfo.h"
-
-#include <monitor/defaults/DefaultsStore.h>
 
 namespace lullwick {
 

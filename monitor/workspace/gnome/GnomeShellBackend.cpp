@@ -2,17 +2,17 @@
 #include "GnomeShellBackend.h"
 
 #include "GnomeShellToplevelSource.h"
-#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <QDBusConnection>
 
 namespace lullwick {
 
-WorkspaceFactory::Backend gnomeShellBackend() {
+WorkspaceBackend gnomeShellBackend() {
     return {QStringLiteral("gnome-shell"),
             {QStringLiteral("GNOME")},
-            [](const WorkspaceFactory::Context& context) -> std::unique_ptr<Workspace> {
+            [](const WorkspaceContext& context) -> std::unique_ptr<Workspace> {
                 const QDBusConnection bus = QDBusConnection::sessionBus();
                 if (!bus.isConnected()) {
                     return nullptr;

@@ -8,4 +8,6 @@ lullwick_wayland_protocol(TARGET monitor
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KdeToplevelSource.h
     ${CMAKE_CURRENT_LIST_DIR}/KdeToplevelSource.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KdeBackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/KdeBackend.cpp
 )

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToplevelWorkspace.h"
 
-#include "monitor/workspace/BusNameOwners.h"
-#include "monitor/workspace/LocalDesktop.h"
+#include "monitor/workspace/catalog/LocalDesktop.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 
 namespace lullwick {
 

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "ToplevelSource.h"
-#include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/BusNameOwners.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/InstanceModel.h"
 #include "monitor/workspace/WindowActions.h"
 #include "monitor/workspace/Workspace.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/model/AppIdentity.h"
+#include "monitor/workspace/model/InstanceModel.h"
+#include "monitor/workspace/process/BusNameOwners.h"
 #include "monitor/workspace/xwayland/XwaylandClients.h"
 
 #include <QHash>

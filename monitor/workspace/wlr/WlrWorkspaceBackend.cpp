@@ -2,7 +2,8 @@
 #include "WlrWorkspaceBackend.h"
 
 #include "WlrToplevelSource.h"
-#include "monitor/workspace/BusNameOwners.h"
+#include "monitor/workspace/process/BusNameOwners.h"
+#include "monitor/workspace/session/SessionEnvironment.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <QDBusConnection>
@@ -11,7 +12,7 @@ namespace lullwick {
 
 namespace {
 
-std::unique_ptr<Workspace> makeWorkspace(const WorkspaceFactory::Context& context) {
+std::unique_ptr<Workspace> makeWorkspace(const WorkspaceContext& context) {
     auto source = std::make_unique<WlrToplevelSource>(context.session.waylandDisplay,
                                                       context.session.swaySocket);
     if (source->sight() == WorkspaceSight::lost) {
@@ -24,7 +25,7 @@ std::unique_ptr<Workspace> makeWorkspace(const WorkspaceFactory::Context& contex
 
 } // namespace
 
-QList<WorkspaceFactory::Backend> wlrWorkspaceBackends() {
+QList<WorkspaceBackend> wlrWorkspaceBackends() {
     return {
         {QStringLiteral("wlroots"),
          {QStringLiteral("sway"), QStringLiteral("labwc"), QStringLiteral("Hyprland"),
@@ -33,7 +34,7 @@ QList<WorkspaceFactory::Backend> wlrWorkspaceBackends() {
          &makeWorkspace},
         {QStringLiteral("wlroots (sway's IPC socket)"),
          {},
-         [](const WorkspaceFactory::Context& context) -> std::unique_ptr<Workspace> {
+         [](const WorkspaceContext& context) -> std::unique_ptr<Workspace> {
              if (context.session.swaySocket.isEmpty()) {
                  return nullptr;
              }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "monitor/workspace/WorkspaceFactory.h"
+#include "monitor/workspace/session/WorkspaceBackend.h"
 
 #include <QList>
 
@@ -12,6 +12,6 @@ namespace lullwick {
 /// hand sets $SWAYSOCK but not $XDG_CURRENT_DESKTOP). Each makes a `ToplevelWorkspace` over a
 /// `WlrToplevelSource`, with sway's IPC where the session names its socket; none when the
 /// Wayland display cannot be reached.
-QList<WorkspaceFactory::Backend> wlrWorkspaceBackends();
+QList<WorkspaceBackend> wlrWorkspaceBackends();
 
 } // namespace lullwick

@@ -2,8 +2,8 @@
 #include "X11Workspace.h"
 
 #include "XcbRequest.h"
-#include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/LocalDesktop.h"
+#include "monitor/workspace/catalog/LocalDesktop.h"
+#include "monitor/workspace/model/AppIdentity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>

@@ -3,11 +3,11 @@
 
 #include "X11WindowRecord.h"
 #include "XcbRequest.h"
-#include "monitor/workspace/AppIdentity.h"
-#include "monitor/workspace/DesktopEntryCatalog.h"
-#include "monitor/workspace/InstanceModel.h"
 #include "monitor/workspace/WindowActions.h"
 #include "monitor/workspace/Workspace.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/model/AppIdentity.h"
+#include "monitor/workspace/model/InstanceModel.h"
 
 #include <QHash>
 #include <QList>

@@ -3,8 +3,6 @@
 # goes to one the compositor would kill. xcb comes with the X11 workspace.
 target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/XwaylandClients.h
-    ${CMAKE_CURRENT_LIST_DIR}/InMemoryXwaylandClients.h
-    ${CMAKE_CURRENT_LIST_DIR}/InMemoryXwaylandClients.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XcbXwaylandClients.h
     ${CMAKE_CURRENT_LIST_DIR}/XcbXwaylandClients.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LateXwaylandClients.h

@@ -1,0 +1,484 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppMonitor.h"
+
+#include "Preferences.h"
+#include "RizuLogStore.h"
+#include "core/IdlePlanner.h"
+#include "core/RizuCheck.h"
+#include "core/RunningAppState.h"
+#include "core/Uuid.h"
+#include "monitor/audio/AudioActivity.h"
+#include "monitor/time/Clock.h"
+#include "monitor/time/Scheduler.h"
+#include "monitor/workspace/Workspace.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUuid>
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace lullwick {
+
+namespace {
+
+Uuid newIdentifier() {
+    const QByteArray bytes = QUuid::createUuid().toRfc4122();
+    Uuid::Bytes raw{};
+    std::copy_n(bytes.constBegin(), std::min<qsizetype>(bytes.size(), 16), raw.begin());
+    return Uuid(raw);
+}
+
+std::optional<std::string_view> identifierViewOf(const RunningApplicationPtr& app) {
+    return app ? app->bundleIdentifierUtf8() : std::nullopt;
+}
+
+std::optional<std::string> identifierOf(const RunningApplicationPtr& app) {
+    const std::optional<std::string_view> identifier = identifierViewOf(app);
+    return identifier ? std::optional(std::string(*identifier)) : std::nullopt;
+}
+
+} // namespace
+
+AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& workspace,
+                       const Clock& clock, Scheduler& scheduler, AudioActivity* audio,
+                       QObject* parent)
+    : QObject(parent), now_(clock.now()), preferences_(preferences), log_(log),
+      workspace_(workspace), wallClock_(clock), scheduler_(scheduler),
+      ownProcessIdentifier_(QCoreApplication::applicationPid()), audio_(audio) {
+    if (const std::optional<QString> own = workspace.ownBundleIdentifier()) {
+        ownBundleIdentifier_ = own->toStdString();
+    }
+    wasTidying_ = preferences_.isTidyingActive(wallClock_.now());
+
+    connect(&workspace_, &Workspace::applicationDeactivated, this,
+            [this](const RunningApplicationPtr& app) { appDidDeactivate(app); });
+    connect(&workspace_, &Workspace::applicationTerminated, this,
+            [this](const RunningApplicationPtr& app) { appDidTerminate(app); });
+
+    knownRunning_ = runningBundleIdentifiers();
+
+    Scheduler* tasks = &scheduler_;
+    connect(&workspace_, &Workspace::runningApplicationsChanged, this,
+            [weak = QPointer<AppMonitor>(this), tasks] {
+                tasks->post([weak] {
+                    if (weak) {
+                        weak->refreshRunning();
+                    }
+                });
+            });
+
+    if (audio_ != nullptr) {
+        connect(audio_, &AudioActivity::streamsChanged, this, &AppMonitor::refreshAudio);
+        connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this,
+                &AppMonitor::refreshAudio);
+        refreshAudio();
+    }
+
+    scheduler_.repeat(tickInterval, [weak = QPointer<AppMonitor>(this)] {
+        if (weak) {
+            weak->tick();
+        }
+    });
+
+    tick();
+}
+
+AppMonitor::~AppMonitor() = default;
+
+void AppMonitor::tick() {
+    const Instant previous = now_;
+    now_ = wallClock_.now();
+
+    // A workspace that cannot see the session's apps may still list the last ones it saw
+    // (its connection went away); those are not seen, so nothing is done to them.
+    const WorkspaceSight sight = workspace_.sight();
+    const bool seesApps =
+        sight == WorkspaceSight::complete || sight == WorkspaceSight::olderAppsOnly;
+    const QList<RunningApplicationPtr> listed =
+        seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{};
+    // The regular apps with an ID; `listed` holds them, and so their IDs, for the whole tick.
+    std::vector<std::pair<std::string_view, const RunningApplicationPtr*>> identified;
+    identified.reserve(static_cast<std::size_t>(listed.size()));
+    for (const RunningApplicationPtr& app : listed) {
+        // Lullwick's own process is never acted on, whatever ID its windows carry.
+        if (!app || !app->isRegular() || app->processIdentifier() == ownProcessIdentifier_) {
+            continue;
+        }
+        if (const std::optional<std::string_view> identifier = identifierViewOf(app)) {
+            identified.emplace_back(*identifier, &app);
+        }
+    }
+
+    const bool active = preferences_.isTidyingActive(now_);
+    if (active && !wasTidying_) {
+        idleClock_.restartAll(now_);
+    }
+    wasTidying_ = active;
+
+    // A new instance may be the parent of a stream that was already playing.
+    if (audio_ != nullptr) {
+        refreshAudio();
+    }
+    std::vector<RunningAppState> states;
+    states.reserve(identified.size());
+    // While the idle clock is as the last tick left it, an app seen then in the same row still
+    // has the idle start it had; looking up thousands of apps is most of a tick. The weak
+    // pointers keep each control block, so no other app can come to look like one seen.
+    const bool clockAsLeft = idleClock_.generation() == seenGeneration_;
+    std::vector<std::weak_ptr<RunningApplication>> seenApps;
+    seenApps.reserve(identified.size());
+    for (std::size_t row = 0; row < identified.size(); ++row) {
+        const auto& [identifier, app] = identified[row];
+        const bool seenHere = clockAsLeft && row < seenApps_.size() && row < seenStates_.size() &&
+                              !seenApps_[row].owner_before(*app) &&
+                              !app->owner_before(seenApps_[row]);
+        // Sound keeps an app in use as being in front does: its idle time does not grow.
+        const bool sounding = !audioUse_.empty() && audioUse_.count(std::string(identifier)) != 0;
+        if (seenHere) {
+            // An instance keeps its ID, so the row's copy of it is still right.
+            RunningAppState& state = states.emplace_back(std::move(seenStates_[row]));
+            seenApps.push_back(std::move(seenApps_[row]));
+            if (sounding) {
+                idleClock_.becameInactive(identifier, now_);
+                state.idleSince = now_;
+            }
+            state.isActive = (*app)->isActive() || sounding;
+            state.isHidden = (*app)->isHidden();
+            continue;
+        }
+        // Seen only now, after the restart and the sound's ends above: a new app's unused time
+        // starts at `now_` either way, and one look finds it.
+        Instant idleSince = idleClock_.sawRunning(identifier, now_);
+        if (sounding) {
+            idleClock_.becameInactive(identifier, now_);
+            idleSince = now_;
+        }
+        states.push_back(RunningAppState{std::string(identifier), (*app)->isActive() || sounding,
+                                         (*app)->isHidden(), idleSince});
+        seenApps.emplace_back(*app);
+    }
+    const std::vector<RizuAction> actions =
+        IdlePlanner::actions(preferences_.rules(), preferences_.otherApps(), states, now_, active,
+                             preferences_.pausedUntil(), ownBundleIdentifier_);
+    seenApps_ = std::move(seenApps);
+    seenStates_ = std::move(states);
+    seenGeneration_ = idleClock_.generation();
+    if (!actions.empty()) {
+        QList<RunningApplicationPtr> regularApps;
+        for (const auto& [identifier, app] : identified) {
+            regularApps.push_back(*app);
+        }
+        for (const RizuAction& action : actions) {
+            perform(action, regularApps);
+        }
+    }
+
+    if (now_ != previous) {
+        emit nowChanged();
+    }
+    emit ticked();
+}
+
+void AppMonitor::appDidDeactivate(const RunningApplicationPtr& app) {
+    if (const std::optional<std::string> identifier = identifierOf(app)) {
+        idleClock_.becameInactive(*identifier, wallClock_.now());
+    }
+}
+
+void AppMonitor::appDidTerminate(const RunningApplicationPtr& app) {
+    const std::optional<std::string> identifier = identifierOf(app);
+    // An app often runs as several processes: while one of them lives on (it refused, or asks
+    // about unsaved work) the app has not quit, and the check must still see it running.
+    if (identifier && !isRunning(*identifier)) {
+        idleClock_.forget(*identifier);
+        log_.appTerminated(*identifier);
+    }
+}
+
+void AppMonitor::refreshRunning() {
+    // The views live as long as `listed`, which holds the apps: thousands of IDs are looked
+    // up, not copied, and only a new one is kept.
+    const QList<RunningApplicationPtr> listed = workspace_.runningApplications();
+    std::unordered_set<std::string_view> current;
+    current.reserve(static_cast<std::size_t>(listed.size()));
+    for (const RunningApplicationPtr& app : listed) {
+        if (app && !app->isTerminated()) {
+            if (const std::optional<std::string_view> identifier = identifierViewOf(app)) {
+                current.insert(*identifier);
+            }
+        }
+    }
+    std::vector<std::string> gone;
+    for (auto it = knownRunning_.begin(); it != knownRunning_.end();) {
+        if (current.count(*it) == 0) {
+            gone.push_back(std::move(knownRunning_.extract(it++).value()));
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string_view identifier : current) {
+        if (knownRunning_.find(identifier) == knownRunning_.end()) {
+            knownRunning_.emplace(identifier);
+        }
+    }
+    for (const std::string& identifier : gone) {
+        idleClock_.forget(identifier);
+        log_.appTerminated(identifier);
+    }
+}
+
+void AppMonitor::refreshAudio() {
+    QList<AudioStream> streams;
+    if (audio_ != nullptr && preferences_.sparesAppsUsingSound()) {
+        streams = audio_->streams();
+    }
+    // Every tick comes here: with nothing sounding before or now, the apps need not be named.
+    if (streams.isEmpty() && audioUse_.empty()) {
+        return;
+    }
+    std::map<std::string, AudioUse> current;
+    QList<AudioInstance> instances;
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated()) {
+            if (std::optional<std::string> identifier = identifierOf(app)) {
+                instances.push_back({std::move(*identifier), app->processIdentifier()});
+            }
+        }
+    }
+    if (!streams.isEmpty()) {
+        current = audioUseByApp(streams, instances,
+                                [this](qint32 process) { return audio_->parentProcess(process); });
+    }
+    if (current == audioUse_) {
+        return;
+    }
+    // Idle time starts when the last stream ends, not when the app last left the front; an
+    // app that ended has nothing to start.
+    const Instant at = wallClock_.now();
+    for (const auto& before : audioUse_) {
+        const std::string& identifier = before.first;
+        const bool running =
+            std::any_of(instances.cbegin(), instances.cend(),
+                        [&](const AudioInstance& i) { return i.bundleIdentifier == identifier; });
+        if (current.count(identifier) == 0 && running) {
+            idleClock_.becameInactive(identifier, at);
+        }
+    }
+    audioUse_ = std::move(current);
+    emit audioUseChanged();
+}
+
+AudioUse AppMonitor::audioUse(const std::string& bundleIdentifier) const {
+    const auto found = audioUse_.find(bundleIdentifier);
+    return found != audioUse_.end() ? found->second : AudioUse{};
+}
+
+bool AppMonitor::isRunning(std::string_view bundleIdentifier) const {
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated() && identifierViewOf(app) == bundleIdentifier) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::set<std::string, std::less<>> AppMonitor::runningBundleIdentifiers() const {
+    std::set<std::string, std::less<>> identifiers;
+    for (const RunningApplicationPtr& app : workspace_.runningApplications()) {
+        if (app && !app->isTerminated()) {
+            if (std::optional<std::string> identifier = identifierOf(app)) {
+                identifiers.insert(std::move(*identifier));
+            }
+        }
+    }
+    return identifiers;
+}
+
+RizuLogEntry AppMonitor::makeEntry(const RizuAction& action,
+                                   const QList<RunningApplicationPtr>& matching) const {
+    const std::optional<AppRule> rule =
+        IdlePlanner::rule(action.bundleIdentifier, preferences_.rules());
+    std::string appName;
+    if (rule) {
+        appName = rule->name;
+    } else {
+        if (!matching.isEmpty()) {
+            if (const std::optional<QString> name = matching.front()->localizedName()) {
+                appName = name->toStdString();
+            }
+        }
+        if (appName.empty()) {
+            appName = action.bundleIdentifier;
+        }
+    }
+    const bool isPreview = action.kind == RizuAction::Kind::previewHide;
+    return RizuLogEntry(
+        newIdentifier(), now_, action.bundleIdentifier, appName,
+        action.kind == RizuAction::Kind::quit ? AppRule::Action::quit : AppRule::Action::hide,
+        // The limit that was applied, which for stored minutes out of range is not the stored
+        // value.
+        AppRule::clampMinutes(rule ? rule->minutes : preferences_.otherApps().minutes()),
+        isPreview ? RizuOutcome::previewed() : RizuOutcome::pending(), std::nullopt);
+}
+
+void AppMonitor::perform(const RizuAction& action,
+                         const QList<RunningApplicationPtr>& regularApps) {
+    QList<RunningApplicationPtr> matching;
+    for (const RunningApplicationPtr& app : regularApps) {
+        if (identifierViewOf(app) == action.bundleIdentifier) {
+            matching.push_back(app);
+        }
+    }
+
+    RizuLogEntry entry = makeEntry(action, matching);
+    const QString appName = QString::fromStdString(entry.appName);
+
+    if (std::any_of(matching.begin(), matching.end(),
+                    [](const RunningApplicationPtr& app) { return app->isActive(); })) {
+        return;
+    }
+
+    if (action.kind == RizuAction::Kind::previewHide) {
+        log_.add(entry);
+        idleClock_.becameInactive(action.bundleIdentifier, now_);
+        setLastAction(
+            QCoreApplication::translate("AppMonitor", "Would have hidden %1").arg(appName));
+        return;
+    }
+
+    if (action.kind == RizuAction::Kind::quit) {
+        QList<qint32> processes;
+        for (const RunningApplicationPtr& app : matching) {
+            if (!app->isTerminated()) {
+                processes.push_back(app->processIdentifier());
+            }
+        }
+        entry.memoryBytes = memoryEstimate(processes);
+    }
+
+    const bool record = shouldRecord(entry);
+    if (record) {
+        log_.add(entry);
+    }
+
+    if (std::all_of(matching.begin(), matching.end(),
+                    [](const RunningApplicationPtr& app) { return app->isTerminated(); })) {
+        if (record) {
+            log_.resolve(entry.id, RizuOutcome::closedMeanwhile());
+        }
+        return;
+    }
+
+    if (action.kind == RizuAction::Kind::hide) {
+        for (const RunningApplicationPtr& app : matching) {
+            app->hide();
+        }
+        setLastAction(QCoreApplication::translate("AppMonitor", "Hid %1").arg(appName));
+    } else {
+        bool delivered = false;
+        for (const RunningApplicationPtr& app : matching) {
+            // Every instance is asked, so no short cut once one request got through.
+            delivered = app->terminate() || delivered;
+        }
+        idleClock_.becameInactive(action.bundleIdentifier, now_);
+        if (!delivered) {
+            if (record) {
+                log_.resolve(entry.id, RizuOutcome::failed(RizuFailure::refused));
+            }
+            setLastAction(QStringLiteral("%1 refused to quit").arg(appName));
+            return;
+        }
+        setLastAction(QCoreApplication::translate("AppMonitor", "Asked %1 to quit").arg(appName));
+    }
+
+    if (record) {
+        scheduler_.after(RizuCheck::delay(entry.action),
+                         [weak = QPointer<AppMonitor>(this), entry, matching] {
+                             if (weak) {
+                                 weak->verify(entry, matching);
+                             }
+                         });
+    }
+}
+
+bool AppMonitor::shouldRecord(const RizuLogEntry& entry) const {
+    const auto& entries = log_.log().entries;
+    const auto previous =
+        std::find_if(entries.begin(), entries.end(), [&](const RizuLogEntry& candidate) {
+            return candidate.bundleIdentifier == entry.bundleIdentifier;
+        });
+    if (previous == entries.end() || previous->action != entry.action ||
+        entry.date - previous->date >= repeatWindow) {
+        return true;
+    }
+    return !(previous->outcome == RizuOutcome::pending() ||
+             previous->outcome == RizuOutcome::failed(RizuFailure::didNotHide));
+}
+
+std::optional<quint64> AppMonitor::memoryEstimate(const QList<qint32>& processIdentifiers) const {
+    std::vector<qint32> work(processIdentifiers.begin(), processIdentifiers.end());
+    std::unordered_set<qint32> visited;
+    quint64 total = 0;
+    bool measured = false;
+    while (!work.empty()) {
+        const qint32 id = work.back();
+        work.pop_back();
+        if (visited.size() >= memoryProcessLimit) {
+            break;
+        }
+        if (!visited.insert(id).second) {
+            continue;
+        }
+        // An instance without a process (a remote client) is never measured.
+        if (id > 0) {
+            if (const std::optional<quint64> footprint = workspace_.memoryFootprint(id)) {
+                total += *footprint;
+                measured = true;
+            }
+        }
+        const QList<qint32> children = childProcessIdentifiers(id);
+        work.insert(work.end(), children.begin(), children.end());
+    }
+    if (!measured) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+QList<qint32> AppMonitor::childProcessIdentifiers(qint32 processIdentifier) const {
+    if (processIdentifier <= 0) {
+        return {};
+    }
+    QList<qint32> children = workspace_.childProcessIdentifiers(processIdentifier);
+    children.removeIf([](qint32 id) { return id <= 0; });
+    return children;
+}
+
+void AppMonitor::verify(const RizuLogEntry& entry, const QList<RunningApplicationPtr>& apps) {
+    const auto& entries = log_.log().entries;
+    const auto stored = std::find_if(entries.begin(), entries.end(),
+                                     [&](const RizuLogEntry& e) { return e.id == entry.id; });
+    if (stored == entries.end() || !(stored->outcome == RizuOutcome::pending())) {
+        return;
+    }
+    const bool isTerminated =
+        std::all_of(apps.begin(), apps.end(), [](const auto& app) { return app->isTerminated(); });
+    const bool isHidden = std::all_of(apps.begin(), apps.end(), [](const auto& app) {
+        return app->isTerminated() || app->isHidden();
+    });
+    const bool isActive =
+        std::any_of(apps.begin(), apps.end(), [](const auto& app) { return app->isActive(); });
+    log_.resolve(entry.id, RizuCheck::outcome(entry.action, isTerminated, isHidden, isActive));
+}
+
+void AppMonitor::setLastAction(const QString& text) {
+    if (lastAction_ == text) {
+        return;
+    }
+    lastAction_ = text;
+    emit lastActionChanged();
+}
+
+} // namespace lullwick

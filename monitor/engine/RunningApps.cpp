@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RunningApps.h"
+
+#include "Preferences.h"
+#include "core/ProtectedApps.h"
+#include "monitor/workspace/Workspace.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <unordered_set>
+
+namespace lullwick::RunningApps {
+
+namespace {
+
+const std::string jetBrainsPrefix = "com.jetbrains.";
+
+} // namespace
+
+std::vector<AppRule> runningAppCandidates(const Workspace& workspace) {
+    const std::optional<QString> own = workspace.ownBundleIdentifier();
+    std::unordered_set<std::string> seen;
+    std::vector<AppRule> candidates;
+    for (const RunningApplicationPtr& app : workspace.runningApplications()) {
+        if (!app || !app->isRegular() || app->isTerminated()) {
+            continue;
+        }
+        const std::optional<QString> identifier = app->bundleIdentifier();
+        if (!identifier || identifier == own) {
+            continue;
+        }
+        std::string id = identifier->toStdString();
+        if (!seen.insert(id).second) {
+            continue;
+        }
+        const std::optional<QString> name = app->localizedName();
+        // An empty name would make a rule the user cannot tell from any other.
+        std::string shown = name && !name->isEmpty() ? name->toStdString() : id;
+        candidates.emplace_back(std::move(id), std::move(shown), AppRule::Action::hide, 5);
+    }
+    return Preferences::sortRules(std::move(candidates));
+}
+
+std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog) {
+    std::vector<AppRule> rules;
+    for (const auto* list : {&ProtectedApps::defaultRules(), &ProtectedApps::linuxDefaultRules()}) {
+        for (const AppRule& rule : *list) {
+            if (!rule.isWildcard() && catalog.find(QString::fromStdString(rule.bundleIdentifier))) {
+                rules.push_back(rule);
+            }
+        }
+    }
+    std::unordered_set<std::string> found;
+    for (const DesktopEntry& entry : catalog.entries()) {
+        std::string id = entry.id.toStdString();
+        if (id.rfind(jetBrainsPrefix, 0) != 0 || !found.insert(id).second) {
+            continue;
+        }
+        const QString name =
+            entry.name.isEmpty() ? QFileInfo(entry.path).completeBaseName() : entry.name;
+        rules.emplace_back(std::move(id), name.toStdString(), AppRule::Action::never, 5);
+    }
+    return rules;
+}
+
+std::vector<AppRule> installedDefaults(const QStringList& applicationFolders) {
+    QSet<QString> listed;
+    for (const auto* list : {&ProtectedApps::defaultRules(), &ProtectedApps::linuxDefaultRules()}) {
+        for (const AppRule& rule : *list) {
+            listed.insert(QString::fromStdString(rule.bundleIdentifier));
+        }
+    }
+    const QString suite = QString::fromStdString(jetBrainsPrefix);
+    return installedDefaults(DesktopEntryCatalog(applicationFolders, [&](const QString& id) {
+        return listed.contains(id) || id.startsWith(suite);
+    }));
+}
+
+bool isInstalled(const AppRule& rule, const Workspace& workspace) {
+    return !rule.isWildcard() &&
+           workspace.applicationLocation(QString::fromStdString(rule.bundleIdentifier)).has_value();
+}
+
+QString appIcon(const std::string& bundleIdentifier, const Workspace& workspace) {
+    const std::optional<QString> location =
+        workspace.applicationLocation(QString::fromStdString(bundleIdentifier));
+    if (location) {
+        QString icon = workspace.iconForFile(*location);
+        if (!icon.isEmpty()) {
+            return icon;
+        }
+    }
+    return genericAppIcon;
+}
+
+} // namespace lullwick::RunningApps

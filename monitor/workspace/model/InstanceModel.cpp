@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "InstanceModel.h"
+
+#include "WorkspaceInstance.h"
+#include "monitor/workspace/process/ProcessExitWatch.h"
+#include "monitor/workspace/process/SandboxIdentity.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace lullwick {
+
+namespace {
+
+// A dialog chain longer than this is a loop or a client gone wrong.
+constexpr int kMaxParentDepth = 16;
+
+} // namespace
+
+InstanceModel::InstanceModel(WindowActions& actions, qint32 ownProcess, QObject* parent)
+    : QObject(parent), actions_(actions), ownProcess_(ownProcess) {
+    heldEndsDue_.setSingleShot(true);
+    connect(&heldEndsDue_, &QTimer::timeout, this, &InstanceModel::onHeldEndsDue);
+}
+
+InstanceModel::InstanceModel(WindowActions& actions, QObject* parent)
+    : InstanceModel(actions, static_cast<qint32>(getpid()), parent) {}
+
+InstanceModel::~InstanceModel() {
+    for (const auto& app : instances_) {
+        app->model_ = nullptr;
+    }
+}
+
+qint32 InstanceModel::adoptProcess(qint32 processIdentifier, quint64 client) {
+    if (processIdentifier <= 0 || (client != 0 && endedClients_.contains(client))) {
+        return -1;
+    }
+    if (watches_.contains(processIdentifier)) {
+        return processIdentifier;
+    }
+    auto watch = std::make_unique<ProcessExitWatch>(processIdentifier);
+    if (!watch->isValid() || watch->hasEnded()) {
+        return -1;
+    }
+    connect(watch.get(), &ProcessExitWatch::ended, this, &InstanceModel::onProcessEnded);
+    watches_.emplace(processIdentifier, std::move(watch));
+    return processIdentifier;
+}
+
+std::optional<QString> InstanceModel::sandboxAppId(qint32 processIdentifier) {
+    const auto cached = sandboxAppIds_.constFind(processIdentifier);
+    if (cached != sandboxAppIds_.cend()) {
+        return *cached;
+    }
+    const auto before = watches_.find(processIdentifier);
+    if (before == watches_.end()) {
+        return std::nullopt;
+    }
+    std::optional<QString> id = SandboxIdentity::appIdOfProcess(processIdentifier);
+    // The files were read under the id; they are the watched process's only if it still runs.
+    if (before->second->hasEnded()) {
+        return std::nullopt;
+    }
+    sandboxAppIds_.insert(processIdentifier, id);
+    return id;
+}
+
+qint32 InstanceModel::effectiveProcess(const InstanceWindow& window) {
+    if (window.processIdentifier <= 0 || orphanWindows_.contains(window.id)) {
+        return -1;
+    }
+    const qint32 pid = adoptProcess(window.processIdentifier, window.client);
+    if (pid < 0) {
+        // Never later under the same id, which may by then be another process's.
+        orphanWindows_.insert(window.id);
+    }
+    return pid;
+}
+
+InstanceModel::InstanceKey InstanceModel::instanceKey(const InstanceWindow& window) {
+    if (window.processIdentifier >= 0) {
+        return {true, window.processIdentifier, window.appId};
+    }
+    return {false, static_cast<qint64>(window.client), window.appId};
+}
+
+void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
+                           quint64 activeParent) {
+    windows_ = std::move(windows);
+    activeWindow_ = activeWindow;
+    activeParent_ = activeParent;
+    Reports reports;
+    endHeldProcesses(reports, false);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::apply(Reports& reports) {
+    windowIndex_.clear();
+    windowIndex_.reserve(windows_.size());
+    // A desktop's first read brings every window at once; its tables grow once, not stepwise.
+    windowBorn_.reserve(windows_.size());
+    instancesByKey_.reserve(windows_.size());
+    QSet<quint64> clientsSeen;
+    for (qsizetype i = 0; i < windows_.size(); ++i) {
+        InstanceWindow& window = windows_[i];
+        window.processIdentifier = effectiveProcess(window);
+        windowIndex_.insert(window.id, i);
+        if (window.client != 0) {
+            clientsSeen.insert(window.client);
+        }
+        if (!windowBorn_.contains(window.id)) {
+            windowBorn_.insert(window.id, quitRequests_);
+        }
+    }
+    for (auto it = windowBorn_.begin(); it != windowBorn_.end();) {
+        it = windowIndex_.contains(it.key()) ? std::next(it) : windowBorn_.erase(it);
+    }
+    for (auto it = orphanWindows_.begin(); it != orphanWindows_.end();) {
+        it = windowIndex_.contains(*it) ? std::next(it) : orphanWindows_.erase(it);
+    }
+    endedClients_.intersect(clientsSeen);
+
+    for (const auto& app : instances_) {
+        app->windows_.clear();
+    }
+    for (const InstanceWindow& window : std::as_const(windows_)) {
+        const InstanceKey key = instanceKey(window);
+        auto found = instancesByKey_.find(key);
+        if (found == instancesByKey_.end()) {
+            if (!window.listed) {
+                continue;
+            }
+            auto app = std::make_shared<WorkspaceInstance>(this, window.processIdentifier,
+                                                           window.appId, window.displayName);
+            found = instancesByKey_.insert(key, app);
+            instances_.append(app);
+            listed_.reset();
+            reports.launched.append(app);
+            reports.listChanged = true;
+        }
+        found.value()->windows_.append(window.id);
+    }
+
+    // The front window, and every window it is a dialog of, make their instances active.
+    QSet<const WorkspaceInstance*> active;
+    quint64 id = activeWindow_;
+    // Focus passes through no window on its way from one window to the next, and sits on none
+    // while the pointer is on the desktop: neither moves the front to another app.
+    const bool keepFront = activeWindow_ == 0;
+    for (int depth = 0; depth < kMaxParentDepth && id != 0; ++depth) {
+        const auto index = windowIndex_.constFind(id);
+        if (index == windowIndex_.cend()) {
+            id = id == activeWindow_ ? activeParent_ : 0;
+            continue;
+        }
+        const InstanceWindow& window = windows_.at(*index);
+        const auto app = instancesByKey_.constFind(instanceKey(window));
+        if (app != instancesByKey_.cend()) {
+            active.insert(app->get());
+        }
+        id = window.parent;
+    }
+
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        WorkspaceInstance& app = **it;
+        bool regular = false;
+        bool allHidden = true;
+        for (quint64 w : std::as_const(app.windows_)) {
+            const InstanceWindow& window = windows_.at(windowIndex_.value(w));
+            if (window.isRegular()) {
+                regular = true;
+                allHidden &= window.minimized;
+            }
+        }
+        const bool wasActive = app.active_;
+        app.regular_ = regular;
+        app.hidden_ = regular && allHidden;
+        app.active_ = keepFront ? app.active_ : active.contains(&app);
+        if (wasActive && !app.active_) {
+            reports.deactivated.append(*it);
+        }
+        // Without a process, the windows are the instance's life.
+        if (app.processIdentifier_ < 0 && app.windows_.isEmpty()) {
+            detach(app);
+            reports.terminated.append(*it);
+            reports.listChanged = true;
+            it = instances_.erase(it);
+            listed_.reset();
+            continue;
+        }
+        ++it;
+    }
+}
+
+void InstanceModel::detach(WorkspaceInstance& app) {
+    app.terminated_ = true;
+    app.active_ = false;
+    app.model_ = nullptr;
+    for (auto it = instancesByKey_.begin(); it != instancesByKey_.end();) {
+        it = it.value().get() == &app ? instancesByKey_.erase(it) : std::next(it);
+    }
+}
+
+bool InstanceModel::listsWindowsOf(qint32 processIdentifier) const {
+    return std::any_of(windows_.cbegin(), windows_.cend(), [&](const InstanceWindow& window) {
+        return window.listed && window.processIdentifier == processIdentifier;
+    });
+}
+
+void InstanceModel::onProcessEnded(qint32 processIdentifier) {
+    if (listsWindowsOf(processIdentifier) && !heldEnds_.contains(processIdentifier) &&
+        actions_.requestUpdate()) {
+        heldEnds_.insert(processIdentifier, QDeadlineTimer(heldEndLimit));
+        if (!heldEndsDue_.isActive()) {
+            heldEndsDue_.start(heldEndLimit);
+        }
+        return;
+    }
+    Reports reports;
+    endProcess(processIdentifier, reports);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::onHeldEndsDue() {
+    // A desktop that lags far behind, or windows a child keeps: the end comes all the same.
+    Reports reports;
+    endHeldProcesses(reports, true);
+    apply(reports);
+    emitReports(reports);
+}
+
+void InstanceModel::endHeldProcesses(Reports& reports, bool dueOnly) {
+    for (auto it = heldEnds_.begin(); it != heldEnds_.end();) {
+        const qint32 processIdentifier = it.key();
+        const bool due = it.value().hasExpired();
+        if (dueOnly ? !due : listsWindowsOf(processIdentifier) && !due) {
+            ++it;
+            continue;
+        }
+        it = heldEnds_.erase(it);
+        endProcess(processIdentifier, reports);
+    }
+    if (heldEnds_.isEmpty()) {
+        heldEndsDue_.stop();
+        return;
+    }
+    qint64 soonest = heldEndLimit;
+    for (const QDeadlineTimer& deadline : std::as_const(heldEnds_)) {
+        soonest = std::min(soonest, deadline.remainingTime());
+    }
+    heldEndsDue_.start(static_cast<int>(std::max<qint64>(soonest, 0)));
+}
+
+void InstanceModel::endProcess(qint32 processIdentifier, Reports& reports) {
+    emit processEnded(processIdentifier);
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        WorkspaceInstance& app = **it;
+        if (app.processIdentifier_ != processIdentifier) {
+            ++it;
+            continue;
+        }
+        if (app.active_) {
+            reports.deactivated.append(*it);
+        }
+        detach(app);
+        reports.terminated.append(*it);
+        reports.listChanged = true;
+        it = instances_.erase(it);
+        listed_.reset();
+    }
+    // Windows that outlive their process were left to a child; they are now a client without a
+    // known process, and nothing later learned under this id is theirs.
+    for (const InstanceWindow& window : std::as_const(windows_)) {
+        if (window.processIdentifier == processIdentifier) {
+            orphanWindows_.insert(window.id);
+            if (window.client != 0) {
+                endedClients_.insert(window.client);
+            }
+        }
+    }
+    sandboxAppIds_.remove(processIdentifier);
+    const auto watch = watches_.find(processIdentifier);
+    if (watch != watches_.end()) {
+        // We may be inside its signal.
+        watch->second.release()->deleteLater();
+        watches_.erase(watch);
+    }
+}
+
+void InstanceModel::emitReports(const Reports& reports) {
+    for (const auto& app : reports.deactivated) {
+        emit applicationDeactivated(app);
+    }
+    for (const auto& app : reports.terminated) {
+        emit applicationTerminated(app);
+    }
+    for (const auto& app : reports.launched) {
+        emit applicationLaunched(app);
+    }
+    if (reports.listChanged) {
+        emit runningApplicationsChanged();
+    }
+}
+
+QList<RunningApplicationPtr> InstanceModel::runningApplications() const {
+    // Asked every tick and by every view; the list changes far less often.
+    if (!listed_) {
+        QList<RunningApplicationPtr> list;
+        list.reserve(instances_.size());
+        for (const auto& app : instances_) {
+            list.append(app);
+        }
+        listed_ = std::move(list);
+    }
+    return *listed_;
+}
+
+bool InstanceModel::mayActOn(const WorkspaceInstance& app) const {
+    return !app.terminated_ && !isOwnProcess(app.processIdentifier_) && actions_.canAct();
+}
+
+void InstanceModel::hide(const WorkspaceInstance& app) {
+    if (!mayActOn(app)) {
+        return;
+    }
+    QList<quint64> regular;
+    for (quint64 w : app.windows_) {
+        if (windows_.at(windowIndex_.value(w)).isRegular()) {
+            regular.append(w);
+        }
+    }
+    if (!regular.isEmpty()) {
+        actions_.minimize(regular);
+    }
+}
+
+bool InstanceModel::isAnsweringQuit(const WorkspaceInstance& app) const {
+    if (app.quitRequest_ == 0) {
+        return false;
+    }
+    const QSet<quint64> own(app.windows_.cbegin(), app.windows_.cend());
+    for (quint64 w : app.windows_) {
+        const InstanceWindow& window = windows_.at(windowIndex_.value(w));
+        const bool dialog = own.contains(window.parent) || !window.normalType;
+        if (dialog && windowBorn_.value(w) >= app.quitRequest_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InstanceModel::terminate(WorkspaceInstance& app) {
+    if (!mayActOn(app)) {
+        return false;
+    }
+    if (isAnsweringQuit(app)) {
+        // Another ask could only close its question or pull it in front of the person's work.
+        return true;
+    }
+    const QSet<quint64> own(app.windows_.cbegin(), app.windows_.cend());
+    QList<quint64> mains;
+    for (quint64 w : app.windows_) {
+        const InstanceWindow& window = windows_.at(windowIndex_.value(w));
+        if (window.closeable && !own.contains(window.parent)) {
+            mains.append(w);
+        }
+    }
+    if (mains.isEmpty() || actions_.close(mains) == 0) {
+        return false;
+    }
+    app.quitRequest_ = ++quitRequests_;
+    return true;
+}
+
+} // namespace lullwick
