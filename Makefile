@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test-deps configure build test bench fuzz run install package clean
+.PHONY: all deps test-deps configure build test test-release bench fuzz run install package clean
 
 all: build
 
@@ -26,6 +26,11 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same on another Debian release, in a chroot kept under /var/cache/lullwick-releases.
+RELEASE ?= trixie
+test-release:
+	@scripts/test-release $(RELEASE) $(JOBS)
 
 bench: test-deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
