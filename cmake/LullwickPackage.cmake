@@ -21,8 +21,21 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # The libraries the program links decide the dependencies, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The sound server's client library is opened when first used, and Qt's SVG plugins draw the
-# symbols and the window icon, so dpkg-shlibdeps can see neither.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libqt6svg6")
+# symbols and the window icon, so dpkg-shlibdeps can see neither. The plugins came with
+# libqt6svg6 up to Debian 12 and have a package of their own since Debian 13: the package that
+# holds them here is named.
+set(svg_packages)
+foreach(plugin imageformats/libqsvg.so iconengines/libqsvgicon.so)
+    execute_process(COMMAND dpkg-query -S ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${plugin}
+                    OUTPUT_VARIABLE owner RESULT_VARIABLE found ERROR_QUIET)
+    if(found EQUAL 0 AND owner MATCHES "^([^:, ]+)")
+        list(APPEND svg_packages ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+list(APPEND svg_packages libqt6svg6)
+list(REMOVE_DUPLICATES svg_packages)
+list(JOIN svg_packages ", " svg_packages)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, ${svg_packages}")
 # Qt's own translations of its dialogs, for the languages Lullwick speaks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
