@@ -226,7 +226,7 @@ TEST_F(GnomeShellSource, NotInstalledIsMissingAndFixSightSetsItForTheNextLogin) 
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const char* file : {"metadata.json", "extension.js"}) {
         ASSERT_TRUE(
-            QFile::copy(QStringLiteral(LULLWICK_GNOME_EXTENSION_43 "/") + QString::fromLatin1(file),
+            QFile::copy(QStringLiteral(LULLWICK_GNOME_EXTENSION "/") + QString::fromLatin1(file),
                         folder + QLatin1Char('/') + QString::fromLatin1(file)));
     }
     ASSERT_EQ(QProcess::execute(QStringLiteral("gsettings"),
