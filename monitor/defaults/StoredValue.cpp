@@ -2,6 +2,7 @@
 #include "StoredValue.h"
 
 #include <QByteArray>
+#include <QTimeZone>
 #include <cmath>
 
 namespace lullwick {
@@ -70,8 +71,14 @@ QDateTime dateTimeFromInstant(Instant instant) {
     if (!std::isfinite(milliseconds) || std::fabs(milliseconds) > limit) {
         return {};
     }
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds) + referenceMilliseconds,
-                                          Qt::UTC);
+    const qint64 sinceEpoch = static_cast<qint64>(milliseconds) + referenceMilliseconds;
+    // Qt 6.5 made UTC a zone of its own and 6.8 deprecated the time spec; before 6.5 a zone
+    // named UTC is not the UTC that QSettings and the stored dates use.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime::fromMSecsSinceEpoch(sinceEpoch, QTimeZone(QTimeZone::UTC));
+#else
+    return QDateTime::fromMSecsSinceEpoch(sinceEpoch, Qt::UTC);
+#endif
 }
 
 } // namespace lullwick

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace lullwick;
@@ -19,7 +20,7 @@ TEST(InMemoryDefaultsStore, KeepsTypesAndAnswersAbsentKeysFromRegisteredDefaults
     EXPECT_FALSE(store.contains("enabled"));
     EXPECT_EQ(store.writeCount(), 0);
 
-    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, QTimeZone::utc());
     store.setObject("rules", QByteArray("[]"));
     store.setObject("pausedUntil", date);
     store.setObject("settingsTab", QStringLiteral("log"));

@@ -66,9 +66,9 @@ QList<QVariant> values() {
         QString(QChar(0)) + QStringLiteral("12"),
         QStringLiteral("\x01"
                        "0"),
-        QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC),
-        QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
-        QDateTime::fromMSecsSinceEpoch(-62'135'596'800'000, Qt::UTC),
+        QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, QTimeZone::utc()),
+        QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()),
+        QDateTime::fromMSecsSinceEpoch(-62'135'596'800'000, QTimeZone::utc()),
         QDateTime(QDate(2026, 3, 29), QTime(2, 30), QTimeZone("Europe/Berlin")),
     };
     QRandomGenerator random(14);
@@ -152,7 +152,7 @@ TEST_F(IniTextTest, TheStoreReadsWhatQSettingsWrote) {
         SCOPED_TRACE(i);
         const QString key = QStringLiteral("key%1").arg(i);
         QVariant expected = settings.value(key);
-        if (expected == QVariant(u"true"_qs) || expected == QVariant(u"false"_qs)) {
+        if (expected == QVariant(QStringLiteral("true")) || expected == QVariant(QStringLiteral("false"))) {
             expected = expected.toString() == u"true";
         }
         EXPECT_TRUE(same(store.object(key), expected)) << key.toStdString();

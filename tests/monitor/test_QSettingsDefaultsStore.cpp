@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(QSettingsDefaultsStoreTest, EachTypeComesBackFromTheFileAsWritten) {
     const QByteArray data("{\"a\":\"\xc3\xa9\"}\0\xff\n[x]=y", 17);
-    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, QTimeZone::utc());
     {
         QSettingsDefaultsStore store(path());
         store.setObject("rules", data);
@@ -323,7 +324,7 @@ TEST_F(QSettingsDefaultsStoreTest, ARunThatWritesOtherKeysLeavesEveryOtherByteAs
         EXPECT_EQ(settings.value("settingsTab"), QVariant(QStringLiteral("log")));
         EXPECT_EQ(settings.value("enabled"), QVariant(QStringLiteral("false")));
         EXPECT_EQ(settings.value("pausedUntil").toDateTime(),
-                  QDateTime::fromSecsSinceEpoch(978'307'200 + 800'000'000, Qt::UTC));
+                  QDateTime::fromSecsSinceEpoch(978'307'200 + 800'000'000, QTimeZone::utc()));
         EXPECT_EQ(permissions(path()), 0600U);
     }
 }

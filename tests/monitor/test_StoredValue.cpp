@@ -13,7 +13,7 @@ using namespace lullwick;
 namespace {
 
 TEST(StoredValue, ConvertsEachStoredType) {
-    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     const struct {
         const char* what;
         QVariant value;
@@ -49,7 +49,7 @@ TEST(StoredValue, DatesGoBothWaysExactly) {
     for (const qint64 ms : {qint64(0), qint64(1), qint64(-1), qint64(1'700'000'000'999),
                             qint64(-978'307'200'000), qint64(4'102'444'800'001)}) {
         SCOPED_TRACE(ms);
-        const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
         const auto instant = instantFromDateTime(date);
         ASSERT_TRUE(instant);
         EXPECT_EQ(dateTimeFromInstant(*instant), date);

@@ -93,25 +93,29 @@ struct KdeToplevelSource::Record {
                                uint32_t) {}
     static void ignoreMenu(void*, org_kde_plasma_window*, const char*, const char*) {}
 
-    static constexpr org_kde_plasma_window_listener kListener = {
-        .title_changed = onTitle,
-        .app_id_changed = onAppId,
-        .state_changed = onState,
-        .virtual_desktop_changed = ignoreInt,
-        .themed_icon_name_changed = ignoreString,
-        .unmapped = onUnmapped,
-        .initial_state = onInitialState,
-        .parent_window = onParent,
-        .geometry = ignoreGeometry,
-        .icon_changed = ignoreNothing,
-        .pid_changed = onPid,
-        .virtual_desktop_entered = ignoreString,
-        .virtual_desktop_left = ignoreString,
-        .application_menu = ignoreMenu,
-        .activity_entered = ignoreString,
-        .activity_left = ignoreString,
-        .resource_name_changed = ignoreString,
-    };
+    // Events of protocol versions above the one bound never come; newer headers declare them,
+    // older ones do not, so they are left empty rather than named.
+    static constexpr org_kde_plasma_window_listener kListener = [] {
+        org_kde_plasma_window_listener listener{};
+        listener.title_changed = onTitle;
+        listener.app_id_changed = onAppId;
+        listener.state_changed = onState;
+        listener.virtual_desktop_changed = ignoreInt;
+        listener.themed_icon_name_changed = ignoreString;
+        listener.unmapped = onUnmapped;
+        listener.initial_state = onInitialState;
+        listener.parent_window = onParent;
+        listener.geometry = ignoreGeometry;
+        listener.icon_changed = ignoreNothing;
+        listener.pid_changed = onPid;
+        listener.virtual_desktop_entered = ignoreString;
+        listener.virtual_desktop_left = ignoreString;
+        listener.application_menu = ignoreMenu;
+        listener.activity_entered = ignoreString;
+        listener.activity_left = ignoreString;
+        listener.resource_name_changed = ignoreString;
+        return listener;
+    }();
 };
 
 KdeToplevelSource::KdeToplevelSource(const QString& display, QObject* parent)
@@ -393,13 +397,15 @@ void KdeToplevelSource::onGlobal(void* data, wl_registry* registry, uint32_t nam
         self->offeredTooOld_ = true;
         return;
     }
-    static const org_kde_plasma_window_management_listener listener = {
-        .show_desktop_changed = onShowDesktopChanged,
-        .window = onWindow,
-        .stacking_order_changed = onStackingOrderChanged,
-        .stacking_order_uuid_changed = onStackingOrderUuidChanged,
-        .window_with_uuid = onWindowWithUuid,
-    };
+    static constexpr org_kde_plasma_window_management_listener listener = [] {
+        org_kde_plasma_window_management_listener l{};
+        l.show_desktop_changed = onShowDesktopChanged;
+        l.window = onWindow;
+        l.stacking_order_changed = onStackingOrderChanged;
+        l.stacking_order_uuid_changed = onStackingOrderUuidChanged;
+        l.window_with_uuid = onWindowWithUuid;
+        return l;
+    }();
     self->version_ = std::min(version, kMaxVersion);
     self->managementName_ = name;
     ++self->requestCount_;
