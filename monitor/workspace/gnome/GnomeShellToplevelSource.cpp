@@ -84,7 +84,10 @@ GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
                     judgeAbsence();
                 }
             });
-    bus_.connect(kService, kPath, kInterface, QStringLiteral("Changed"), this,
+    // Matched on any sender, and the sender checked here: Qt 6.8 and later learn a name's owner
+    // only after asking, and drop what the name sends until then, which can be the change
+    // signals sent before the list's answer.
+    bus_.connect(QString(), kPath, kInterface, QStringLiteral("Changed"), this,
                  SLOT(onChanged(QDBusMessage)));
     if (!bus_.isConnected()) {
         sight_ = WorkspaceSight::lost;
@@ -151,6 +154,7 @@ void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
     }
     const quint64 serial = reply.arguments().at(0).toULongLong();
     windows_ = readWindows(reply.arguments().at(1).value<QDBusArgument>());
+    listedBy_ = reply.service();
     const QList<QDBusMessage> waiting = std::exchange(waitingChanges_, {});
     for (const QDBusMessage& change : waiting) {
         if (change.service() == reply.service()) {
@@ -169,7 +173,7 @@ void GnomeShellToplevelSource::onChanged(const QDBusMessage& message) {
         waitingChanges_.append(message);
         return;
     }
-    if (sight_ != WorkspaceSight::complete) {
+    if (sight_ != WorkspaceSight::complete || message.service() != listedBy_) {
         return;
     }
     apply(message, 0);
@@ -203,6 +207,7 @@ void GnomeShellToplevelSource::apply(const QDBusMessage& message, quint64 listed
 void GnomeShellToplevelSource::onExtensionGone() {
     // The windows stay as they were: the apps did not end because the extension did.
     waitingChanges_.clear();
+    listedBy_.clear();
     judgeAbsence();
 }
 

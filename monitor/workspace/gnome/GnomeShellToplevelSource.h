@@ -75,6 +75,8 @@ private:
     // holds (by their number) are dropped then.
     int listsInFlight_ = 0;
     QList<QDBusMessage> waitingChanges_;
+    // The connection that answered the last list; only its change signals count.
+    QString listedBy_;
     bool enabling_ = false;
     bool enabledForNextLogin_ = false;
 };
