@@ -436,6 +436,20 @@ TEST_F(InstanceModelTest, NotAskedAgainWhileItsAnswerIsOpen) {
     actions_.closed.clear();
     EXPECT_TRUE(app->terminate()) << "an answer of a dialog type, without a parent";
     EXPECT_TRUE(actions_.closed.isEmpty());
+
+    // Cancelled again; this answer comes as a plain window, as sway 1.10 and later show a
+    // question: neither it nor the window asked before is asked again while it is open.
+    model_.update({window(1, "a"), find}, 1);
+    EXPECT_TRUE(app->terminate());
+    EXPECT_EQ(actions_.closed, QList<quint64>{1});
+    model_.update({window(1, "a"), find, window(5, "a")}, 5);
+    actions_.closed.clear();
+    EXPECT_TRUE(app->terminate()) << "an answer that looks like a main window";
+    EXPECT_TRUE(actions_.closed.isEmpty());
+    // Another instance's new window is no answer of this one.
+    model_.update({window(1, "a"), find, window(10, "b")}, 1);
+    EXPECT_TRUE(app->terminate());
+    EXPECT_EQ(actions_.closed, QList<quint64>{1});
 }
 
 TEST_F(InstanceModelTest, AnObjectReflectsLaterChanges) {

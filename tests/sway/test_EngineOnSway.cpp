@@ -208,14 +208,19 @@ int linesOf(ChildProcess& program, const std::string& line) {
     return count;
 }
 
-// sway marks no dialog; the floating one beside the main window is taken for its dialog, so
-// only the main window is asked, as the app's own close button would be.
-TEST_F(EngineOnSway, AQuitAsksOnlyTheMainWindowOfAnAppWithADialogOpen) {
+// sway marks no dialog. Up to 1.9 it floats one, which is then taken for the main window's
+// dialog, so only the main window is asked, as the app's own close button would be; later ones
+// tile it, and then both are asked. Either way the app quits and its memory is counted.
+TEST_F(EngineOnSway, AQuitOfAnAppWithADialogOpenReachesItsMainWindowAndEndsIt) {
     ChildProcess& editor =
         sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Quit"});
     ASSERT_TRUE(sway->waitForWindow(
-        [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },
+        [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.title == "Find"; },
         "the editor's dialog"));
+    const auto shown = sway->windows();
+    const bool floats = std::any_of(shown.begin(), shown.end(), [&](const TestSway::Window& w) {
+        return w.pid == editor.pid() && w.floating;
+    });
     ChildProcess& front = startTerminal("org.example.Front");
     follow(true);
     ASSERT_TRUE(waitForListed("org.example.Quit"));
@@ -226,7 +231,9 @@ TEST_F(EngineOnSway, AQuitAsksOnlyTheMainWindowOfAnAppWithADialogOpen) {
     scheduler.advance(60);
     EXPECT_TRUE(waitUntil([&] { return !editor.isRunning(); }, "the editor ends"));
     EXPECT_EQ(linesOf(editor, "closing main"), 1) << editor.output();
-    EXPECT_EQ(linesOf(editor, "closing dialog"), 0) << editor.output();
+    if (floats) {
+        EXPECT_EQ(linesOf(editor, "closing dialog"), 0) << editor.output();
+    }
     EXPECT_TRUE(waitUntil([&] { return listed("org.example.Quit") == nullptr; },
                           "the editor leaves the workspace's list"));
     test::processEvents();

@@ -226,18 +226,31 @@ TEST_F(WlrToplevelSourceTest, CloseReachesTheAppAndItsWindowLeavesTheList) {
     EXPECT_FALSE(source->close(window->id)) << "a window that is gone cannot be asked";
 }
 
-TEST_F(WlrToplevelSourceTest, AFloatingDialogBesideItsMainWindowIsMarkedAsItsDialog) {
+// sway up to 1.9 floats a dialog that names its parent, and that is all that tells it from a
+// main window (sway marks none); later ones tile it, and then it is a window like the others.
+TEST_F(WlrToplevelSourceTest, ADialogSwayFloatsBesideItsMainWindowIsMarkedAsItsDialog) {
     ChildProcess& app =
         sway->launch({LULLWICK_WAYLAND_CLIENT, "--app-id", "org.example.Editor", "--dialog"});
     follow();
     const auto main =
         waitForToplevel([](const ToplevelWindow& w) { return w.title == "org.example.Editor 1"; },
                         "the main window");
-    const auto dialog =
-        waitForToplevel([](const ToplevelWindow& w) { return w.title == "Find" && w.parent != 0; },
-                        "the dialog, marked");
+    auto dialog =
+        waitForToplevel([](const ToplevelWindow& w) { return w.title == "Find"; }, "the dialog");
     ASSERT_TRUE(main && dialog);
-    EXPECT_EQ(dialog->parent, main->id);
+    const auto shown = sway->windows();
+    const bool floats = std::any_of(shown.begin(), shown.end(), [](const TestSway::Window& w) {
+        return w.title == "Find" && w.floating;
+    });
+    if (floats) {
+        dialog = waitForToplevel(
+            [](const ToplevelWindow& w) { return w.title == "Find" && w.parent != 0; },
+            "the dialog, marked");
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->parent, main->id);
+    } else {
+        EXPECT_EQ(dialog->parent, 0U) << "a tiled window is taken for a main window";
+    }
     EXPECT_EQ(main->parent, 0U);
     EXPECT_EQ(main->processIdentifier, app.pid());
     EXPECT_EQ(dialog->processIdentifier, app.pid());

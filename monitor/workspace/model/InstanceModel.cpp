@@ -341,15 +341,11 @@ bool InstanceModel::isAnsweringQuit(const WorkspaceInstance& app) const {
     if (app.quitRequest_ == 0) {
         return false;
     }
-    const QSet<quint64> own(app.windows_.cbegin(), app.windows_.cend());
-    for (quint64 w : app.windows_) {
-        const InstanceWindow& window = windows_.at(windowIndex_.value(w));
-        const bool dialog = own.contains(window.parent) || !window.normalType;
-        if (dialog && windowBorn_.value(w) >= app.quitRequest_) {
-            return true;
-        }
-    }
-    return false;
+    // Any window of the app that appeared since the request is its answer, dialog or not: not
+    // every desktop marks an app's question as its dialog (sway 1.10 and later name no parent,
+    // and tile it).
+    return std::any_of(app.windows_.cbegin(), app.windows_.cend(),
+                       [&](quint64 w) { return windowBorn_.value(w) >= app.quitRequest_; });
 }
 
 bool InstanceModel::terminate(WorkspaceInstance& app) {

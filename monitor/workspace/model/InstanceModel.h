@@ -68,8 +68,9 @@ public:
     /// See `WorkspaceInstance`.
     void hide(const WorkspaceInstance& app);
     /// Asks each of the instance's main windows that can close to close; dialogs of its other
-    /// windows are never asked, since closing one answers its question. While a dialog that
-    /// appeared after the last request is still open, the app is answering it: nothing is sent
+    /// windows are never asked, since closing one answers its question. While a window of the
+    /// instance that appeared after the last request is still open (a dialog or not: not every
+    /// desktop says), the app is answering it: nothing is sent
     /// and the request counts as delivered, for the earlier one still stands before the person.
     /// False when no main window can close, the instance ended, it is Lullwick's own, or the
     /// desktop cannot be reached.
