@@ -152,7 +152,8 @@ TEST_F(IniTextTest, TheStoreReadsWhatQSettingsWrote) {
         SCOPED_TRACE(i);
         const QString key = QStringLiteral("key%1").arg(i);
         QVariant expected = settings.value(key);
-        if (expected == QVariant(QStringLiteral("true")) || expected == QVariant(QStringLiteral("false"))) {
+        if (expected == QVariant(QStringLiteral("true")) ||
+            expected == QVariant(QStringLiteral("false"))) {
             expected = expected.toString() == u"true";
         }
         EXPECT_TRUE(same(store.object(key), expected)) << key.toStdString();
