@@ -202,7 +202,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <message>
         <location line="+3"/>
         <source>Still open %1 seconds later. It is probably asking to save changes, or it ignored the request. Lullwick asks again after %2 min.</source>
-        <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Bitte übergangen. Lullwick fragt nach %2 Min. erneut.</translation>
+        <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Anfrage ignoriert. Lullwick fragt nach %2 Min. erneut.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -477,7 +477,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <message>
         <location line="+3"/>
         <source>Already hidden</source>
-        <translation>Schon ausgeblendet</translation>
+        <translation>Bereits ausgeblendet</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -879,17 +879,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Build</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Bundle ID</source>
-        <translation>App-ID</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Minimum Linux</source>
-        <translation>Mindestens Linux</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -909,7 +899,22 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Die Lullwick-Website in Ihrem Browser öffnen.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-17"/>
+        <source>App ID</source>
+        <translation>App-ID</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Requires</source>
+        <translation>Benötigt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Linux kernel %1 or newer</source>
+        <translation>Linux-Kernel %1 oder neuer</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>The website explains how rules work, shows what the log means and answers common questions.</source>
         <translation>Die Website erklärt, wie Regeln wirken, was das Protokoll bedeutet, und beantwortet häufige Fragen.</translation>
     </message>
@@ -1071,12 +1076,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <message>
         <location line="+2"/>
         <source>Can&apos;t reopen: the app is no longer installed.</source>
-        <translation>Kann nicht wieder öffnen: Die App ist nicht mehr installiert.</translation>
+        <translation>Kann nicht wieder geöffnet werden: Die App ist nicht mehr installiert.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Can&apos;t reopen: the app did not start.</source>
-        <translation>Kann nicht wieder öffnen: Die App ist nicht gestartet.</translation>
+        <translation>Kann nicht wieder geöffnet werden: Die App ist nicht gestartet.</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -1200,7 +1205,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+17"/>
-        <source>&amp;Rizu Idle Apps</source>
+        <source>&amp;Tidy Idle Apps</source>
         <translation>&amp;Ungenutzte Apps aufräumen</translation>
     </message>
     <message>
@@ -1332,7 +1337,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <message>
         <location filename="../ui/apps/OtherAppsRow.cpp" line="+18"/>
         <source>Leave Alone</source>
-        <translation>Unberührt</translation>
+        <translation>In Ruhe lassen</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -1409,7 +1414,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <message>
         <location line="+1"/>
         <source>Add &amp;Defaults</source>
-        <translation>&amp;Standards hinzufügen</translation>
+        <translation>&amp;Standardregeln hinzufügen</translation>
     </message>
     <message>
         <location line="+1"/>

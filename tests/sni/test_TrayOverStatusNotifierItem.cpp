@@ -175,7 +175,7 @@ TEST_F(TrayTest, ItemShowsWhoItIsAndItsMenuWorks) {
     EXPECT_EQ(properties.value(QStringLiteral("Title")).toString(), QStringLiteral("Lullwick"));
     const ToolTip tip =
         readToolTip(properties.value(QStringLiteral("ToolTip")).value<QDBusArgument>());
-    EXPECT_EQ(tip.title, QStringLiteral("Lullwick"));
+    EXPECT_TRUE(tip.title.startsWith(QStringLiteral("Lullwick\n"))) << tip.title.toStdString();
     const QList<Pixmap> icon = iconOf(properties);
     ASSERT_FALSE(icon.isEmpty()) << "the item has no icon";
     EXPECT_GT(icon.front().width, 0);
@@ -187,10 +187,10 @@ TEST_F(TrayTest, ItemShowsWhoItIsAndItsMenuWorks) {
     QStringList labels = layout.labels();
     ASSERT_FALSE(labels.isEmpty());
     labels.removeFirst(); // the status line, which depends on the apps installed here
-    EXPECT_EQ(labels, (QStringList{"-", "Rizu Idle Apps", "Pause", "-", "Apps…", "Running Apps…",
+    EXPECT_EQ(labels, (QStringList{"-", "Tidy Idle Apps", "Pause", "-", "Apps…", "Running Apps…",
                                    "Log…", "-", "Check for Updates…", "About Lullwick", "Settings…",
                                    "Quit Lullwick"}));
-    const DBusMenuLayout* toggle = layout.find(QStringLiteral("Rizu Idle Apps"));
+    const DBusMenuLayout* toggle = layout.find(QStringLiteral("Tidy Idle Apps"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->properties.value(QStringLiteral("toggle-type")).toString(),
               QStringLiteral("checkmark"));
@@ -205,7 +205,7 @@ TEST_F(TrayTest, ItemShowsWhoItIsAndItsMenuWorks) {
     ASSERT_TRUE(waitUntil(
         [&] {
             layout = menuLayout(menuPath);
-            const DBusMenuLayout* now = layout.find(QStringLiteral("Rizu Idle Apps"));
+            const DBusMenuLayout* now = layout.find(QStringLiteral("Tidy Idle Apps"));
             return layout.labels().value(0) == QStringLiteral("Lullwick is off") &&
                    now != nullptr &&
                    now->properties.value(QStringLiteral("toggle-state")).toInt() == 0;

@@ -141,11 +141,11 @@ private slots:
         const QString updateItem = tooltip == QStringLiteral("Lullwick")
                                        ? QStringLiteral("Check for Updates…")
                                        : QStringLiteral("Update Available…");
-        QCOMPARE(items, (QStringList{status, "-", "Rizu Idle Apps", pauseItem, "-", "Apps…",
+        QCOMPARE(items, (QStringList{status, "-", "Tidy Idle Apps", pauseItem, "-", "Apps…",
                                      "Running Apps…", "Log…", "-", updateItem, "About Lullwick",
                                      "Settings…", "Quit Lullwick"}));
         QCOMPARE(item(menu(), pauseItem)->isEnabled(), pauseEnabled);
-        QAction* toggle = item(menu(), QStringLiteral("Rizu Idle Apps"));
+        QAction* toggle = item(menu(), QStringLiteral("Tidy Idle Apps"));
         QVERIFY(toggle->isCheckable());
         QCOMPARE(toggle->isEnabled(), toggleEnabled);
         QCOMPARE(toggle->isChecked(), toggleChecked);
@@ -159,7 +159,8 @@ private slots:
                  QKeySequence(QStringLiteral("Ctrl+Q")));
 
         QSystemTrayIcon& tray = *f_->app->trayIcon();
-        QCOMPARE(tray.toolTip(), tooltip);
+        // The tooltip says what the menu's first line says, paused or not.
+        QCOMPARE(tray.toolTip(), tooltip + QLatin1Char('\n') + status);
         QCOMPARE(picture(tray.icon()), picture(QIcon(image)));
     }
 
@@ -327,7 +328,7 @@ private slots:
 
     void redrawsWhenTheStoresChange() {
         f_->start();
-        QAction* toggle = item(menu(), QStringLiteral("Rizu Idle Apps"));
+        QAction* toggle = item(menu(), QStringLiteral("Tidy Idle Apps"));
         toggle->trigger();
         QVERIFY(!f_->app->preferences().isEnabled());
         QCOMPARE(f_->defaults.object(QStringLiteral("enabled")), QVariant(false));
@@ -341,7 +342,10 @@ private slots:
         QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Update Available…"));
         f_->app->updater().willFinishUpdateSession();
         QTRY_COMPARE(texts(menu()).value(9), QStringLiteral("Check for Updates…"));
-        QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick"));
+        QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick\nNo apps to tidy yet"));
+        // A new rule changes the status line, and the tooltip with it, before any tick.
+        f_->app->preferences().addRule(AppRule("org.example.A", "A", AppRule::Action::hide, 10));
+        QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick\nTidying 1 app"));
     }
 
     // A write that did not reach the settings file is said under the status, until one does.

@@ -258,15 +258,23 @@ private slots:
         QCOMPARE(about.findChild<QWidget*>(QStringLiteral("noticeSection")) != nullptr, notice);
     }
 
-    void aboutNamesTheMinimumKernel() {
+    void aboutSaysWhatTheSystemNeedsInLinuxTerms() {
         AboutView about(BuildInfo::values(), {});
-        QCOMPARE(labelText(&about, "minimumSystemValue"), QStringLiteral("5.3"));
-        QCOMPARE(labelText(&about, "bundleIdValue"), QStringLiteral("app.lullwick.Lullwick"));
-        bool rowFound = false;
+        QCOMPARE(labelText(&about, "requirementValue"),
+                 QStringLiteral("Linux kernel 5.3 or newer"));
+        QCOMPARE(labelText(&about, "appIdValue"), QStringLiteral("app.lullwick.Lullwick"));
+        QStringList labels;
         for (QLabel* label : about.findChildren<QLabel*>()) {
-            rowFound = rowFound || label->text() == QStringLiteral("Minimum Linux");
+            labels << label->text();
         }
-        QVERIFY(rowFound);
+        QVERIFY(labels.contains(QStringLiteral("App ID")));
+        QVERIFY(labels.contains(QStringLiteral("Requires")));
+        QVERIFY(!labels.contains(QStringLiteral("Bundle ID")));
+        // Without a known minimum the row says nothing rather than "Unknown".
+        QVariantMap info = BuildInfo::values();
+        info.remove(QStringLiteral("LSMinimumSystemVersion"));
+        AboutView bare(info, {});
+        QVERIFY(bare.findChild<QLabel*>(QStringLiteral("requirementValue")) == nullptr);
     }
 };
 

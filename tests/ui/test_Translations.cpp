@@ -132,7 +132,7 @@ private slots:
             "Still open 20 seconds later. It is probably asking to save changes, or it ignored "
             "the request. Lullwick asks again after 30 min.",
             "20 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert "
-            "werden sollen, oder sie hat die Bitte übergangen. Lullwick fragt nach 30 Min. "
+            "werden sollen, oder sie hat die Anfrage ignoriert. Lullwick fragt nach 30 Min. "
             "erneut.");
         row(
             "action",
@@ -146,6 +146,18 @@ private slots:
             "By quitting 1 app. An estimate: what each app used just before it quit.",
             "Durch das Beenden von 1 App. Eine Schätzung: was jede App kurz vor dem Beenden "
             "belegte.");
+        // Fixed texts whose first German read stiffly, and the menu's switch.
+        const auto fixed = [](const char* context, const char* source) {
+            return [context, source] { return QCoreApplication::translate(context, source); };
+        };
+        row("switch", fixed("lullwick::MenuContent", "&Tidy Idle Apps"), "&Tidy Idle Apps",
+            "&Ungenutzte Apps aufräumen");
+        row("leave alone", fixed("lullwick::OtherAppsRow", "Leave Alone"), "Leave Alone",
+            "In Ruhe lassen");
+        row("already hidden", fixed("RunningText", "Already hidden"), "Already hidden",
+            "Bereits ausgeblendet");
+        row("add defaults", fixed("lullwick::RulesView", "Add &Defaults"), "Add &Defaults",
+            "&Standardregeln hinzufügen");
         row(
             "bytes", [] { return byteCountText(1, QLocale::c()); }, "1 byte", "1 Byte");
         // What the settings store says about its file, shown in the menu and the window.

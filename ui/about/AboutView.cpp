@@ -68,8 +68,8 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     const QString version =
         infoValue(info, QStringLiteral("CFBundleShortVersionString")).value_or(unknown);
     const QString build = infoValue(info, QStringLiteral("CFBundleVersion")).value_or(unknown);
-    const QString minimum =
-        infoValue(info, QStringLiteral("LSMinimumSystemVersion")).value_or(unknown);
+    const std::optional<QString> minimum =
+        infoValue(info, QStringLiteral("LSMinimumSystemVersion"));
     // The identifier is shown as it stands.
     const QVariant identifierValue = info.value(QStringLiteral("CFBundleIdentifier"));
     const QString identifier =
@@ -136,10 +136,14 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     auto* rows = new QFormLayout(application);
     rows->addRow(tr("Version"), named(new QLabel(version, application), "versionValue"));
     rows->addRow(tr("Build"), named(new QLabel(build, application), "buildValue"));
-    rows->addRow(tr("Bundle ID"),
-                 selectable(named(new QLabel(identifier, application), "bundleIdValue")));
-    rows->addRow(tr("Minimum Linux"),
-                 named(new QLabel(minimum, application), "minimumSystemValue"));
+    // The ID a desktop knows the app by: its desktop file, its bus name, its icon.
+    rows->addRow(tr("App ID"),
+                 selectable(named(new QLabel(identifier, application), "appIdValue")));
+    if (minimum) {
+        rows->addRow(tr("Requires"),
+                     named(new QLabel(tr("Linux kernel %1 or newer").arg(*minimum), application),
+                           "requirementValue"));
+    }
     form->addWidget(application);
 
     // Help.

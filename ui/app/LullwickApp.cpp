@@ -4,6 +4,7 @@
 #include "monitor/defaults/DefaultsStore.h"
 #include "monitor/engine/AppMonitor.h"
 #include "monitor/engine/RizuLogStore.h"
+#include "monitor/workspace/Workspace.h"
 #include "ui/app/Resources.h"
 #include "ui/menu/MenuBarImage.h"
 #include "ui/menu/MenuContent.h"
@@ -44,6 +45,10 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     connect(monitor_.get(), &AppMonitor::nowChanged, this, &LullwickApp::updateTrayItem);
     connect(updater_.get(), &SoftwareUpdater::isUpdatePendingChanged, this,
             &LullwickApp::updateTrayItem);
+    // The tooltip carries the menu's status line, which the rules and the sight change too.
+    connect(preferences_.get(), &Preferences::rulesChanged, this, &LullwickApp::updateTrayItem);
+    connect(preferences_.get(), &Preferences::otherAppsChanged, this, &LullwickApp::updateTrayItem);
+    connect(&platform_.workspace, &Workspace::sightChanged, this, &LullwickApp::updateTrayItem);
 }
 
 LullwickApp::~LullwickApp() {
@@ -93,13 +98,17 @@ void LullwickApp::updateTrayItem() {
     const MenuBarImage image = MenuBarImages::choose(
         updater().isUpdatePending(), preferences_->isEnabled(), preferences_->hasUnreadableRules(),
         preferences_->pausedUntil(), monitor_->now());
-    // Every tick asks; setting the icon again reloads the picture and resends it to the tray.
-    if (image == shownImage_) {
-        return;
+    // Every tick asks; setting the icon or the tooltip again resends it to the tray.
+    if (image != shownImage_) {
+        shownImage_ = image;
+        tray_->setIcon(MenuBarImages::icon(image));
     }
-    shownImage_ = image;
-    tray_->setIcon(MenuBarImages::icon(image));
-    tray_->setToolTip(MenuBarImages::accessibilityLabel(updater().isUpdatePending()));
+    const QString tip =
+        MenuBarImages::accessibilityLabel(updater().isUpdatePending()) + QLatin1Char('\n') +
+        MenuContent::statusLine(*preferences_, monitor_->now(), platform_.workspace.sight());
+    if (tip != tray_->toolTip()) {
+        tray_->setToolTip(tip);
+    }
 }
 
 void LullwickApp::openSettings() {

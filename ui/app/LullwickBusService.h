@@ -32,7 +32,7 @@ public slots:
     /// Opens the settings window; on `tab` ("apps", "running", "log", "general", "about")
     /// when it is not empty.
     void ShowSettings(const QString& tab);
-    /// Switches tidying on or off, as "Rizu Idle Apps" does.
+    /// Switches tidying on or off, as "Tidy Idle Apps" does.
     void SetEnabled(bool on);
     /// Pauses tidying for "15m", "1h", "3h" or "tomorrow".
     void Pause(const QString& length);

@@ -81,7 +81,7 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     freed_->setObjectName(QStringLiteral("freedMemory"));
     addSeparator();
 
-    toggle_ = addAction(tr("&Rizu Idle Apps"));
+    toggle_ = addAction(tr("&Tidy Idle Apps"));
     toggle_->setObjectName(QStringLiteral("enabledToggle"));
     toggle_->setCheckable(true);
     connect(toggle_, &QAction::triggered, this, [this](bool on) { preferences_.setEnabled(on); });
