@@ -10,3 +10,8 @@ set_target_properties(bench_catalog PROPERTIES AUTOMOC OFF
 # Benchmarks of the shared app-ID rules and the toplevel workspace's reads.
 add_executable(bench_workspace_model ${CMAKE_CURRENT_LIST_DIR}/bench_workspace_model.cpp)
 target_link_libraries(bench_workspace_model PRIVATE monitor_testing benchmark::benchmark)
+# The cost of one look at the kernel's memory files, which every tick takes.
+add_executable(bench_memory_pressure ${CMAKE_CURRENT_LIST_DIR}/bench_memory_pressure.cpp)
+target_link_libraries(bench_memory_pressure PRIVATE monitor_testing benchmark::benchmark)
+set_target_properties(bench_memory_pressure PROPERTIES AUTOMOC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

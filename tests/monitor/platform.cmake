@@ -27,3 +27,7 @@ add_unit_test(test_ToplevelWorkspace SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_Topl
 target_compile_definitions(test_ToplevelWorkspace
     PRIVATE LULLWICK_BUS_NAME_OWNER="$<TARGET_FILE:lullwick-bus-name-owner>")
 add_dependencies(test_ToplevelWorkspace lullwick-bus-name-owner)
+
+# The kernel's memory figures, from fixture files and from /proc.
+add_unit_test(test_KernelMemoryPressure
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_KernelMemoryPressure.cpp LIBS monitor_testing)

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MemoryTexts.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lullwick::MemoryTexts {
+
+namespace {
+
+std::string_view nextLine(std::string_view& text) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return line;
+}
+
+std::string_view nextWord(std::string_view& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        line = {};
+        return {};
+    }
+    line.remove_prefix(start);
+    const std::size_t end = line.find_first_of(" \t");
+    const std::string_view word = line.substr(0, end);
+    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+    return word;
+}
+
+std::optional<double> percent(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0 || value > 100) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "avg10=1.23 avg60=0.50 avg300=0.10 total=12345": both averages must be there.
+std::optional<PressureAverages> averages(std::string_view fields) {
+    std::optional<double> avg10;
+    std::optional<double> avg60;
+    for (std::string_view field = nextWord(fields); !field.empty(); field = nextWord(fields)) {
+        const std::size_t equals = field.find('=');
+        if (equals == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view key = field.substr(0, equals);
+        const std::string_view value = field.substr(equals + 1);
+        if (key == "avg10") {
+            avg10 = percent(value);
+            if (!avg10) {
+                return std::nullopt;
+            }
+        } else if (key == "avg60") {
+            avg60 = percent(value);
+            if (!avg60) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!avg10 || !avg60) {
+        return std::nullopt;
+    }
+    return PressureAverages{*avg10, *avg60};
+}
+
+std::optional<std::uint64_t> kibibytes(std::string_view rest) {
+    const std::string_view number = nextWord(rest);
+    const std::string_view unit = nextWord(rest);
+    if (number.empty() || unit != "kB" || !nextWord(rest).empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc{} || end != number.data() + number.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<MemoryPressure> pressure(std::string_view text) {
+    std::optional<PressureAverages> some;
+    std::optional<PressureAverages> full;
+    bool fullSeen = false;
+    while (!text.empty()) {
+        std::string_view line = nextLine(text);
+        const std::string_view kind = nextWord(line);
+        if (kind == "some" && !some) {
+            some = averages(line);
+            if (!some) {
+                return std::nullopt;
+            }
+        } else if (kind == "full" && !fullSeen) {
+            fullSeen = true;
+            // A "full" line that cannot be read leaves it unknown; "some" still counts.
+            full = averages(line);
+        }
+    }
+    if (!some) {
+        return std::nullopt;
+    }
+    return MemoryPressure{*some, full};
+}
+
+std::optional<MemoryAvailability> availability(std::string_view text) {
+    std::optional<std::uint64_t> available;
+    std::optional<std::uint64_t> total;
+    while (!text.empty() && !(available && total)) {
+        std::string_view line = nextLine(text);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = line.substr(0, colon);
+        if (key == "MemAvailable" && !available) {
+            available = kibibytes(line.substr(colon + 1));
+            if (!available) {
+                return std::nullopt;
+            }
+        } else if (key == "MemTotal" && !total) {
+            total = kibibytes(line.substr(colon + 1));
+            if (!total) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!available || !total || *total == 0) {
+        return std::nullopt;
+    }
+    return MemoryAvailability{*available, *total};
+}
+
+} // namespace lullwick::MemoryTexts

@@ -1,0 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Tests of the kernel's memory files read as values.
+foreach(unit IN ITEMS MemoryTexts)
+    add_unit_test(test_${unit} SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_${unit}.cpp LIBS core)
+endforeach()
