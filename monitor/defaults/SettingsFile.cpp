@@ -16,6 +16,9 @@ namespace lullwick::SettingsFile {
 namespace {
 
 constexpr mode_t ownerOnlyFolder = 0700;
+// Lullwick's own settings and a full log take some tens of kilobytes; a file far larger is not
+// one it wrote, and reading it whole could take all memory.
+constexpr qsizetype largestSettings = 64 * 1024 * 1024;
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -98,6 +101,13 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+Read tooLarge(const QString& path) {
+    return {Read::Kind::notAFile,
+            {},
+            QCoreApplication::translate("SettingsFile", "%1 is too large to be a settings file.")
+                .arg(shown(path))};
+}
+
 QString notSaved(const QString& reason) {
     return QCoreApplication::translate("SettingsFile", "Settings could not be saved: %1")
         .arg(reason);
@@ -134,6 +144,9 @@ Read read(const QString& path) {
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
         return {Read::Kind::notAFile, {}, whatIsThere(path, opened.st_mode)};
     }
+    if (opened.st_size > largestSettings) {
+        return tooLarge(path);
+    }
     QByteArray bytes;
     char buffer[16384];
     for (;;) {
@@ -149,6 +162,9 @@ Read read(const QString& path) {
         }
         if (n == 0) {
             break;
+        }
+        if (bytes.size() + n > largestSettings) {
+            return tooLarge(path);
         }
         bytes.append(buffer, n);
     }

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/LocalDesktop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lullwick;
 
@@ -296,4 +303,125 @@ TEST_F(DesktopEntryCatalogTest, HiddenFilesHiddenFoldersAndFolderLinksAreLeftOut
     EXPECT_TRUE(c.find("real-org.x.Linked"));
     EXPECT_FALSE(c.find("link-org.x.Linked"));
     EXPECT_TRUE(c.find("org.x.FileLink"));
+}
+
+namespace {
+
+/// Runs `check` in a child with little memory and a deadline, so that a read that would hang or
+/// take all memory fails the test instead of the machine. True when the child returned true.
+bool holdsInBoundedChild(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit memory{1024UL * 1024 * 1024, 1024UL * 1024 * 1024};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::alarm(60);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+enum class Swap { fifo, deviceZero, sparseHuge };
+
+/// What an entry's target is replaced with after the catalog was read.
+struct HostileCase {
+    const char* what;
+    Swap swap;
+
+    friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class HostileEntryTest : public DesktopEntryCatalogTest,
+                         public ::testing::WithParamInterface<HostileCase> {};
+
+// The folder does not change when a linked entry's target does, so nothing reads the catalog
+// again: what asks about the entry later must neither wait for a writer nor read a device.
+TEST_P(HostileEntryTest, ALinkedEntryWhoseTargetChangesIsRefusedOnDemand) {
+    const QString target = dir_.filePath("elsewhere/editor.desktop");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(entryText("Editor", "Icon=editor-icon\n").toUtf8());
+    }
+    ASSERT_TRUE(QDir().mkpath(folder("home")));
+    const QString entry = folder("home") + "/org.x.Editor.desktop";
+    const QByteArray targetName = QFile::encodeName(target);
+    ASSERT_EQ(::symlink(targetName.constData(), QFile::encodeName(entry).constData()), 0);
+    DesktopEntryCatalog c = catalog();
+    ASSERT_TRUE(c.find("org.x.Editor"));
+
+    ASSERT_EQ(::unlink(targetName.constData()), 0);
+    switch (GetParam().swap) {
+    case Swap::fifo:
+        ASSERT_EQ(::mkfifo(targetName.constData(), 0600), 0);
+        break;
+    case Swap::deviceZero:
+        ASSERT_EQ(::symlink("/dev/zero", targetName.constData()), 0);
+        break;
+    case Swap::sparseHuge: {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(entryText("Editor").toUtf8());
+        ASSERT_TRUE(file.resize(3LL * 1024 * 1024 * 1024));
+        break;
+    }
+    }
+
+    EXPECT_TRUE(holdsInBoundedChild([&] {
+        // The icon was read with the catalog and is not read again.
+        const bool icon = LocalDesktop::iconForFile(c, entry) == QStringLiteral("editor-icon");
+        const bool refused = !DesktopEntryCatalog::read(entry);
+        c.reload();
+        return icon && refused && !c.find("org.x.Editor");
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, HostileEntryTest,
+                         ::testing::Values(HostileCase{"a named pipe", Swap::fifo},
+                                           HostileCase{"/dev/zero", Swap::deviceZero},
+                                           HostileCase{"a sparse 3 GB file", Swap::sparseHuge}));
+
+} // namespace
+
+// A huge file among the entries is skipped at the start rather than ending it; up to the limit
+// an entry is read, padding and all.
+TEST_F(DesktopEntryCatalogTest, AnEntryLargerThanTheLimitIsSkippedAtTheStart) {
+    const QString head = entryText("Padded");
+    const auto padded = [&](qsizetype size) {
+        return head + u'#' + QString(size - head.size() - 2, u'x') + u'\n';
+    };
+    write("home", "org.x.AtLimit.desktop", padded(DesktopEntryCatalog::kLargestEntry));
+    write("home", "org.x.OverLimit.desktop", padded(DesktopEntryCatalog::kLargestEntry + 1));
+    write("home", "org.x.Small.desktop", entryText("Small"));
+    // The system's copy of an ID whose user copy is skipped counts, as for an unreadable one.
+    write("sys", "org.x.OverLimit.desktop", entryText("System copy"));
+    const QString huge = write("home", "org.x.Huge.desktop", entryText("Huge"));
+    ASSERT_TRUE(QFile::resize(huge, 3LL * 1024 * 1024 * 1024));
+
+    EXPECT_TRUE(holdsInBoundedChild([&] {
+        const DesktopEntryCatalog c = catalog();
+        const auto overLimit = c.find("org.x.OverLimit");
+        return c.find("org.x.AtLimit") && c.find("org.x.Small") && !c.find("org.x.Huge") &&
+               overLimit && overLimit->name == QStringLiteral("System copy") &&
+               !DesktopEntryCatalog::read(huge);
+    }));
+}
+
+// Paths that are no entry of the catalog, or another file than the one that gives an ID its
+// entry, have no icon, and nothing is opened to find one.
+TEST_F(DesktopEntryCatalogTest, AnIconIsTheCatalogEntrysOfThatVeryFile) {
+    const QString mine = write("home", "org.x.Tool.desktop", entryText("Tool", "Icon=mine\n"));
+    const QString system = write("sys", "org.x.Tool.desktop", entryText("Tool", "Icon=system\n"));
+    const QString nested = write("sys", "vendor/app.desktop", entryText("App", "Icon=nested\n"));
+    const QString outside = dir_.filePath("Downloads/org.x.Tool.desktop");
+    QDir().mkpath(QFileInfo(outside).path());
+    QFile::copy(mine, outside);
+    const DesktopEntryCatalog c = catalog();
+    EXPECT_EQ(LocalDesktop::iconForFile(c, mine), "mine");
+    EXPECT_EQ(LocalDesktop::iconForFile(c, nested), "nested");
+    EXPECT_EQ(LocalDesktop::iconForFile(c, system), "");
+    EXPECT_EQ(LocalDesktop::iconForFile(c, outside), "");
 }

@@ -350,6 +350,12 @@ TEST_F(QSettingsDefaultsStoreTest, WhatIsNotASettingsFileIsLeftAsItIsAndSaidSo) 
              ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
          },
          "named pipe"},
+        {"a sparse file of 3 GB",
+         [&] {
+             put(path(), "[General]\nsettingsTab=about\n", 0644);
+             ASSERT_TRUE(QFile::resize(path(), 3LL * 1024 * 1024 * 1024));
+         },
+         "too large"},
         {"a folder",
          [&] {
              QDir().mkpath(path());

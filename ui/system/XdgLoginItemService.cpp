@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/system/XdgLoginItemService.h"
 
+#include "monitor/files/BoundedFile.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 #include "ui/system/DesktopExec.h"
 
 #include <QCoreApplication>
@@ -21,13 +23,13 @@ const QString entryFileName = QStringLiteral("app.lullwick.Lullwick.desktop");
 // The keys of the main group, as written; localised keys and other groups are of no interest.
 QHash<QString, QString> mainGroup(const QString& path) {
     QHash<QString, QString> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = BoundedFile::read(path, DesktopEntryCatalog::kLargestEntry);
+    if (!bytes) {
         return keys;
     }
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& rawLine : bytes.bytes->split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(u'[')) {
             inMainGroup = line == QStringLiteral("[Desktop Entry]");
             continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopEntryCatalog.h"
 
+#include "monitor/files/BoundedFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -192,42 +194,12 @@ std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, con
     return entry;
 }
 
-/// The whole file, read with a handful of calls; none when it cannot be opened or read.
-std::optional<QByteArrayView> readFile(int folder, const QByteArray& relative, QByteArray& buffer) {
-    const int fd = ::openat(folder, relative.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    qsizetype size = 0;
-    bool failed = false;
-    while (true) {
-        if (buffer.size() - size < 4096) {
-            buffer.resize(std::max<qsizetype>(buffer.size() * 2, 16384));
-        }
-        const ssize_t n =
-            ::read(fd, buffer.data() + size, static_cast<size_t>(buffer.size() - size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failed = n < 0;
-            break;
-        }
-        size += n;
-    }
-    ::close(fd);
-    if (failed) {
-        return std::nullopt;
-    }
-    return QByteArrayView(buffer.constData(), size);
-}
-
 std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = BoundedFile::read(path, DesktopEntryCatalog::kLargestEntry);
+    if (!bytes) {
         return std::nullopt;
     }
-    return parse(file.readAll(), QFileInfo(path).absoluteFilePath(), id, LocaleKeys::current());
+    return parse(*bytes.bytes, QFileInfo(path).absoluteFilePath(), id, LocaleKeys::current());
 }
 
 /// The desktop files under `folder`, relative to it, hidden ones and their folders left out,
@@ -352,13 +324,13 @@ void DesktopEntryCatalog::reload() {
                 decided.insert(id);
                 continue;
             }
-            const std::optional<QByteArrayView> bytes =
-                readFile(folderFd, QFile::encodeName(relative), buffer);
+            const auto bytes = BoundedFile::readAt(
+                folderFd, QFile::encodeName(relative).constData(), kLargestEntry, buffer);
             if (!bytes) {
                 continue;
             }
             decided.insert(id);
-            if (auto entry = parse(*bytes, root + u'/' + relative, id, locale)) {
+            if (auto entry = parse(*bytes.bytes, root + u'/' + relative, id, locale)) {
                 byId_.insert(id, entries_.size());
                 entries_.append(std::move(*entry));
             }

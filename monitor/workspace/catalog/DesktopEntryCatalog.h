@@ -14,9 +14,13 @@ namespace lullwick {
 
 /// The installed applications, from the desktop files in the XDG applications folders.
 /// Entries that are hidden (`Hidden=true`, `NoDisplay` is kept), not of type Application, or
-/// malformed are skipped without noise. The first folder that holds an ID wins.
+/// malformed are skipped without noise, and so are files that are not regular or larger than
+/// `kLargestEntry`, as if they were not there. The first folder that holds an ID wins.
 class DesktopEntryCatalog {
 public:
+    /// Real entries are a few kilobytes; the largest known ones, with every translation, some
+    /// tens.
+    static constexpr qsizetype kLargestEntry = 1024 * 1024;
     /// When the folders are read: at creation, or at the first `reload` (empty until then).
     enum class Reading { now, later };
     /// Whether an entry of that ID is wanted at all.

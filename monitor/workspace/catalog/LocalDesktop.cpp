@@ -3,6 +3,8 @@
 
 #include "monitor/workspace/process/ProcessReader.h"
 
+#include <QFileInfo>
+
 namespace lullwick::LocalDesktop {
 
 std::optional<QString> applicationLocation(const DesktopEntryCatalog& catalog,
@@ -13,9 +15,20 @@ std::optional<QString> applicationLocation(const DesktopEntryCatalog& catalog,
     return std::nullopt;
 }
 
-QString iconForFile(const QString& path) {
-    if (auto entry = DesktopEntryCatalog::read(path)) {
-        return entry->icon;
+QString iconForFile(const DesktopEntryCatalog& catalog, const QString& path) {
+    // The ID is the path under the first applications folder that holds it, as the catalog
+    // named it; an entry of that ID from another file is not this file's.
+    for (const QString& folder : catalog.folders()) {
+        const QString prefix = QFileInfo(folder).absoluteFilePath() + u'/';
+        if (!path.startsWith(prefix) || !path.endsWith(QStringLiteral(".desktop"))) {
+            continue;
+        }
+        QString id = path.sliced(prefix.size());
+        id.chop(qsizetype(sizeof ".desktop") - 1);
+        id.replace(u'/', u'-');
+        if (auto entry = catalog.find(id); entry && entry->path == path) {
+            return entry->icon;
+        }
     }
     return {};
 }

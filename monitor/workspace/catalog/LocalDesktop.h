@@ -16,8 +16,9 @@ namespace LocalDesktop {
 /// The desktop file of the installed app; none when it is not installed.
 std::optional<QString> applicationLocation(const DesktopEntryCatalog& catalog,
                                            const QString& bundleIdentifier);
-/// The icon a desktop file names; empty when it names none or cannot be read.
-QString iconForFile(const QString& path);
+/// The icon the catalog's entry of that desktop file names, as read with the catalog: the file
+/// is not opened again. Empty when the entry names none or the file is no entry of the catalog.
+QString iconForFile(const DesktopEntryCatalog& catalog, const QString& path);
 /// What goes away with the process; none for an unknown (non-positive) id or an unreadable one.
 std::optional<quint64> memoryFootprint(qint32 processIdentifier);
 /// The direct children of the process; empty for an unknown (non-positive) id.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SandboxIdentity.h"
 
+#include "monitor/files/BoundedFile.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 
 namespace lullwick::SandboxIdentity {
@@ -12,12 +13,9 @@ namespace {
 // Both files are a few hundred bytes; the cap keeps an odd sandbox from costing much.
 constexpr qint64 kMaxFileSize = 64 * 1024;
 
+// The app's own root holds .flatpak-info: what stands there may be a pipe or a device.
 std::optional<QByteArray> readSmallFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.read(kMaxFileSize);
+    return BoundedFile::read(path, kMaxFileSize).bytes;
 }
 
 bool isValidAppId(QByteArrayView id) {

@@ -15,7 +15,7 @@ std::optional<QString> EmptyWorkspace::applicationLocation(const QString& bundle
 }
 
 QString EmptyWorkspace::iconForFile(const QString& path) const {
-    return LocalDesktop::iconForFile(path);
+    return LocalDesktop::iconForFile(catalog_, path);
 }
 
 } // namespace lullwick

@@ -47,7 +47,7 @@ ToplevelWorkspace::applicationLocation(const QString& bundleIdentifier) const {
 }
 
 QString ToplevelWorkspace::iconForFile(const QString& path) const {
-    return LocalDesktop::iconForFile(path);
+    return LocalDesktop::iconForFile(catalog_, path);
 }
 
 std::optional<quint64> ToplevelWorkspace::memoryFootprint(qint32 processIdentifier) const {

@@ -317,7 +317,7 @@ std::optional<QString> X11Workspace::applicationLocation(const QString& bundleId
 }
 
 QString X11Workspace::iconForFile(const QString& path) const {
-    return LocalDesktop::iconForFile(path);
+    return LocalDesktop::iconForFile(catalog_, path);
 }
 
 std::optional<quint64> X11Workspace::memoryFootprint(qint32 processIdentifier) const {
