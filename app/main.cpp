@@ -33,6 +33,7 @@
 #include <ui/system/CommandLine.h>
 #include <ui/system/CommandLineTool.h>
 #include <ui/system/DesktopAppLauncher.h>
+#include <ui/system/DesktopNotifier.h>
 #include <ui/system/SingleInstance.h>
 #include <ui/system/XdgLoginItemService.h>
 #include <ui/updater/MessageBoxUpdateDialogs.h>
@@ -119,6 +120,8 @@ int main(int argc, char* argv[]) {
     // The sound server is asked once the icon is up.
     LateAudioActivity audio;
     DesktopAppLauncher launcher;
+    DesktopNotifier notifier(QDBusConnection::sessionBus(), BuildInfo::bundleIdentifier(),
+                             BuildInfo::bundleIdentifier());
     SystemClock clock;
     QtScheduler scheduler;
     SystemCalendar calendar;
@@ -160,6 +163,7 @@ int main(int argc, char* argv[]) {
         &launcher,
         // A first run's rules come from the catalog, once it is read.
         Preferences::FirstRunDefaults::onRequest,
+        &notifier,
     });
     QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&] { app.showSettings(); });

@@ -978,7 +978,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::GeneralView</name>
     <message>
-        <location filename="../ui/general/GeneralView.cpp" line="+35"/>
+        <location filename="../ui/general/GeneralView.cpp" line="+36"/>
         <source>Allow Lullwick in System Settings → General → Login Items.</source>
         <translation>Erlauben Sie Lullwick in den Systemeinstellungen → Allgemein → Anmeldeobjekte.</translation>
     </message>
@@ -999,6 +999,11 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+7"/>
+        <source>&amp;Notify when Lullwick quits an app</source>
+        <translation>Mitteilung &amp;zeigen, wenn Lullwick eine App beendet</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Check for Updates &amp;Automatically</source>
         <translation>Automatisch nach &amp;Updates suchen</translation>
     </message>
@@ -1023,7 +1028,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick beobachtet laufende Apps und welche im Vordergrund ist, und schätzt vor dem Beenden den Speicher. Es liest keine Fenster, Dokumente oder Tastatureingaben.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <source>Could not change Open at Login: </source>
         <translation>„Bei der Anmeldung öffnen“ konnte nicht geändert werden: </translation>
     </message>
@@ -1369,6 +1374,27 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <location line="+1"/>
         <source>Minutes before other apps are hidden</source>
         <translation>Minuten, bis andere Apps ausgeblendet werden</translation>
+    </message>
+</context>
+<context>
+    <name>lullwick::QuitNotices</name>
+    <message>
+        <location filename="../ui/log/QuitNotices.cpp" line="+63"/>
+        <source>%1 was quit</source>
+        <translation>%1 wurde beendet</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Lullwick quit it after %n min unused.</source>
+        <translation>
+            <numerusform>Lullwick hat sie nach %n Min. ohne Nutzung beendet.</numerusform>
+            <numerusform>Lullwick hat sie nach %n Min. ohne Nutzung beendet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reopen</source>
+        <translation>Wieder öffnen</translation>
     </message>
 </context>
 <context>

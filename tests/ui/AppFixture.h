@@ -31,13 +31,16 @@ struct AppFixture {
     lullwick::NetworkFeedReader feedReader;
     FakeUpdateDialogs dialogs;
     int quitCount = 0;
+    /// None unless a test sets them before `start()`.
+    lullwick::AppLauncher* launcher = nullptr;
+    lullwick::Notifier* notifier = nullptr;
     std::unique_ptr<lullwick::LullwickApp> app;
 
     AppFixture() { defaults.seed(QStringLiteral("defaultRulesAdded"), true); }
 
     void start() {
         app.reset();
-        app = std::make_unique<lullwick::LullwickApp>(lullwick::LullwickApp::Platform{
+        lullwick::LullwickApp::Platform platform{
             defaults,
             workspace,
             clock,
@@ -59,7 +62,10 @@ struct AppFixture {
             [](const QUrl&) {},
             [this] { ++quitCount; },
             lullwick::BuildInfo::values(),
-        });
+        };
+        platform.launcher = launcher;
+        platform.notifier = notifier;
+        app = std::make_unique<lullwick::LullwickApp>(std::move(platform));
         // As on a desktop whose tray is there from the start.
         app->showTrayItem();
     }

@@ -37,6 +37,21 @@ private slots:
         QCOMPARE(note.contains(QStringLiteral("Update checks")), showsUpdates);
         QVERIFY(note.startsWith(QStringLiteral("Lullwick observes running apps")));
     }
+
+    // The switch for notices of quits is on for a new user and keeps what is chosen.
+    void theQuitNoticeSwitchIsOnByDefaultAndStored() {
+        AppFixture f;
+        f.start();
+        GeneralView view(f.app->updater(), f.loginItems, f.defaults, f.app->preferences());
+        auto* notices = view.findChild<QCheckBox*>(QStringLiteral("notifiesQuits"));
+        QVERIFY(notices != nullptr);
+        QVERIFY(notices->isChecked());
+        QVERIFY(!f.defaults.contains(QStringLiteral("notifiesQuits")));
+        notices->click();
+        QCOMPARE(f.defaults.object(QStringLiteral("notifiesQuits")), QVariant(false));
+        GeneralView again(f.app->updater(), f.loginItems, f.defaults, f.app->preferences());
+        QVERIFY(!again.findChild<QCheckBox*>(QStringLiteral("notifiesQuits"))->isChecked());
+    }
 };
 
 QTEST_MAIN(GeneralViewTest)

@@ -6,6 +6,7 @@
 #include "monitor/engine/RizuLogStore.h"
 #include "monitor/workspace/Workspace.h"
 #include "ui/app/Resources.h"
+#include "ui/log/QuitNotices.h"
 #include "ui/menu/MenuBarImage.h"
 #include "ui/menu/MenuContent.h"
 #include "ui/settings/SettingsView.h"
@@ -30,6 +31,10 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     monitor_ = std::make_unique<AppMonitor>(*preferences_, *log_, platform_.workspace,
                                             platform_.clock, platform_.scheduler, platform_.audio);
 
+    if (platform_.notifier != nullptr) {
+        quitNotices_ = std::make_unique<QuitNotices>(*log_, platform_.defaults, platform_.workspace,
+                                                     *platform_.notifier, platform_.launcher);
+    }
     menu_ = std::make_unique<MenuContent>(
         *preferences_, *monitor_, *log_, updater(), platform_.clock, platform_.calendar,
         platform_.workspace,
@@ -56,6 +61,7 @@ LullwickApp::~LullwickApp() {
     delete window_.data();
     tray_.reset();
     menu_.reset();
+    quitNotices_.reset();
 }
 
 SoftwareUpdater& LullwickApp::updater() {

@@ -26,6 +26,8 @@ class Clock;
 class DefaultsStore;
 class LoginItemService;
 class MenuContent;
+class Notifier;
+class QuitNotices;
 class RizuLogStore;
 class Scheduler;
 class SoftwareUpdater;
@@ -58,6 +60,8 @@ public:
         AppLauncher* launcher = nullptr;
         /// A first run's default rules wait for `Preferences::addFirstRunDefaults`.
         Preferences::FirstRunDefaults firstRunDefaults = Preferences::FirstRunDefaults::atLoad;
+        /// Tells the user of each quit app; none: quits are only logged.
+        Notifier* notifier = nullptr;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<RizuLogStore> log_;
     std::unique_ptr<AppMonitor> monitor_;
     std::unique_ptr<MenuContent> menu_;
+    std::unique_ptr<QuitNotices> quitNotices_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<SettingsWindow> window_;
     bool trayMissing_ = false;

@@ -3,6 +3,7 @@
 
 #include "monitor/defaults/DefaultsStore.h"
 #include "monitor/engine/Preferences.h"
+#include "ui/log/QuitNotices.h"
 #include "ui/updater/SoftwareUpdater.h"
 #include "ui/widgets/SecondaryStyle.h"
 
@@ -50,6 +51,12 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
             [this](bool on) { preferences_.setSparesAppsUsingSound(on); });
     connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this, &GeneralView::refresh);
     form->addWidget(sparesAppsUsingSound_);
+
+    notifiesQuits_ = new QCheckBox(tr("&Notify when Lullwick quits an app"), settings);
+    notifiesQuits_->setObjectName(QStringLiteral("notifiesQuits"));
+    connect(notifiesQuits_, &QCheckBox::toggled, this,
+            [this](bool on) { QuitNotices::setOn(defaults_, on); });
+    form->addWidget(notifiesQuits_);
 
     checksAutomatically_ = new QCheckBox(tr("Check for Updates &Automatically"), settings);
     checksAutomatically_->setObjectName(QStringLiteral("checksAutomatically"));
@@ -114,6 +121,8 @@ void GeneralView::refresh() {
     const QSignalBlocker blockAutomatic(checksAutomatically_);
     const QSignalBlocker blockBeta(betaUpdates_);
     const QSignalBlocker blockSound(sparesAppsUsingSound_);
+    const QSignalBlocker blockNotices(notifiesQuits_);
+    notifiesQuits_->setChecked(QuitNotices::isOn(defaults_));
     sparesAppsUsingSound_->setChecked(preferences_.sparesAppsUsingSound());
     checksAutomatically_->setChecked(updater_.automaticChecks());
     betaUpdates_->setChecked(defaults_.boolValue(SoftwareUpdater::betaKey));

@@ -16,7 +16,8 @@ class DefaultsStore;
 class Preferences;
 class SoftwareUpdater;
 
-/// The General tab: Open at Login, the update switches and the privacy note. Re-reads the
+/// The General tab: Open at Login, sound, notices of quits, the update switches and the privacy
+/// note. Re-reads the
 /// login item and the update settings each time it is shown.
 class GeneralView : public QWidget {
     Q_OBJECT
@@ -49,6 +50,7 @@ private:
     Preferences& preferences_;
     QCheckBox* openAtLogin_;
     QCheckBox* sparesAppsUsingSound_;
+    QCheckBox* notifiesQuits_;
     QLabel* approvalHint_;
     QPushButton* openLoginItems_;
     QCheckBox* checksAutomatically_;

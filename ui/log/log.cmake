@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Log tab and the freed-memory banner.
+# The Log tab, the freed-memory banner and the notices of quit apps.
 target_sources(ui PRIVATE
     log/FreedMemoryBanner.cpp
     log/FreedMemoryBanner.h
@@ -11,4 +11,6 @@ target_sources(ui PRIVATE
     log/LogText.h
     log/LogView.cpp
     log/LogView.h
+    log/QuitNotices.cpp
+    log/QuitNotices.h
 )

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Desktop services: single instance, the command line and the session bus, login item, window activation.
+# Desktop services: single instance, the command line and the session bus, login item, notifications, window activation.
 target_sources(ui PRIVATE
     system/BusClient.cpp
     system/BusClient.h
@@ -16,10 +16,14 @@ target_sources(ui PRIVATE
     system/InMemoryAppLauncher.h
     system/DesktopExec.cpp
     system/DesktopExec.h
+    system/DesktopNotifier.cpp
+    system/DesktopNotifier.h
     system/FileDescriptor.h
     system/InMemoryLoginItemService.cpp
     system/InMemoryLoginItemService.h
+    system/InMemoryNotifier.h
     system/LoginItemService.h
+    system/Notifier.h
     system/SingleInstance.cpp
     system/SingleInstance.h
     system/WindowActivation.cpp
