@@ -591,7 +591,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>SettingsFile</name>
     <message>
-        <location filename="../monitor/defaults/SettingsFile.cpp" line="+31"/>
+        <location filename="../monitor/defaults/SettingsFile.cpp" line="+34"/>
         <source>%1 is a symbolic link; Lullwick does not follow it.</source>
         <translation>%1 ist eine symbolische Verknüpfung; Lullwick folgt ihr nicht.</translation>
     </message>
@@ -611,19 +611,24 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 ist keine gewöhnliche Datei.</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+60"/>
+        <source>%1 is too large to be a settings file.</source>
+        <translation>%1 ist zu groß, um eine Einstellungsdatei zu sein.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Settings could not be saved: %1</source>
         <translation>Die Einstellungen konnten nicht gesichert werden: %1</translation>
     </message>
     <message>
         <location line="+15"/>
         <location line="+13"/>
-        <location line="+17"/>
+        <location line="+20"/>
         <source>%1 could not be read: %2.</source>
         <translation>%1 konnte nicht gelesen werden: %2.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>%1 is read-only.</source>
         <translation>%1 ist schreibgeschützt.</translation>
     </message>
@@ -805,7 +810,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>XdgLoginItemService</name>
     <message>
-        <location filename="../ui/system/XdgLoginItemService.cpp" line="+48"/>
+        <location filename="../ui/system/XdgLoginItemService.cpp" line="+50"/>
         <source>%1 %2: %3</source>
         <translation>%1 %2: %3</translation>
     </message>
