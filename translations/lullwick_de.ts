@@ -606,6 +606,10 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 ist eine benannte Pipe, keine Einstellungsdatei.</translation>
     </message>
     <message>
+        <source>%1 is too large to be a settings file.</source>
+        <translation>%1 ist zu groß für eine Einstellungsdatei.</translation>
+    </message>
+    <message>
         <location line="+4"/>
         <source>%1 is not a regular file.</source>
         <translation>%1 ist keine gewöhnliche Datei.</translation>
@@ -1520,6 +1524,10 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <location filename="../ui/system/SingleInstance.cpp" line="+166"/>
         <source>Lullwick is already running (process %1) but did not answer, so its window could not be shown.</source>
         <translation>Lullwick läuft bereits (Prozess %1), hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Lullwick is already running but did not answer, so its window could not be shown.</source>
+        <translation>Lullwick läuft bereits, hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
     </message>
     <message>
         <location line="+8"/>

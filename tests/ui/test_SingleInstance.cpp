@@ -9,9 +9,16 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <ui/system/SingleInstance.h>
 #include <unistd.h>
+#include <vector>
 
 using lullwick::SingleInstance;
 
@@ -28,6 +35,56 @@ qsizetype openDescriptors() {
         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
         .size();
 }
+
+int highestDescriptor() {
+    int highest = 0;
+    const QStringList names =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        highest = std::max(highest, name.toInt());
+    }
+    return highest;
+}
+
+/// A peer that connects and, unless told what, says nothing.
+class RawPeer {
+public:
+    explicit RawPeer(const QString& path, QByteArrayView says = {})
+        : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        connected_ =
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::send(fd_, says.data(), static_cast<size_t>(says.size()), MSG_NOSIGNAL) == says.size();
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    ~RawPeer() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    /// The other end closed the connection.
+    bool hungUp() const {
+        char byte = 0;
+        return ::recv(fd_, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+bool allHungUp(const std::vector<std::unique_ptr<RawPeer>>& peers) {
+    return std::all_of(peers.begin(), peers.end(), [](const auto& peer) { return peer->hungUp(); });
+}
+
+bool isSocket(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+constexpr std::chrono::milliseconds shortSilence{200};
 
 } // namespace
 
@@ -283,6 +340,19 @@ private slots:
         QVERIFY(second.problem().contains(QString::number(QCoreApplication::applicationPid())));
     }
 
+    // Many starts at once: one has just taken the lock and not yet written its number.
+    void aHolderThatHasNotNamedItselfIsNotCalledProcessZero() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        QFile lock(path + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+        SingleInstance start(path);
+        QCOMPARE(start.claim(), SingleInstance::Role::secondary);
+        QVERIFY(start.problem().contains(QStringLiteral("already running")));
+        QVERIFY(!start.problem().contains(QStringLiteral("process")));
+    }
+
     void aLockNoLiveLullwickHoldsIsTakenOver_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::newRow("empty") << QByteArray();
@@ -342,6 +412,95 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), precious);
         }
+    }
+
+    // Connections that never say anything are few at a time and short-lived: later starts are
+    // answered throughout, and the first one's descriptors do not grow with the flood.
+    void aFloodOfSilentConnectionsIsCappedAndTimedOut() {
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        SingleInstance first(path, nullptr, shortSilence);
+        QCOMPARE(first.claim(), SingleInstance::Role::primary);
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        const qsizetype listening = openDescriptors();
+        constexpr int flood = 300;
+        std::vector<std::unique_ptr<RawPeer>> silent;
+        for (int i = 0; i < flood; ++i) {
+            silent.push_back(std::make_unique<RawPeer>(path));
+            QVERIFY(silent.back()->connected());
+        }
+        QVERIFY(reaches(path));
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(openDescriptors() - listening - flood <=
+                static_cast<qsizetype>(SingleInstance::mostConnections));
+        QTRY_VERIFY(allHungUp(silent));
+        QTRY_COMPARE(openDescriptors(), listening + flood);
+        QVERIFY(reaches(path));
+        QTRY_COMPARE(asked.count(), 2);
+    }
+
+    // The program running out of descriptors, while held connections can give theirs back or
+    // while none is held, neither takes the socket away nor stops later starts being answered.
+    void runningOutOfDescriptorsKeepsTheSocket_data() {
+        QTest::addColumn<int>("spare");
+        QTest::newRow("a few to spare") << 3;
+        QTest::newRow("none to spare") << 0;
+    }
+    void runningOutOfDescriptorsKeepsTheSocket() {
+        QFETCH(int, spare);
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath(QStringLiteral("lullwick.socket"));
+        SingleInstance first(path, nullptr, shortSilence);
+        QCOMPARE(first.claim(), SingleInstance::Role::primary);
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        std::vector<std::unique_ptr<RawPeer>> silent;
+        for (int i = 0; i < 40; ++i) {
+            silent.push_back(std::make_unique<RawPeer>(path));
+            QVERIFY(silent.back()->connected());
+        }
+        const RawPeer asking(path, "show\n");
+        QVERIFY(asking.connected());
+
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+        rlimit scarce = before;
+        scarce.rlim_cur = static_cast<rlim_t>(highestDescriptor() + 1);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &scarce), 0);
+        // Every free number below the limit taken, then a few given back.
+        std::vector<int> filler;
+        for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+            filler.push_back(fd);
+        }
+        QCOMPARE(errno, EMFILE);
+        const auto freeFiller = qScopeGuard([&] {
+            for (const int fd : filler) {
+                ::close(fd);
+            }
+        });
+        for (int i = 0; i < spare && !filler.empty(); ++i) {
+            ::close(filler.back());
+            filler.pop_back();
+        }
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(isSocket(path));
+        if (spare > 0) {
+            // The silent ones make room for the one that asks.
+            QTRY_COMPARE(asked.count(), 1);
+        }
+        for (const int fd : filler) {
+            ::close(fd);
+        }
+        filler.clear();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(isSocket(path));
+        QVERIFY(reaches(path));
+        QTRY_COMPARE(asked.count(), 2);
+        QTRY_VERIFY(allHungUp(silent));
     }
 
     // A folder in the lock's place cannot be taken over, and nobody answers.

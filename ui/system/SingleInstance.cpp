@@ -62,10 +62,21 @@ struct SingleInstance::Connection {
     std::unique_ptr<QSocketNotifier> notifier;
     char received[longestMessage] = {};
     qsizetype size = 0;
+    QTimer silence;
 };
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent), socketPath_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, QObject* parent,
+                               std::chrono::milliseconds silenceLimit)
+    : QObject(parent), socketPath_(std::move(socketPath)), silenceLimit_(silenceLimit) {
+    acceptAgain_.setSingleShot(true);
+    acceptAgain_.setInterval(silenceLimit_);
+    connect(&acceptAgain_, &QTimer::timeout, this, [this] {
+        if (listenerNotifier_) {
+            listenerNotifier_->setEnabled(true);
+            acceptConnections();
+        }
+    });
+}
 
 SingleInstance::~SingleInstance() {
     connections_.clear();
@@ -157,15 +168,19 @@ SingleInstance::Role SingleInstance::claim(Listening listening) {
             // A file system without locks: no claim can be made there.
             break;
         }
-        const qint64 holder = holderOf(descriptor.get());
-        descriptor.reset();
         if (askFirstToShowItself()) {
             return Role::secondary;
         }
+        // Read after the try, which gives a holder that has just taken the lock time to name
+        // itself.
+        const qint64 holder = holderOf(descriptor.get());
+        descriptor.reset();
         // The holder runs; it may not be listening yet, and then it is not told.
-        problem_ = tr("Lullwick is already running (process %1) but did not answer, so its "
-                      "window could not be shown.")
-                       .arg(holder);
+        problem_ = holder > 0 ? tr("Lullwick is already running (process %1) but did not "
+                                   "answer, so its window could not be shown.")
+                                    .arg(holder)
+                              : tr("Lullwick is already running but did not answer, so its "
+                                   "window could not be shown.");
         return Role::secondary;
     }
     if (askFirstToShowItself()) {
@@ -225,10 +240,22 @@ void SingleInstance::acceptConnections() {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                // Out of descriptors, say: the notifier would call again at once, for as long.
-                stopListening();
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return;
             }
+            if (errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM) {
+                stopListening();
+                return;
+            }
+            // Out of descriptors: a held connection gives its own back. With none held the
+            // notifier would call again at once for as long, so the listener rests a while;
+            // the socket stays, and what waits in its backlog is taken later.
+            if (!connections_.empty()) {
+                closeConnection(*connections_.front());
+                continue;
+            }
+            listenerNotifier_->setEnabled(false);
+            acceptAgain_.start();
             return;
         }
         if (!peerIsSameUser(socket.get())) {
@@ -240,8 +267,15 @@ void SingleInstance::acceptConnections() {
             std::make_unique<QSocketNotifier>(connection.socket.get(), QSocketNotifier::Read);
         connect(connection.notifier.get(), &QSocketNotifier::activated, this,
                 [this, connection = &connection] { readMessage(*connection); });
+        connection.silence.setSingleShot(true);
+        connect(&connection.silence, &QTimer::timeout, this,
+                [this, connection = &connection] { closeConnection(*connection); });
+        connection.silence.start(silenceLimit_);
         // A start sends its line as it connects, so it is mostly there already.
         readMessage(connection);
+        if (connections_.size() > mostConnections) {
+            closeConnection(*connections_.front());
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -37,8 +39,15 @@ public:
         later,
     };
 
+    /// A later start sends its line as it connects; a connection still silent after this long
+    /// is not one and is closed.
+    static constexpr std::chrono::milliseconds defaultSilenceLimit{1000};
+    /// At most this many connections are held at once: the oldest goes for a new one.
+    static constexpr std::size_t mostConnections = 16;
+
     /// `socketPath` defaults to a per-user path in the runtime folder.
-    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr,
+                            std::chrono::milliseconds silenceLimit = defaultSilenceLimit);
     ~SingleInstance() override;
 
     /// Finds out which role this process has. The lock is the kernel's lock on a file beside
@@ -71,10 +80,14 @@ private:
     bool askFirstToShowItself() const;
 
     QString socketPath_;
+    std::chrono::milliseconds silenceLimit_;
     QString problem_;
     FileDescriptor listener_;
     std::unique_ptr<QSocketNotifier> listenerNotifier_;
+    /// Oldest first.
     std::vector<std::unique_ptr<Connection>> connections_;
+    /// Wakes the listener again after the program ran out of descriptors.
+    QTimer acceptAgain_;
     /// The lock file, locked by the primary until it ends; closed after the socket went.
     FileDescriptor lock_;
 };
