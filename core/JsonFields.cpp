@@ -106,6 +106,13 @@ std::string string(const Json& value, std::string_view what) {
     return value.get<std::string>();
 }
 
+bool boolean(const Json& value, std::string_view what) {
+    if (!value.is_boolean()) {
+        fail(what, "Expected to decode a boolean.");
+    }
+    return value.get<bool>();
+}
+
 std::int64_t int64(const Json& value, std::string_view what) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         return value.get<std::int64_t>();

@@ -33,6 +33,7 @@ const Json* optional(const Json& object, std::string_view key);
 const Json& object(const Json& value, std::string_view what);
 const Json& array(const Json& value, std::string_view what);
 std::string string(const Json& value, std::string_view what);
+bool boolean(const Json& value, std::string_view what);
 /// Whole numbers only: a fraction or a value outside the range is a failure, never a wrap.
 std::int64_t int64(const Json& value, std::string_view what);
 std::uint64_t uint64(const Json& value, std::string_view what);

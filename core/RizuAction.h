@@ -22,12 +22,17 @@ struct RizuAction {
 
     Kind kind;
     std::string bundleIdentifier;
+    /// A quit ahead of the app's minutes because memory is short.
+    bool soonerForMemory = false;
 
     static RizuAction hide(std::string bundleIdentifier) {
         return {Kind::hide, std::move(bundleIdentifier)};
     }
     static RizuAction quit(std::string bundleIdentifier) {
         return {Kind::quit, std::move(bundleIdentifier)};
+    }
+    static RizuAction quitSoonerForMemory(std::string bundleIdentifier) {
+        return {Kind::quit, std::move(bundleIdentifier), true};
     }
     static RizuAction previewHide(std::string bundleIdentifier) {
         return {Kind::previewHide, std::move(bundleIdentifier)};
@@ -40,7 +45,8 @@ struct RizuAction {
 
 template <> struct std::hash<lullwick::RizuAction> {
     std::size_t operator()(const lullwick::RizuAction& action) const noexcept {
-        return lullwick::hashing::combine(std::hash<lullwick::RizuAction::Kind>{}(action.kind),
-                                          action.bundleIdentifier);
+        const std::size_t seed = lullwick::hashing::combine(
+            std::hash<lullwick::RizuAction::Kind>{}(action.kind), action.bundleIdentifier);
+        return lullwick::hashing::combine(seed, action.soonerForMemory);
     }
 };

@@ -31,6 +31,8 @@ struct RizuLogEntry {
     /// For a quit, the estimated memory of the app just before the request; none otherwise or
     /// when no estimate could be made.
     std::optional<std::uint64_t> memoryBytes;
+    /// A quit asked ahead of the rule's minutes because memory was short.
+    bool memoryWasShort = false;
 
     /// `checkedAt` starts as none.
     RizuLogEntry(Uuid id, Instant date, std::string bundleIdentifier, std::string appName,

@@ -124,6 +124,9 @@ Json StoredForm<RizuLogEntry>::toJson(const RizuLogEntry& entry) {
     if (entry.memoryBytes) {
         object["memoryBytes"] = *entry.memoryBytes;
     }
+    if (entry.memoryWasShort) {
+        object["memoryWasShort"] = true;
+    }
     return object;
 }
 
@@ -147,6 +150,8 @@ RizuLogEntry StoredForm<RizuLogEntry>::fromJson(const Json& value, std::string_v
     RizuLogEntry entry(id, date, std::move(bundleIdentifier), std::move(appName), entryAction,
                        idleMinutes, outcome, memoryBytes);
     entry.checkedAt = checkedAt;
+    entry.memoryWasShort =
+        optionalMember<bool>(object, "memoryWasShort", JsonFields::boolean).value_or(false);
     return entry;
 }
 

@@ -4,7 +4,7 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/engine/AppMonitor.cpp" line="+347"/>
+        <location filename="../monitor/engine/AppMonitor.cpp" line="+457"/>
         <source>Would have hidden %1</source>
         <translation>%1 wäre ausgeblendet worden</translation>
     </message>
@@ -14,7 +14,12 @@
         <translation>%1 ausgeblendet</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
+        <source>Memory is short: asked %1 to quit</source>
+        <translation>Arbeitsspeicher knapp: %1 gebeten, sich zu beenden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Asked %1 to quit</source>
         <translation>%1 gebeten, sich zu beenden</translation>
     </message>

@@ -4,10 +4,12 @@
 #include "Preferences.h"
 #include "RizuLogStore.h"
 #include "core/IdlePlanner.h"
+#include "core/MemoryRelief.h"
 #include "core/RizuCheck.h"
 #include "core/RunningAppState.h"
 #include "core/Uuid.h"
 #include "monitor/audio/AudioActivity.h"
+#include "monitor/memory/MemoryPressureSource.h"
 #include "monitor/time/Clock.h"
 #include "monitor/time/Scheduler.h"
 #include "monitor/workspace/Workspace.h"
@@ -174,11 +176,113 @@ void AppMonitor::tick() {
             perform(action, regularApps);
         }
     }
+    if (memory_ != nullptr) {
+        readMemory();
+        if (memoryState_ == MemoryState::shortage && active && !memoryQuitBeingChecked_ &&
+            preferences_.quitsSoonerWhenMemoryIsShort() && !identified.empty()) {
+            QList<RunningApplicationPtr> regularApps;
+            for (const auto& [identifier, app] : identified) {
+                regularApps.push_back(*app);
+            }
+            relieveMemory(regularApps, actions);
+        }
+    }
 
     if (now_ != previous) {
         emit nowChanged();
     }
     emit ticked();
+}
+
+void AppMonitor::watchMemory(MemoryPressureSource* source) {
+    if (memory_ != nullptr) {
+        disconnect(memory_, nullptr, this, nullptr);
+    }
+    memory_ = source;
+    if (memory_ == nullptr) {
+        if (memoryState_ != MemoryState::unknown) {
+            memoryState_ = MemoryState::unknown;
+            emit memoryChanged();
+        }
+        return;
+    }
+    // The kernel reports a rise at most once per window; one early tick answers it.
+    connect(memory_, &MemoryPressureSource::pressureRose, this, [this] {
+        if (memoryWakePosted_) {
+            return;
+        }
+        memoryWakePosted_ = true;
+        scheduler_.post([weak = QPointer<AppMonitor>(this)] {
+            if (weak) {
+                weak->memoryWakePosted_ = false;
+                weak->tick();
+            }
+        });
+    });
+    readMemory();
+}
+
+void AppMonitor::setMemoryThresholds(const MemoryThresholds& thresholds) {
+    memoryThresholds_ = thresholds;
+    if (memory_ != nullptr) {
+        readMemory();
+    }
+}
+
+void AppMonitor::readMemory() {
+    const MemoryState next = MemoryShortage::next(memoryState_, memory_->read(), memoryThresholds_);
+    if (next == memoryState_) {
+        return;
+    }
+    if (next == MemoryState::shortage) {
+        memoryQuitsAsked_ = 0;
+    }
+    memoryState_ = next;
+    emit memoryChanged();
+}
+
+void AppMonitor::relieveMemory(const QList<RunningApplicationPtr>& regularApps,
+                               const std::vector<RizuAction>& due) {
+    std::vector<std::string> candidates = MemoryRelief::candidates(
+        preferences_.rules(), preferences_.otherApps(), seenStates_, now_, ownBundleIdentifier_);
+    // An app quit by its own minutes at this tick, or that has not answered its last quit
+    // (it may be asking about unsaved work), is not asked again.
+    std::erase_if(candidates, [&](const std::string& identifier) {
+        return awaitsAnswer(identifier) ||
+               std::any_of(due.begin(), due.end(), [&](const RizuAction& action) {
+                   return action.kind == RizuAction::Kind::quit &&
+                          action.bundleIdentifier == identifier;
+               });
+    });
+    if (candidates.empty()) {
+        return;
+    }
+    std::vector<MemoryRelief::Measured> measured;
+    measured.reserve(candidates.size());
+    for (const std::string& identifier : candidates) {
+        QList<qint32> processes;
+        for (const RunningApplicationPtr& app : regularApps) {
+            if (!app->isTerminated() && identifierViewOf(app) == identifier) {
+                processes.push_back(app->processIdentifier());
+            }
+        }
+        measured.push_back(
+            {memoryEstimate(processes), now_ - idleClock_.idleSince(identifier, now_)});
+    }
+    if (const std::optional<std::size_t> first = MemoryRelief::first(measured)) {
+        perform(RizuAction::quitSoonerForMemory(candidates[*first]), regularApps);
+    }
+}
+
+bool AppMonitor::awaitsAnswer(std::string_view bundleIdentifier) const {
+    const auto& entries = log_.log().entries;
+    const auto last =
+        std::find_if(entries.begin(), entries.end(), [&](const RizuLogEntry& candidate) {
+            return candidate.bundleIdentifier == bundleIdentifier;
+        });
+    return last != entries.end() && last->action == AppRule::Action::quit &&
+           (last->outcome == RizuOutcome::pending() ||
+            last->outcome == RizuOutcome::failed(RizuFailure::stillRunning));
 }
 
 void AppMonitor::appDidDeactivate(const RunningApplicationPtr& app) {
@@ -314,13 +418,19 @@ RizuLogEntry AppMonitor::makeEntry(const RizuAction& action,
         }
     }
     const bool isPreview = action.kind == RizuAction::Kind::previewHide;
-    return RizuLogEntry(
+    // The limit that was applied, which for stored minutes out of range is not the stored
+    // value; a quit for memory came before it, after the minutes the app was really unused.
+    const std::int64_t minutes =
+        action.soonerForMemory
+            ? static_cast<std::int64_t>(
+                  (now_ - idleClock_.idleSince(action.bundleIdentifier, now_)) / 60)
+            : AppRule::clampMinutes(rule ? rule->minutes : preferences_.otherApps().minutes());
+    RizuLogEntry entry(
         newIdentifier(), now_, action.bundleIdentifier, appName,
         action.kind == RizuAction::Kind::quit ? AppRule::Action::quit : AppRule::Action::hide,
-        // The limit that was applied, which for stored minutes out of range is not the stored
-        // value.
-        AppRule::clampMinutes(rule ? rule->minutes : preferences_.otherApps().minutes()),
-        isPreview ? RizuOutcome::previewed() : RizuOutcome::pending(), std::nullopt);
+        minutes, isPreview ? RizuOutcome::previewed() : RizuOutcome::pending(), std::nullopt);
+    entry.memoryWasShort = action.soonerForMemory;
+    return entry;
 }
 
 void AppMonitor::perform(const RizuAction& action,
@@ -390,14 +500,27 @@ void AppMonitor::perform(const RizuAction& action,
             setLastAction(QStringLiteral("%1 refused to quit").arg(appName));
             return;
         }
-        setLastAction(QCoreApplication::translate("AppMonitor", "Asked %1 to quit").arg(appName));
+        setLastAction(
+            action.soonerForMemory
+                ? QCoreApplication::translate("AppMonitor", "Memory is short: asked %1 to quit")
+                      .arg(appName)
+                : QCoreApplication::translate("AppMonitor", "Asked %1 to quit").arg(appName));
     }
 
     if (record) {
+        const bool sooner = action.soonerForMemory;
+        if (sooner) {
+            memoryQuitBeingChecked_ = true;
+            ++memoryQuitsAsked_;
+            emit memoryChanged();
+        }
         scheduler_.after(RizuCheck::delay(entry.action),
-                         [weak = QPointer<AppMonitor>(this), entry, matching] {
+                         [weak = QPointer<AppMonitor>(this), entry, matching, sooner] {
                              if (weak) {
                                  weak->verify(entry, matching);
+                                 if (sooner) {
+                                     weak->memoryQuitBeingChecked_ = false;
+                                 }
                              }
                          });
     }

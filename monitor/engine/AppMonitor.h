@@ -11,6 +11,7 @@
 #ifndef Q_MOC_RUN
 #include "core/IdleClock.h"
 #include "core/Instant.h"
+#include "core/MemoryShortage.h"
 #include "core/RizuAction.h"
 #include "core/RizuLogEntry.h"
 #include "core/RunningAppState.h"
@@ -31,6 +32,7 @@ namespace lullwick {
 
 class AudioActivity;
 class Clock;
+class MemoryPressureSource;
 class Preferences;
 class RizuLogStore;
 class Scheduler;
@@ -71,6 +73,21 @@ public:
     /// preference is off or there is no sound server.
     AudioUse audioUse(const std::string& bundleIdentifier) const;
 
+    /// Reads the system's memory at every tick, and at once when the source reports a rise.
+    /// While memory is short and the preference is on, idle apps ruled to quit are asked to
+    /// quit sooner, one at a time. The source must outlive the monitor; none stops reading.
+    void watchMemory(MemoryPressureSource* source);
+    /// Where memory counts as short; `MemoryThresholds{}` unless set.
+    void setMemoryThresholds(const MemoryThresholds& thresholds);
+    const MemoryThresholds& memoryThresholds() const { return memoryThresholds_; }
+    /// What the latest read said; unknown without a source.
+    MemoryState memoryState() const { return memoryState_; }
+    /// The apps asked to quit sooner since memory last became short.
+    std::int64_t memoryQuitsAsked() const { return memoryQuitsAsked_; }
+    /// The app's latest entry is a quit it has not answered: still being checked, or still
+    /// open after it, as when it asks about unsaved work.
+    bool awaitsAnswer(std::string_view bundleIdentifier) const;
+
     /// One pass of the main loop; the timer calls it.
     void tick();
     /// An app left the front: its idle time starts now.
@@ -109,9 +126,14 @@ signals:
     void audioUseChanged();
     /// After every tick.
     void ticked();
+    /// The memory state or the count of quits asked for it changed.
+    void memoryChanged();
 
 private:
     void setLastAction(const QString& text);
+    void readMemory();
+    void relieveMemory(const QList<RunningApplicationPtr>& regularApps,
+                       const std::vector<RizuAction>& due);
     RizuLogEntry makeEntry(const RizuAction& action,
                            const QList<RunningApplicationPtr>& matching) const;
 
@@ -134,6 +156,13 @@ private:
     qint64 ownProcessIdentifier_ = 0;
     AudioActivity* audio_ = nullptr;
     std::map<std::string, AudioUse> audioUse_;
+    MemoryPressureSource* memory_ = nullptr;
+    MemoryThresholds memoryThresholds_;
+    MemoryState memoryState_ = MemoryState::unknown;
+    std::int64_t memoryQuitsAsked_ = 0;
+    // One quit for memory at a time: the next waits for the last one's check.
+    bool memoryQuitBeingChecked_ = false;
+    bool memoryWakePosted_ = false;
 };
 
 } // namespace lullwick

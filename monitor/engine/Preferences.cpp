@@ -26,6 +26,7 @@ const QString enabledKey = QStringLiteral("enabled");
 const QString pausedUntilKey = QStringLiteral("pausedUntil");
 const QString defaultRulesAddedKey = QStringLiteral("defaultRulesAdded");
 const QString sparesAppsUsingSoundKey = QStringLiteral("sparesAppsUsingSound");
+const QString quitsSoonerWhenMemoryIsShortKey = QStringLiteral("quitsSoonerWhenMemoryIsShort");
 
 const OtherAppsRule fallbackOtherApps{OtherAppsRule::Mode::leaveAlone, 5};
 
@@ -52,9 +53,12 @@ Preferences::~Preferences() = default;
 
 void Preferences::load() {
     pausedUntil_.reset();
-    defaults_.registerDefaults({{enabledKey, true}, {sparesAppsUsingSoundKey, true}});
+    defaults_.registerDefaults({{enabledKey, true},
+                                {sparesAppsUsingSoundKey, true},
+                                {quitsSoonerWhenMemoryIsShortKey, false}});
     isEnabled_ = defaults_.boolValue(enabledKey);
     sparesAppsUsingSound_ = defaults_.boolValue(sparesAppsUsingSoundKey);
+    quitsSoonerWhenMemoryIsShort_ = defaults_.boolValue(quitsSoonerWhenMemoryIsShortKey);
 
     const StoredRawValue pause = toStoredRawValue(defaults_.object(pausedUntilKey));
     if (const auto* date = std::get_if<RawValue::Date>(&pause)) {
@@ -127,6 +131,15 @@ void Preferences::setSparesAppsUsingSound(bool spares) {
     defaults_.setBool(sparesAppsUsingSoundKey, spares);
     if (changed) {
         emit sparesAppsUsingSoundChanged();
+    }
+}
+
+void Preferences::setQuitsSoonerWhenMemoryIsShort(bool sooner) {
+    const bool changed = sooner != quitsSoonerWhenMemoryIsShort_;
+    quitsSoonerWhenMemoryIsShort_ = sooner;
+    defaults_.setBool(quitsSoonerWhenMemoryIsShortKey, sooner);
+    if (changed) {
+        emit quitsSoonerWhenMemoryIsShortChanged();
     }
 }
 

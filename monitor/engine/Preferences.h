@@ -56,12 +56,15 @@ public:
     std::optional<Instant> pausedUntil() const { return pausedUntil_; }
     /// An app playing sound or recording counts as in use; on unless the user turned it off.
     bool sparesAppsUsingSound() const { return sparesAppsUsingSound_; }
+    /// While memory is short, idle apps ruled to quit are asked sooner; off unless switched on.
+    bool quitsSoonerWhenMemoryIsShort() const { return quitsSoonerWhenMemoryIsShort_; }
 
     /// Each assignment stores the property, whether or not its value changed.
     void setRules(std::vector<AppRule> rules);
     void setOtherApps(const OtherAppsRule& otherApps);
     void setEnabled(bool isEnabled);
     void setSparesAppsUsingSound(bool spares);
+    void setQuitsSoonerWhenMemoryIsShort(bool sooner);
     /// None ends the pause and removes the stored end.
     void setPausedUntil(std::optional<Instant> pausedUntil);
 
@@ -98,6 +101,7 @@ signals:
     void isEnabledChanged();
     void pausedUntilChanged();
     void sparesAppsUsingSoundChanged();
+    void quitsSoonerWhenMemoryIsShortChanged();
 
 private:
     void load();
@@ -111,6 +115,7 @@ private:
     OtherAppsRule otherApps_{OtherAppsRule::Mode::leaveAlone, 5};
     bool isEnabled_ = true;
     bool sparesAppsUsingSound_ = true;
+    bool quitsSoonerWhenMemoryIsShort_ = false;
     std::optional<Instant> pausedUntil_;
 };
 

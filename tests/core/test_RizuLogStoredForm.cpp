@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"MemoryWithAFraction", logWith(entryWith(goodRest + R"(,"memoryBytes":0.5)"))},
         BadDocument{"MemoryAboveUnsignedRange",
                     logWith(entryWith(goodRest + R"(,"memoryBytes":18446744073709551616)"))},
+        BadDocument{"MemoryWasShortAsString",
+                    logWith(entryWith(goodRest + R"(,"memoryWasShort":"yes")"))},
         BadDocument{"FreedNotAnObject", logWith(entryWith(goodRest), R"(,"freed":0)")},
         BadDocument{"FreedWithoutBytes", logWith(entryWith(goodRest), R"(,"freed":{"apps":0})")},
         BadDocument{"FreedWithoutApps", logWith(entryWith(goodRest), R"(,"freed":{"bytes":0})")},
@@ -239,6 +241,22 @@ TEST(RizuLogStoredForm, ReadsAnyMemberOrderAndIgnoresUnknownMembers) {
                           -4, RizuOutcome::failed(RizuFailure::didNotHide), 7);
     expected.checkedAt = Instant{763291803};
     EXPECT_EQ(*decoded, RizuLog({expected}, FreedMemory(1000, 2, Instant{763291812.5})));
+}
+
+TEST(RizuLogStoredForm, AQuitForShortMemoryKeepsItsReasonAndOthersStoreNone) {
+    RizuLogEntry sooner(*Uuid::fromString(exampleId), Instant{763291800}, "B", "N", Action::quit,
+                        12, RizuOutcome::quit(), 7);
+    sooner.memoryWasShort = true;
+    const RizuLog log({sooner}, FreedMemory());
+    const std::string stored = StoredForm<RizuLog>::encode(log);
+    EXPECT_NE(stored.find(R"("memoryWasShort":true)"), std::string::npos);
+    auto decoded = StoredForm<RizuLog>::decode(stored);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(*decoded, log);
+
+    sooner.memoryWasShort = false;
+    EXPECT_EQ(StoredForm<RizuLog>::encode(RizuLog({sooner}, FreedMemory())).find("memoryWasShort"),
+              std::string::npos);
 }
 
 TEST(RizuLogStoredForm, AMissingTotalReadsAsNothingCounted) {

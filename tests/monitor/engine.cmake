@@ -15,3 +15,4 @@ target_compile_definitions(test_EngineKill PRIVATE ENGINE_DRIVER="$<TARGET_FILE:
 add_dependencies(test_EngineKill engine_driver)
 add_unit_test(test_AudioUse SOURCES test_AudioUse.cpp LIBS monitor_testing)
 add_unit_test(test_AppMonitorAudio SOURCES test_AppMonitorAudio.cpp LIBS monitor_testing)
+add_unit_test(test_AppMonitorMemory SOURCES test_AppMonitorMemory.cpp LIBS monitor_testing Qt6::Test)

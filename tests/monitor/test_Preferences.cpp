@@ -257,6 +257,27 @@ TEST_F(PreferencesTest, SwitchAndPauseAreWrittenAtOnceAndAPauseEndRemovedWhenNon
     EXPECT_FALSE(store.object("pausedUntil").isValid());
 }
 
+TEST_F(PreferencesTest, QuittingSoonerForMemoryIsOffUntilSwitchedOnAndKeptUnderItsOwnKey) {
+    storeRules({});
+    {
+        Preferences preferences(store, installedDefaults());
+        EXPECT_FALSE(preferences.quitsSoonerWhenMemoryIsShort());
+        QSignalSpy changed(&preferences, &Preferences::quitsSoonerWhenMemoryIsShortChanged);
+        preferences.setQuitsSoonerWhenMemoryIsShort(true);
+        preferences.setQuitsSoonerWhenMemoryIsShort(true);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(store.object("quitsSoonerWhenMemoryIsShort").typeId(), QMetaType::Bool);
+        EXPECT_TRUE(store.boolValue("quitsSoonerWhenMemoryIsShort"));
+        // The other switches keep their own values.
+        EXPECT_TRUE(preferences.sparesAppsUsingSound());
+        EXPECT_TRUE(preferences.isEnabled());
+    }
+    Preferences reloaded(store, installedDefaults());
+    EXPECT_TRUE(reloaded.quitsSoonerWhenMemoryIsShort());
+    reloaded.setQuitsSoonerWhenMemoryIsShort(false);
+    EXPECT_FALSE(Preferences(store, installedDefaults()).quitsSoonerWhenMemoryIsShort());
+}
+
 TEST_F(PreferencesTest, ObserversHearOnlyOfChangesButEveryAssignmentIsStored) {
     storeRules({AppRule("a", "Alpha", Action::hide, 5)});
     Preferences preferences(store, installedDefaults());
