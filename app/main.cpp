@@ -110,6 +110,8 @@ int main(int argc, char* argv[]) {
     }
 
     QSettingsDefaultsStore defaults;
+    // This run holds the claim, so no other run is writing the file.
+    defaults.removeLeftovers();
     // What the start writes (a first run's empty log) waits for the icon, not for the disk.
     defaults.holdWrites();
     // The installed apps and the desktop's windows are read once the tray icon is up.

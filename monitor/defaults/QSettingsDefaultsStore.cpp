@@ -49,6 +49,10 @@ QSettingsDefaultsStore::~QSettingsDefaultsStore() {
     writeHeldWrites();
 }
 
+void QSettingsDefaultsStore::removeLeftovers() const {
+    SettingsFile::removeLeftovers(filePath_);
+}
+
 void QSettingsDefaultsStore::holdWrites() {
     holding_ = true;
 }

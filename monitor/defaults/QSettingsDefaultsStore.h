@@ -45,6 +45,11 @@ public:
     bool lastWriteSaved() const override { return lastWriteSaved_; }
     bool lastWriteHeld() const override { return lastWriteHeld_; }
 
+    /// Removes the temporary files that writes cut short by a kill or a crash left beside the
+    /// file. Only the run that holds the single-instance claim may call it: another run's write
+    /// under way leaves the same.
+    void removeLeftovers() const;
+
     /// From now until `writeHeldWrites`, writes change only the values in memory and leave the
     /// file as it is, so a start does not wait for the disk before it shows itself. What is
     /// held is written at `writeHeldWrites` or, at the latest, when the store goes; a process

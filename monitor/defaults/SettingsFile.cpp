@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@ namespace lullwick::SettingsFile {
 namespace {
 
 constexpr mode_t ownerOnlyFolder = 0700;
+// What mkostemp fills in with letters and digits.
+constexpr QByteArrayView temporarySuffix = ".XXXXXX";
 // Lullwick's own settings and a full log take some tens of kilobytes; a file far larger is not
 // one it wrote, and reading it whole could take all memory.
 constexpr qsizetype largestSettings = 64 * 1024 * 1024;
@@ -200,7 +203,7 @@ QString replace(const QString& path, const QByteArray& bytes) {
 
     // A new file in the same folder, made for the owner only, takes the old one's place in
     // one step, so that a crash leaves either the old file or the new one.
-    QByteArray temporary = name + ".XXXXXX";
+    QByteArray temporary = name + temporarySuffix.toByteArray();
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         return notSaved(systemError(errno));
@@ -223,6 +226,55 @@ QString replace(const QString& path, const QByteArray& bytes) {
         ::fsync(folderFd.get());
     }
     return {};
+}
+
+void removeLeftovers(const QString& path) {
+    const QFileInfo info(path);
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
+    const qsizetype nameLength = prefix.size() + temporarySuffix.size() - 1;
+    const int folder =
+        ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return;
+    }
+    // The listing takes the descriptor over; another is kept for the calls by name.
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        ::close(folder);
+        return;
+    }
+    const auto isTemporaryName = [&](QByteArrayView name) {
+        if (name.size() != nameLength || !name.startsWith(prefix)) {
+            return false;
+        }
+        // Six small letters make a word such as "backup" more often than a random name: a
+        // copy the user named so is kept, at the cost of one leftover in two hundred.
+        bool onlySmallLetters = true;
+        for (const char c : name.sliced(prefix.size())) {
+            const bool small = c >= 'a' && c <= 'z';
+            if (!small && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
+                return false;
+            }
+            onlySmallLetters = onlySmallLetters && small;
+        }
+        return !onlySmallLetters;
+    };
+    while (const dirent* item = ::readdir(dir)) {
+        if (!isTemporaryName(QByteArrayView(item->d_name))) {
+            continue;
+        }
+        struct stat found {};
+        if (::fstatat(folder, item->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(found.st_mode) && found.st_uid == ::geteuid()) {
+            ::unlinkat(folder, item->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+    ::close(folder);
 }
 
 } // namespace lullwick::SettingsFile

@@ -32,6 +32,13 @@ Read read(const QString& path);
 /// folders only for their owner); else why not, with the file as it was.
 QString replace(const QString& path, const QByteArray& bytes);
 
+/// Removes what replacements of `path` that were cut short left beside it: the temporary files
+/// named after it with six more letters and digits (not six small letters, which make a word
+/// the user may have chosen), where they are regular files of this user. Links and
+/// anything else of that name are left alone, never followed. Only the one run that owns the
+/// file may call this, as another run's replacement under way looks the same.
+void removeLeftovers(const QString& path);
+
 } // namespace SettingsFile
 
 } // namespace lullwick

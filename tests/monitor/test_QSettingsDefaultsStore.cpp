@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/defaults/QSettingsDefaultsStore.h"
+#include "monitor/defaults/SettingsFile.h"
 #include "monitor/engine/Preferences.h"
 #include "monitor/engine/RizuLogStore.h"
 #include "monitor/testing/VirtualClock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -445,6 +449,76 @@ TEST_F(QSettingsDefaultsStoreTest, AFailedWriteIsShownAndTheNextOneThatWorksSave
     QSettings settings(path(), QSettings::NativeFormat);
     EXPECT_EQ(settings.value("enabled"), QVariant(QStringLiteral("false")));
     EXPECT_EQ(settings.value("settingsTab"), QVariant(QStringLiteral("log")));
+}
+
+// Writes killed halfway leave their temporary copies of the whole file; the next run takes
+// them away, and only them.
+TEST_F(QSettingsDefaultsStoreTest, ARunRemovesTheCopiesThatKilledWritesLeft) {
+    put(path(), "[General]\nsettingsTab=about\n");
+    const QString folder = QFileInfo(path()).path();
+    const auto leftovers = [&] {
+        return QDir(folder).entryList({"Lullwick.conf.??????"},
+                                      QDir::Files | QDir::System | QDir::Hidden);
+    };
+    // Each write here is large enough to be caught halfway.
+    const QByteArray log = "rizuLog=" + QByteArray(4 * 1024 * 1024, 'x') + '\n';
+    for (int attempt = 0; attempt < 100 && leftovers().size() < 2; ++attempt) {
+        const qsizetype before = leftovers().size();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                SettingsFile::replace(path(), "[General]\nsettingsTab=about\n" + log);
+            }
+        }
+        while (leftovers().size() <= before) {
+            ::usleep(200);
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_GE(leftovers().size(), 2);
+
+    const QString outside = dir_.filePath("outside");
+    put(outside, "keep\n");
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } kept[] = {
+        {"Lullwick.conf.Link01", [&](const QString& at) { QFile::link(outside, at); }},
+        {"Lullwick.conf.Dir001", [](const QString& at) { QDir().mkpath(at); }},
+        {"Lullwick.conf.bak", [](const QString& at) { put(at, "mine\n"); }},
+        {"Lullwick.conf.backup", [](const QString& at) { put(at, "mine\n"); }},
+        {"Lullwick.conf.Ab-12C", [](const QString& at) { put(at, "mine\n"); }},
+        {"Other.conf.AbC123", [](const QString& at) { put(at, "mine\n"); }},
+        {"Lullwick.conf.Other1",
+         [](const QString& at) {
+             put(at, "someone else's\n");
+             // Only root can give a file away; others have no such files to meet.
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const auto& k : kept) {
+        k.make(folder + u'/' + QLatin1String(k.name));
+    }
+
+    QSettingsDefaultsStore store(path());
+    store.removeLeftovers();
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                              QDir::NoDotAndDotDot);
+    QStringList expected{"Lullwick.conf"};
+    for (const auto& k : kept) {
+        // Not given away, the last one is a leftover of this user's like any other.
+        if (::geteuid() == 0 || QLatin1String(k.name) != QLatin1String("Lullwick.conf.Other1")) {
+            expected << QLatin1String(k.name);
+        }
+    }
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(bytesOf(outside), "keep\n");
+    EXPECT_EQ(store.object("settingsTab"), QVariant(QStringLiteral("about")));
 }
 
 TEST_F(QSettingsDefaultsStoreTest, AChangeMadeByOthersMeanwhileStaysUnderThisRunsWrites) {
