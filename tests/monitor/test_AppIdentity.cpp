@@ -127,6 +127,13 @@ TEST_F(AppIdentityTest, FirstRuleThatAppliesDecides) {
         {"an uninstalled GTK ID stands, named by the class",
          with(x11("tool", "Tool"), [](Clues& c) { c.gtkApplicationId = "org.example.Tool"; }),
          "org.example.Tool", "Tool", Basis::gtkApplicationId},
+        {"the compositor's own app beats the GTK ID",
+         with(wayland("soffice"),
+              [](Clues& c) {
+                  c.compositorAppId = "org.xfce.mousepad.desktop";
+                  c.gtkApplicationId = "org.example.Viewer";
+              }),
+         "org.xfce.mousepad", "Mousepad", Basis::compositor},
         {"own process is Lullwick whatever its windows say",
          with(x11("lullwick", "Lullwick"),
               [](Clues& c) {
@@ -192,6 +199,39 @@ TEST_F(AppIdentityTest, MousepadIsTheSameAppOnEveryDesktop) {
 TEST_F(AppIdentityTest, WithoutOwnIdentifierOwnWindowsAreResolvedLikeOthers) {
     const Clues clues = with(x11("foot", "foot"), [](Clues& c) { c.ownProcess = true; });
     EXPECT_EQ(AppIdentity::resolve(clues, *catalog_, std::nullopt).appId, "foot");
+}
+
+// LibreOffice on one desktop: its main window and its dialogs name the app three ways; the
+// installed one must outrank the others when they are put together.
+TEST_F(AppIdentityTest, StrengthTellsHowSurelyTheIdNamesTheApp) {
+    using Strength = AppIdentity::Strength;
+    const struct {
+        const char* what;
+        Clues clues;
+        Strength strength;
+    } cases[] = {
+        {"a raw app ID", wayland("soffice"), Strength::raw},
+        {"a raw window class", x11("xlogo", "XLogo"), Strength::raw},
+        {"an uninstalled GTK ID",
+         with(wayland("soffice"), [](Clues& c) { c.gtkApplicationId = "org.libreoffice"; }),
+         Strength::toolkit},
+        {"an uninstalled sandbox ID",
+         with(wayland("soffice"), [](Clues& c) { c.sandboxAppId = "org.example.Sandboxed"; }),
+         Strength::toolkit},
+        {"an installed GTK ID",
+         with(wayland("mousepad"), [](Clues& c) { c.gtkApplicationId = "org.xfce.mousepad"; }),
+         Strength::installed},
+        {"an installed app ID", wayland("foot"), Strength::installed},
+        {"an installed window class", x11("Navigator", "firefox-esr"), Strength::installed},
+        {"an installed bus name", wayland("mousepad", {"org.xfce.mousepad"}), Strength::installed},
+        {"the compositor's answer, installed or not",
+         with(wayland("soffice"), [](Clues& c) { c.compositorAppId = "libreoffice-writer"; }),
+         Strength::compositor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(resolve(c.clues).strength, c.strength);
+    }
 }
 
 TEST_F(AppIdentityTest, RawIdentitiesAreMarkedSo) {

@@ -11,6 +11,13 @@
 using namespace lullwick;
 using namespace lullwick::test;
 
+// Readable failures.
+QT_BEGIN_NAMESPACE
+void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{' << list.join(u',').toStdString() << '}';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 struct FakeActions : WindowActions {
@@ -47,6 +54,27 @@ InstanceWindow dialogOf(quint64 parent, InstanceWindow w) {
     w.parent = parent;
     w.normalType = false;
     return w;
+}
+
+using Strength = AppIdentity::Strength;
+
+InstanceWindow named(Strength strength, InstanceWindow w) {
+    w.strength = strength;
+    return w;
+}
+
+// A window whose process the desktop has yet to tell.
+InstanceWindow pending(InstanceWindow w) {
+    w.processPending = true;
+    return w;
+}
+
+QStringList idsOf(const QList<RunningApplicationPtr>& apps) {
+    QStringList ids;
+    for (const auto& app : apps) {
+        ids.append(app->bundleIdentifier().value_or(QString()));
+    }
+    return ids;
 }
 
 class InstanceModelTest : public ::testing::Test {
@@ -108,6 +136,159 @@ TEST_F(InstanceModelTest, OneInstancePerProcessOrClientAndAppId) {
     }
 }
 
+// What the person sees as one app, from what LibreOffice's windows say about themselves on each
+// desktop (measured), and the cases around it.
+TEST_F(InstanceModelTest, TheWindowsOfOneProcessAreOneAppUnderItsSurestId) {
+    const qint32 self = getpid();
+    const auto installed = [](InstanceWindow w) { return named(Strength::installed, w); };
+    const auto toolkit = [](InstanceWindow w) { return named(Strength::toolkit, w); };
+    const auto raw = [](InstanceWindow w) { return named(Strength::raw, w); };
+    const auto shell = [](InstanceWindow w) { return named(Strength::compositor, w); };
+    struct Case {
+        const char* what;
+        QList<InstanceWindow> windows;
+        QStringList apps;
+    };
+    const Case cases[] = {
+        {"KWin: a dialog under a raw ID, of the main window",
+         {installed(window(1, "libreoffice-writer", self)),
+          dialogOf(1, raw(window(2, "soffice", self)))},
+         {"libreoffice-writer"}},
+        {"sway: a raw-named window that marks no parent",
+         {installed(window(1, "libreoffice-writer", self)), raw(window(2, "soffice", self))},
+         {"libreoffice-writer"}},
+        {"the raw-named window first",
+         {raw(window(1, "soffice", self)), installed(window(2, "libreoffice-writer", self))},
+         {"libreoffice-writer"}},
+        {"GNOME: the main window by its toolkit ID, its dialog by the installed one",
+         {toolkit(window(1, "org.libreoffice", self)),
+          dialogOf(1, installed(window(2, "libreoffice-writer", self)))},
+         {"libreoffice-writer"}},
+        {"GNOME: the shell's answer names what it could not match",
+         {toolkit(window(1, "org.libreoffice", self)), shell(window(2, "libreoffice-writer", self)),
+          raw(window(3, "soffice", self))},
+         {"libreoffice-writer"}},
+        {"no installed ID: a toolkit's beats a raw one",
+         {raw(window(1, "soffice", self)), toolkit(window(2, "org.libreoffice", self))},
+         {"org.libreoffice"}},
+        {"of equal IDs, a taskbar window's names the app",
+         {dialogOf(0, raw(window(1, "splash", self))), raw(window(2, "soffice", self))},
+         {"soffice"}},
+        {"two installed apps of one process stay two (Writer and Calc)",
+         {installed(window(1, "libreoffice-writer", self)),
+          installed(window(2, "libreoffice-calc", self)), raw(window(3, "soffice", self))},
+         {"libreoffice-writer", "libreoffice-calc"}},
+        {"a dialog another client shows is part of the app of its window",
+         {installed(window(1, "a", self)), dialogOf(1, installed(window(2, "portal", -1, 9)))},
+         {"a"}},
+        {"... and has no say in its name",
+         {raw(window(1, "a", self)), dialogOf(1, installed(window(2, "portal", -1, 9)))},
+         {"a"}},
+        {"a dialog of a dialog",
+         {installed(window(1, "a", self)), dialogOf(1, raw(window(2, "b", self))),
+          dialogOf(2, raw(window(3, "c", -1, 9)))},
+         {"a"}},
+        {"raw windows of one client are one app",
+         {raw(window(1, "a", -1, 7)), toolkit(window(2, "org.example.B", -1, 7))},
+         {"org.example.B"}},
+        {"raw windows of no known process nor client stay apart",
+         {raw(window(1, "a")), raw(window(2, "b"))},
+         {"a", "b"}},
+        {"raw windows of two processes stay apart",
+         {installed(window(1, "a", self)), raw(window(2, "b", -1, 7))},
+         {"a", "b"}},
+        {"a window whose process is yet to be told is no app",
+         {installed(window(1, "a", self)), pending(raw(window(2, "soffice")))},
+         {"a"}},
+        {"... nor are its dialogs",
+         {pending(raw(window(1, "soffice"))), dialogOf(1, installed(window(2, "a", self)))},
+         {}},
+        {"... but as a dialog of a known window it is part of that app",
+         {installed(window(1, "a", self)), dialogOf(1, pending(raw(window(2, "soffice"))))},
+         {"a"}},
+        {"a loop of dialogs is no window's end",
+         {dialogOf(2, installed(window(1, "a", self))),
+          dialogOf(1, installed(window(2, "a", self)))},
+         {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeActions actions;
+        InstanceModel model(actions, -1);
+        model.update(c.windows, 0);
+        EXPECT_EQ(idsOf(model.runningApplications()), c.apps);
+    }
+}
+
+TEST_F(InstanceModelTest, ATwoIdAppQuitsByItsMainWindowAndItsDialogKeepsItInFront) {
+    const qint32 self = getpid();
+    const QList<InstanceWindow> windows{
+        window(1, "small", self, 0),
+        named(Strength::installed, window(2, "libreoffice-writer", self, 5)),
+        dialogOf(2, named(Strength::raw, window(3, "soffice", self, 5))),
+    };
+    // Two processes in one test: the small app is the test's, Writer is told apart by client.
+    QList<InstanceWindow> split = windows;
+    split[1].processIdentifier = -1;
+    split[2].processIdentifier = -1;
+    model_.update(split, 1);
+    const auto small = only("small");
+    const auto writer = only("libreoffice-writer");
+    EXPECT_EQ(model_.runningApplications().size(), 2);
+
+    ASSERT_TRUE(writer->terminate());
+    EXPECT_EQ(actions_.closed, QList<quint64>{2});
+    writer->hide();
+    EXPECT_EQ(actions_.minimized, QList<quint64>{2});
+
+    // The dialog in front: Writer is, no app of its own.
+    model_.update(split, 3);
+    EXPECT_TRUE(writer->isActive());
+    EXPECT_FALSE(small->isActive());
+    EXPECT_EQ(model_.runningApplications().size(), 2);
+}
+
+TEST_F(InstanceModelTest, ASurerIdThatComesLaterNamesTheAppForAsLongAsItRuns) {
+    const qint32 self = getpid();
+    const InstanceWindow main = named(Strength::toolkit, window(1, "org.libreoffice", self));
+    const InstanceWindow tip =
+        dialogOf(1, named(Strength::installed, window(2, "libreoffice-writer", self)));
+    model_.update({main}, 0);
+    const auto first = only("org.libreoffice");
+
+    model_.update({main, tip}, 0);
+    const auto writer = only("libreoffice-writer");
+    EXPECT_EQ(model_.runningApplications().size(), 1);
+    EXPECT_TRUE(first->isTerminated());
+    EXPECT_EQ(terminated_[first.get()], 1);
+    EXPECT_EQ(launched_[writer.get()], 1);
+
+    // The dialog that named it closes: the app keeps its name and its object.
+    model_.update({main}, 0);
+    EXPECT_EQ(idsOf(model_.runningApplications()), QStringList{"libreoffice-writer"});
+    EXPECT_EQ(only("libreoffice-writer"), writer);
+    EXPECT_FALSE(writer->isTerminated());
+    EXPECT_TRUE(writer->isRegular());
+}
+
+TEST_F(InstanceModelTest, AWindowWhoseProcessIsToldLaterJoinsItsAppThen) {
+    const qint32 self = getpid();
+    const InstanceWindow main = named(Strength::installed, window(1, "libreoffice-writer", self));
+    InstanceWindow dialog = pending(named(Strength::raw, window(2, "soffice")));
+    model_.update({main, dialog}, 2);
+    const auto writer = only("libreoffice-writer");
+    EXPECT_EQ(model_.runningApplications().size(), 1);
+    // Not known to be another app's: the front stays where it was.
+    EXPECT_FALSE(writer->isActive());
+
+    dialog.processIdentifier = self;
+    model_.update({main, dialog}, 2);
+    EXPECT_EQ(model_.runningApplications().size(), 1);
+    EXPECT_TRUE(writer->isActive());
+    writer->hide();
+    EXPECT_EQ(actions_.minimized, (QList<quint64>{1, 2}));
+}
+
 TEST_F(InstanceModelTest, RegularAndHiddenFollowTheTaskbarWindows) {
     struct Case {
         const char* what;
@@ -163,15 +344,15 @@ TEST_F(InstanceModelTest, TheFrontMovesWithTheActiveWindowAndItsDialogs) {
     model_.update(windows, 1);
     const auto a = only("a");
     const auto b = only("b");
-    const auto c = only("c");
     EXPECT_TRUE(a->isActive());
     EXPECT_FALSE(b->isActive());
+    // A dialog that calls itself another app is part of the app of its window.
+    EXPECT_EQ(model_.runningApplications().size(), 2);
 
-    // A dialog of another app's window in front: both are in front.
+    // The dialog in front: its window's app is in front.
     model_.update(windows, 3);
     EXPECT_FALSE(a->isActive());
     EXPECT_TRUE(b->isActive());
-    EXPECT_TRUE(c->isActive());
     EXPECT_EQ(deactivated_[a.get()], 1);
 
     // No window in front: the front stays.
@@ -184,7 +365,6 @@ TEST_F(InstanceModelTest, TheFrontMovesWithTheActiveWindowAndItsDialogs) {
     EXPECT_TRUE(a->isActive());
     EXPECT_FALSE(b->isActive());
     EXPECT_EQ(deactivated_[b.get()], 1);
-    EXPECT_EQ(deactivated_[c.get()], 1);
 
     // Something that is no app's window: nobody is in front.
     model_.update(windows, 99);

@@ -189,6 +189,67 @@ TEST_F(ToplevelWorkspaceTest, QuitAsksOnlyTheMainWindowsAndNotAgainWhileItsAnswe
     EXPECT_EQ(closeRequests(), (QList<Request>{{Request::close, 1}, {Request::close, 2}}));
 }
 
+// LibreOffice on each desktop, as measured: one process, its windows under several IDs.
+TEST_F(ToplevelWorkspaceTest, OneProcesssWindowsUnderSeveralIdsAreOneAppUnderTheInstalledOne) {
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 self = program.pid();
+    struct Case {
+        const char* what;
+        QList<ToplevelWindow> windows;
+    };
+    auto gtk = [](ToplevelWindow w, const char* id) {
+        w.gtkApplicationId = QString::fromLatin1(id);
+        return w;
+    };
+    auto tracked = [](ToplevelWindow w, const char* id) {
+        w.compositorAppId = QString::fromLatin1(id);
+        return w;
+    };
+    const Case cases[] = {
+        {"KWin", {window(1, "org.example.Editor", self), dialogOf(1, window(2, "soffice", self))}},
+        {"sway", {window(1, "soffice", self), window(2, "org.example.Editor", self)}},
+        {"GNOME, the toolkit's ID on the main window",
+         {gtk(window(1, "soffice", self), "org.example.Office"),
+          dialogOf(1, window(2, "org.example.Editor", self))}},
+        {"GNOME, the shell's own answer",
+         {tracked(gtk(window(1, "org.example.Office", self), "org.example.Office"),
+                  "org.example.Editor.desktop"),
+          dialogOf(1, tracked(window(2, "org.xfce.mousepad", self), "org.example.Editor"))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        workspace_.reset();
+        show(c.windows);
+        ASSERT_EQ(workspace().runningApplications().size(), 1);
+        const auto app = only("org.example.Editor");
+        EXPECT_EQ(app->localizedName(), "Editor");
+        EXPECT_EQ(app->processIdentifier(), self);
+    }
+}
+
+TEST_F(ToplevelWorkspaceTest, AWindowWhoseProcessIsToldLaterIsNoAppUntilThen) {
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 self = program.pid();
+    auto main = window(1, "org.example.Editor", self);
+    auto late = window(2, "soffice");
+    late.processPending = true;
+    late.active = true;
+    show({main, late});
+    const auto editor = only("org.example.Editor");
+    EXPECT_EQ(workspace().runningApplications().size(), 1);
+    EXPECT_FALSE(editor->isActive());
+
+    late.processIdentifier = self;
+    late.processPending = false;
+    show({late});
+    EXPECT_EQ(workspace().runningApplications().size(), 1);
+    EXPECT_TRUE(editor->isActive());
+    EXPECT_TRUE(editor->terminate());
+    EXPECT_EQ(closeRequests(), (QList<Request>{{Request::close, 1}, {Request::close, 2}}));
+}
+
 TEST_F(ToplevelWorkspaceTest, WithoutAProcessAnAppEndsWithItsLastWindow) {
     show({window(1, "scratch"), window(2, "scratch")});
     const auto scratch = only("scratch");

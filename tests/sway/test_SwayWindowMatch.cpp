@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  floating(sway(11, "app", "other"), true), false},
                       DialogCase{"OfAnotherProcess", sway(10, "app", "main"),
                                  floating(sway(11, "app", "other", 200)), false},
-                      DialogCase{"OfAnotherApp", sway(10, "app", "main"),
-                                 floating(sway(11, "other", "x")), false},
+                      // LibreOffice's dialogs call themselves "soffice" beside its Writer.
+                      DialogCase{"UnderAnotherAppIdOfTheSameProcess", sway(10, "app", "main"),
+                                 floating(sway(11, "other", "x")), true},
                       DialogCase{"WithoutAProcess", sway(10, "app", "main", -1),
                                  floating(sway(11, "app", "x", -1)), false}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });

@@ -95,7 +95,6 @@ TEST_F(X11WorkspaceTest, EachIdentityRuleNamesTheApp) {
 TEST_F(X11WorkspaceTest, FrontAndHiddenFollowTheWindowManager) {
     RunningApplicationPtr first;
     RunningApplicationPtr second;
-    RunningApplicationPtr dialog;
     std::vector<xcb_window_t> firstWindows;
     std::vector<xcb_window_t> secondWindows;
     std::vector<xcb_window_t> dialogWindows;
@@ -113,17 +112,23 @@ TEST_F(X11WorkspaceTest, FrontAndHiddenFollowTheWindowManager) {
                           "the first app to come back to the front"));
     EXPECT_EQ(reports_.deactivated[second.get()], 1);
 
-    // A dialog of another process, transient for the first app's window, keeps that app in
-    // front.
-    ASSERT_TRUE(launchApp({"--app-id", "org.example.Portal", "--type", "dialog", "--transient-for",
-                           hex(firstWindows[0])},
-                          &dialog, nullptr, &dialogWindows));
+    // A dialog of another process, transient for the first app's window, is part of that app
+    // (a portal's file chooser): in front, it keeps the app in front, and it is no app itself.
+    ChildProcess& portal =
+        desktop_->launchFixture({"--app-id", "org.example.Portal", "--type", "dialog",
+                                 "--transient-for", hex(firstWindows[0])});
+    ASSERT_TRUE(desktop_->waitForClients(portal, 1, &dialogWindows));
+    // Windows are read in the order they appeared: once a later app is listed, the dialog is
+    // known.
+    RunningApplicationPtr later;
+    ASSERT_TRUE(launchApp({"--app-id", "org.example.Later"}, &later));
     desktop_->activate(dialogWindows[0]);
     ASSERT_TRUE(desktop_->waitForActive(dialogWindows[0]));
-    ASSERT_TRUE(waitUntil([&] { return dialog->isActive(); }, "the dialog's app to be in front"));
-    EXPECT_TRUE(first->isActive());
-    EXPECT_EQ(reports_.deactivated[first.get()], 0 + 1);
-
+    ASSERT_TRUE(waitUntil([&] { return first->isActive() && !later->isActive(); },
+                          "the dialog's app to be in front"));
+    for (const RunningApplicationPtr& app : workspace().runningApplications()) {
+        EXPECT_NE(app->bundleIdentifier(), "org.example.Portal");
+    }
     EXPECT_FALSE(second->isHidden());
     xcb_client_message_event_t iconify{};
     iconify.response_type = XCB_CLIENT_MESSAGE;
@@ -563,6 +568,11 @@ TEST_F(X11WorkspaceTest, ATicksReadsSendNothing) {
 // batches, yet its apps appear together, each reported once, all with the one process.
 TEST_F(X11WorkspaceTest, ADesktopOfManyWindowsAppearsAtOnce) {
     constexpr int kWindows = 300;
+    // Installed, so that each names an app of its own rather than joining its process's first.
+    for (int i = 0; i < kWindows; ++i) {
+        installDesktopFile(QStringLiteral("org.example.Many.%1").arg(i),
+                           QStringLiteral("Many %1").arg(i));
+    }
     ChildProcess& program = desktop_->launchFixture(
         {"--app-id", "org.example.Many", "--numbered", "--windows", std::to_string(kWindows)});
     // openbox places each new window among all the others: slow for hundreds.

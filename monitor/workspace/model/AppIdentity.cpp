@@ -18,6 +18,7 @@ AppIdentity AppIdentity::resolve(const Clues& clues, const DesktopEntryCatalog& 
                                  const std::optional<QString>& ownBundleIdentifier) {
     AppIdentity identity;
     std::optional<DesktopEntry> entry;
+    const QString compositorId = withoutDesktopSuffix(clues.compositorAppId.trimmed());
     const QString gtkId = clues.gtkApplicationId.trimmed();
     const QString kdeId = withoutDesktopSuffix(clues.kdeDesktopFile.trimmed());
     const QString appId = clues.appId.trimmed();
@@ -37,6 +38,8 @@ AppIdentity AppIdentity::resolve(const Clues& clues, const DesktopEntryCatalog& 
 
     if (clues.ownProcess && ownBundleIdentifier) {
         decide(*ownBundleIdentifier, Basis::own);
+    } else if (!compositorId.isEmpty()) {
+        decide(compositorId, Basis::compositor);
     } else if (!gtkId.isEmpty()) {
         decide(gtkId, Basis::gtkApplicationId);
     } else if (!kdeId.isEmpty()) {
@@ -80,6 +83,20 @@ AppIdentity AppIdentity::resolve(const Clues& clues, const DesktopEntryCatalog& 
 
     if (!entry && !identity.appId.isEmpty()) {
         entry = catalog.find(identity.appId);
+    }
+    switch (identity.basis) {
+    case Basis::own:
+    case Basis::compositor:
+        identity.strength = Strength::compositor;
+        break;
+    case Basis::gtkApplicationId:
+    case Basis::kdeDesktopFile:
+    case Basis::sandbox:
+        identity.strength = entry ? Strength::installed : Strength::toolkit;
+        break;
+    default:
+        identity.strength = entry ? Strength::installed : Strength::raw;
+        break;
     }
     if (entry && !entry->name.isEmpty()) {
         identity.displayName = entry->name;

@@ -15,6 +15,9 @@ struct AppIdentity {
     /// What a backend knows about one window (and its process), as plain values; what it does
     /// not know stays empty.
     struct Clues {
+        /// The desktop ID the compositor itself gives the window's app (GNOME Shell's app
+        /// tracking), where it has one; it outranks every other clue.
+        QString compositorAppId;
         QString gtkApplicationId;
         /// `_KDE_NET_WM_DESKTOP_FILE`, with or without ".desktop".
         QString kdeDesktopFile;
@@ -35,6 +38,7 @@ struct AppIdentity {
     enum class Basis {
         none,
         own,
+        compositor,
         gtkApplicationId,
         kdeDesktopFile,
         sandbox,
@@ -51,11 +55,18 @@ struct AppIdentity {
     std::optional<QString> displayName;
     Basis basis = Basis::none;
 
+    /// How surely the ID names the app the person sees, for choosing among the IDs the windows
+    /// of one app give: the compositor's own answer, then an installed desktop ID, then a
+    /// toolkit's or sandbox's ID that no installed entry has, then a raw name.
+    enum class Strength : quint8 { raw, toolkit, installed, compositor };
+    Strength strength = Strength::raw;
+
     /// True when the ID only repeats what the window calls itself, found in no installed entry.
     bool isRaw() const { return basis == Basis::rawAppId || basis == Basis::rawWindowClass; }
 
     /// The first rule that applies:
     /// 1. Lullwick's own process: `ownBundleIdentifier` (its Qt windows carry only WM_CLASS);
+    /// 1a. the compositor's own app ID for the window;
     /// 2. the GTK application ID; 3. the KDE desktop-file name; 4. the sandbox's app ID;
     /// 5. a compositor app ID that is an installed desktop ID, exactly, else the entry whose
     ///    `StartupWMClass` or ID equals it without regard to case;

@@ -78,11 +78,106 @@ qint32 InstanceModel::effectiveProcess(const InstanceWindow& window) {
     return pid;
 }
 
-InstanceModel::InstanceKey InstanceModel::instanceKey(const InstanceWindow& window) {
-    if (window.processIdentifier >= 0) {
-        return {true, window.processIdentifier, window.appId};
+qsizetype InstanceModel::rootOf(qsizetype index) const {
+    for (int depth = 0; depth < kMaxParentDepth; ++depth) {
+        const quint64 parent = windows_.at(index).parent;
+        const auto found = parent != 0 ? windowIndex_.constFind(parent) : windowIndex_.cend();
+        if (found == windowIndex_.cend() || *found == index) {
+            break;
+        }
+        index = *found;
     }
-    return {false, static_cast<qint64>(window.client), window.appId};
+    return index;
+}
+
+void InstanceModel::placeWindows() {
+    using Strength = AppIdentity::Strength;
+    // Who made a window, where the desktop tells: its process, else its client.
+    auto ownerOf = [](const InstanceWindow& window) -> std::optional<InstanceKey> {
+        if (window.processIdentifier >= 0) {
+            return InstanceKey{true, window.processIdentifier, {}};
+        }
+        if (window.client != 0) {
+            return InstanceKey{false, static_cast<qint64>(window.client), {}};
+        }
+        return std::nullopt;
+    };
+    auto isPending = [](const InstanceWindow& window) {
+        return window.processPending && window.processIdentifier < 0;
+    };
+    QList<qsizetype> roots;
+    roots.reserve(windows_.size());
+    for (qsizetype i = 0; i < windows_.size(); ++i) {
+        roots.append(rootOf(i));
+    }
+    // The window that names each owner's app: the surest ID, a taskbar window's before
+    // another's, the first to appear before later ones. A dialog another process shows for
+    // the app has no say in its name.
+    QHash<InstanceKey, qsizetype> namers;
+    for (qsizetype i = 0; i < windows_.size(); ++i) {
+        const InstanceWindow& window = windows_.at(i);
+        const std::optional<InstanceKey> owner = ownerOf(window);
+        if (!window.listed || !owner || window.appId.isEmpty() ||
+            ownerOf(windows_.at(roots.at(i))) != owner) {
+            continue;
+        }
+        const auto known = namers.find(*owner);
+        if (known == namers.end()) {
+            namers.insert(*owner, i);
+            continue;
+        }
+        const InstanceWindow& namer = windows_.at(*known);
+        if (window.strength > namer.strength ||
+            (window.strength == namer.strength && window.isRegular() && !namer.isRegular())) {
+            *known = i;
+        }
+    }
+    // An app keeps the name it has while no surer one comes, so that it does not change back
+    // when the window that named it closes.
+    QHash<InstanceKey, const WorkspaceInstance*> named;
+    for (const auto& app : std::as_const(instances_)) {
+        const InstanceKey owner = app->processIdentifier_ >= 0
+                                      ? InstanceKey{true, app->processIdentifier_, {}}
+                                      : InstanceKey{false, static_cast<qint64>(app->client_), {}};
+        if (!owner.byProcess && owner.owner == 0) {
+            continue;
+        }
+        const auto known = named.constFind(owner);
+        if (known == named.cend() || (*known)->strength_ < app->strength_) {
+            named.insert(owner, app.get());
+        }
+    }
+    keys_.clear();
+    keys_.reserve(windows_.size());
+    namedBy_.clear();
+    namedBy_.reserve(windows_.size());
+    for (qsizetype i = 0; i < windows_.size(); ++i) {
+        // A dialog is part of the app of the window it belongs to, whatever it calls itself
+        // and whichever process shows it.
+        const qsizetype root = roots.at(i);
+        const InstanceWindow& top = windows_.at(root);
+        namedBy_.append(root);
+        if (isPending(top)) {
+            keys_.append(std::nullopt);
+            continue;
+        }
+        const std::optional<InstanceKey> owner = ownerOf(top);
+        InstanceKey key = owner.value_or(InstanceKey{});
+        key.appId = top.appId;
+        if (owner && top.strength < Strength::installed) {
+            // What the toolkit or the window calls itself is no app of its own: the person sees
+            // the app its process's windows name most surely.
+            const qsizetype namer = namers.value(*owner, root);
+            const WorkspaceInstance* current = named.value(*owner);
+            if (current != nullptr && current->strength_ >= windows_.at(namer).strength) {
+                key.appId = current->appId_;
+            } else {
+                key.appId = windows_.at(namer).appId;
+                namedBy_.last() = namer;
+            }
+        }
+        keys_.append(std::move(key));
+    }
 }
 
 void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
@@ -122,19 +217,36 @@ void InstanceModel::apply(Reports& reports) {
     }
     endedClients_.intersect(clientsSeen);
 
+    placeWindows();
+
+    // An instance whose windows all went to another app of its process (a better ID came)
+    // ends with them; one whose windows closed lives on with its process.
+    QSet<const WorkspaceInstance*> hadWindows;
     for (const auto& app : instances_) {
+        if (std::any_of(app->windows_.cbegin(), app->windows_.cend(),
+                        [this](quint64 w) { return windowIndex_.contains(w); })) {
+            hadWindows.insert(app.get());
+        }
         app->windows_.clear();
     }
-    for (const InstanceWindow& window : std::as_const(windows_)) {
-        const InstanceKey key = instanceKey(window);
-        auto found = instancesByKey_.find(key);
+    for (qsizetype i = 0; i < windows_.size(); ++i) {
+        const InstanceWindow& window = windows_.at(i);
+        const std::optional<InstanceKey>& key = keys_.at(i);
+        if (!key) {
+            continue;
+        }
+        auto found = instancesByKey_.find(*key);
         if (found == instancesByKey_.end()) {
             if (!window.listed) {
                 continue;
             }
-            auto app = std::make_shared<WorkspaceInstance>(this, window.processIdentifier,
-                                                           window.appId, window.displayName);
-            found = instancesByKey_.insert(key, app);
+            const InstanceWindow& namer = windows_.at(namedBy_.at(i));
+            auto app = std::make_shared<WorkspaceInstance>(
+                this, key->byProcess ? static_cast<qint32>(key->owner) : -1, key->appId,
+                namer.displayName);
+            app->strength_ = namer.strength;
+            app->client_ = key->byProcess ? 0 : static_cast<quint64>(key->owner);
+            found = instancesByKey_.insert(*key, app);
             instances_.append(app);
             listed_.reset();
             reports.launched.append(app);
@@ -156,7 +268,8 @@ void InstanceModel::apply(Reports& reports) {
             continue;
         }
         const InstanceWindow& window = windows_.at(*index);
-        const auto app = instancesByKey_.constFind(instanceKey(window));
+        const std::optional<InstanceKey>& key = keys_.at(*index);
+        const auto app = key ? instancesByKey_.constFind(*key) : instancesByKey_.cend();
         if (app != instancesByKey_.cend()) {
             active.insert(app->get());
         }
@@ -182,7 +295,7 @@ void InstanceModel::apply(Reports& reports) {
             reports.deactivated.append(*it);
         }
         // Without a process, the windows are the instance's life.
-        if (app.processIdentifier_ < 0 && app.windows_.isEmpty()) {
+        if ((app.processIdentifier_ < 0 || hadWindows.contains(&app)) && app.windows_.isEmpty()) {
             detach(app);
             reports.terminated.append(*it);
             reports.listChanged = true;

@@ -21,8 +21,12 @@ class ProcessExitWatch;
 class WorkspaceInstance;
 
 /// The running instances of a desktop, made from the window records a backend feeds it, the
-/// same for every desktop. An instance is one process's windows of one app ID; windows whose
-/// process is not known form an instance per client and app ID, which ends with its last window.
+/// same for every desktop. An instance is what the person sees as one app: one process's windows
+/// of one app ID, where a dialog belongs to the app of the window it is a dialog of (whatever
+/// it calls itself, whichever process shows it), and a window whose ID no installed entry has
+/// (a toolkit's ID, a raw name) to the app its process's other windows name most surely. Windows
+/// whose process is not known form an instance per client and app ID, which ends with its last
+/// window; a window whose process the desktop has yet to tell forms none.
 /// A process's end is learned from a pidfd, so a reused id is never taken for the app.
 ///
 /// Lullwick's own process is listed but never acted on. Reports are sent at the end of the
@@ -104,6 +108,10 @@ private:
     bool mayActOn(const WorkspaceInstance& app) const;
     bool isAnsweringQuit(const WorkspaceInstance& app) const;
     qint32 effectiveProcess(const InstanceWindow& window);
+    /// The top of the window's dialog chain (itself when it is a dialog of no known window).
+    qsizetype rootOf(qsizetype index) const;
+    /// Fills `keys_` and `namedBy_` for `windows_`.
+    void placeWindows();
     /// An instance is a process, or a client where the process is not known, and an app ID.
     struct InstanceKey {
         bool byProcess = false;
@@ -115,7 +123,6 @@ private:
             return qHashMulti(seed, key.byProcess, key.owner, key.appId);
         }
     };
-    static InstanceKey instanceKey(const InstanceWindow& window);
 
     WindowActions& actions_;
     qint32 ownProcess_;
@@ -124,6 +131,10 @@ private:
     QHash<quint64, qsizetype> windowIndex_;
     quint64 activeWindow_ = 0;
     quint64 activeParent_ = 0;
+    /// For each of `windows_`, the instance it belongs to (none while its process is still to
+    /// be told) and the window whose ID names that instance.
+    QList<std::optional<InstanceKey>> keys_;
+    QList<qsizetype> namedBy_;
 
     QList<std::shared_ptr<WorkspaceInstance>> instances_;
     QHash<InstanceKey, std::shared_ptr<WorkspaceInstance>> instancesByKey_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppIdentity.h"
+
 #include <QString>
 #include <optional>
 
@@ -17,6 +19,12 @@ struct InstanceWindow {
     qint32 processIdentifier = -1;
     QString appId;
     std::optional<QString> displayName;
+    /// How surely `appId` names the app; a window whose ID is weaker than an installed one
+    /// joins the app its process's other windows name.
+    AppIdentity::Strength strength = AppIdentity::Strength::installed;
+    /// The desktop tells windows' processes but has not told this one's yet: until it does,
+    /// the window is no app of its own (it belongs to the app of the window it is a dialog of).
+    bool processPending = false;
     /// The window this one is a dialog of (transient for, or child of); 0 for none.
     quint64 parent = 0;
     /// Managed by the desktop now. A window that is not (X11: left `_NET_CLIENT_LIST` but not

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppIdentity.h"
 #include "monitor/workspace/RunningApplication.h"
 
 #include <QList>
@@ -9,9 +10,9 @@ namespace lullwick {
 
 class InstanceModel;
 
-/// One instance as the instance model keeps it: the windows of one app ID owned by one process,
-/// or by one client whose process is not known. Its state is set by the model between turns of
-/// the event loop; reading it costs nothing.
+/// One instance as the instance model keeps it: the windows of one app owned by one process, or
+/// by one client whose process is not known (see `InstanceModel`). Its state is set by the model
+/// between turns of the event loop; reading it costs nothing.
 class WorkspaceInstance final : public RunningApplication {
 public:
     WorkspaceInstance(InstanceModel* model, qint32 processIdentifier, QString appId,
@@ -39,6 +40,10 @@ private:
     QString appId_;
     std::string appIdUtf8_;
     std::optional<QString> displayName_;
+    /// How surely its ID names the app, as the window that named it told.
+    AppIdentity::Strength strength_ = AppIdentity::Strength::raw;
+    /// The client whose windows it holds, where its process is not known; 0 otherwise.
+    quint64 client_ = 0;
     bool regular_ = false;
     bool active_ = false;
     bool hidden_ = false;

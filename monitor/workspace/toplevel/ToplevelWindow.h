@@ -11,9 +11,12 @@ namespace lullwick {
 struct ToplevelWindow {
     /// Unique among the source's windows and never reused while the source lives.
     quint64 id = 0;
-    /// The app ID the compositor knows the window by (Wayland `app_id`, or the shell's own
-    /// desktop ID where it has one); empty when it has none.
+    /// The app ID the compositor knows the window by (Wayland `app_id`; from an older GNOME
+    /// extension, the shell's own desktop ID where it has one); empty when it has none.
     QString appId;
+    /// The desktop ID the compositor itself gives the window's app (GNOME Shell's app
+    /// tracking); empty where it has none or does not tell.
+    QString compositorAppId;
     /// The GTK application ID, where the desktop reports it.
     QString gtkApplicationId;
     /// The KDE desktop-file name, where the desktop reports it.
@@ -24,6 +27,8 @@ struct ToplevelWindow {
     QString title;
     /// -1 when the protocol does not tell.
     qint32 processIdentifier = -1;
+    /// The desktop tells windows' processes and will tell this one's, but has not yet.
+    bool processPending = false;
     /// The window this one is a dialog of (transient for, or child of); 0 for none.
     quint64 parent = 0;
     /// Shown in the taskbar: a normal window (not a dialog, menu or panel type) ...

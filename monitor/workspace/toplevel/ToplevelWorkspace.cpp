@@ -62,10 +62,13 @@ ToplevelWorkspace::Known ToplevelWorkspace::identify(const ToplevelWindow& windo
                                                      const Known* earlier) {
     Known known;
     // Watched before anything of the process is read, so what is read is that process's.
-    known.processIdentifier = earlier != nullptr ? earlier->processIdentifier
-                                                 : model_.adoptProcess(window.processIdentifier);
+    known.processIdentifier = earlier != nullptr && !earlier->processPending
+                                  ? earlier->processIdentifier
+                                  : model_.adoptProcess(window.processIdentifier);
+    known.processPending = known.processIdentifier < 0 && window.processPending;
     const qint32 pid = known.processIdentifier;
     AppIdentity::Clues clues;
+    clues.compositorAppId = window.compositorAppId;
     clues.gtkApplicationId = window.gtkApplicationId;
     clues.kdeDesktopFile = window.kdeDesktopFile;
     clues.appId = window.appId;
@@ -98,7 +101,7 @@ void ToplevelWorkspace::refresh() {
         Known k;
         if (earlier == known_.cend()) {
             k = identify(window, nullptr);
-        } else if (earlier->provisional) {
+        } else if (earlier->provisional || earlier->processPending) {
             k = identify(window, &*earlier);
         } else {
             k = *earlier;
@@ -117,6 +120,8 @@ void ToplevelWorkspace::refresh() {
         record.processIdentifier = k.processIdentifier;
         record.appId = k.identity.appId;
         record.displayName = k.identity.displayName;
+        record.strength = k.identity.strength;
+        record.processPending = k.processPending;
         record.parent = window.parent;
         record.normalType = window.normalType;
         record.skipTaskbar = window.skipTaskbar;

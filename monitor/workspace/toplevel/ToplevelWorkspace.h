@@ -56,6 +56,8 @@ private:
         AppIdentity identity;
         /// Named by a raw ID while the bus names were still being learned: named again later.
         bool provisional = false;
+        /// Its process was still to be told: named again once it is.
+        bool processPending = false;
         /// What the source tells now: the process (-1: not told) and the raw app ID.
         qint32 reportedProcess = -1;
         QString reportedAppId;

@@ -96,13 +96,15 @@ QHash<quint64, quint64> swayDialogParents(const QList<ToplevelWindow>& toplevels
     auto isMain = [](const SwayWindow& window) {
         return !window.floating || window.scratchpadWindow;
     };
-    // The first main window of each process and app ID.
+    // The first main window of each process and app ID, and of each process.
     QHash<QPair<qint32, QString>, quint64> mainWindows;
+    QHash<qint32, quint64> processMainWindows;
     for (const ToplevelWindow& toplevel : toplevels) {
         const SwayWindow* window = swayWindowOf(toplevel);
         const QPair<qint32, QString> key{window ? window->processIdentifier : -1, toplevel.appId};
         if (window != nullptr && isMain(*window) && key.first > 0 && !mainWindows.contains(key)) {
             mainWindows.insert(key, toplevel.id);
+            processMainWindows.insert(key.first, processMainWindows.value(key.first, toplevel.id));
         }
     }
     QHash<quint64, quint64> parents;
@@ -114,6 +116,13 @@ QHash<quint64, quint64> swayDialogParents(const QList<ToplevelWindow>& toplevels
         const auto main = mainWindows.constFind({window->processIdentifier, dialog.appId});
         if (main != mainWindows.constEnd()) {
             parents.insert(dialog.id, *main);
+            continue;
+        }
+        // An app's dialogs may call themselves otherwise than its main window (LibreOffice's
+        // are "soffice").
+        const auto processMain = processMainWindows.constFind(window->processIdentifier);
+        if (processMain != processMainWindows.constEnd()) {
+            parents.insert(dialog.id, *processMain);
         }
     }
     return parents;

@@ -25,8 +25,8 @@ QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
 
 /// sway marks no dialog: it floats windows that have a parent or a fixed size. A floating
 /// window that was never put in the scratchpad is taken for a dialog of a main window (tiled,
-/// or in the scratchpad) of the same process and app ID, where there is one; gives that main
-/// window's toplevel id for each such dialog.
+/// or in the scratchpad) of the same process and app ID, where there is one, else of the same
+/// process; gives that main window's toplevel id for each such dialog.
 QHash<quint64, quint64> swayDialogParents(const QList<ToplevelWindow>& toplevels,
                                           const QList<SwayWindow>& swayWindows,
                                           const QHash<quint64, qint64>& matches);

@@ -372,6 +372,8 @@ void WlrToplevelSource::applyBatch() {
         for (ToplevelWindow& window : next) {
             const SwayWindow* sway = byCon.value(matches_.value(window.id, 0));
             if (sway == nullptr) {
+                // sway tells every window's process; this one's is still to come.
+                window.processPending = true;
                 continue;
             }
             window.processIdentifier = sway->processIdentifier;

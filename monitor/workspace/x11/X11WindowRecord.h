@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/workspace/model/AppIdentity.h"
+
 #include <QString>
 #include <optional>
 #include <xcb/xcb.h>
@@ -66,6 +68,7 @@ struct X11WindowRecord {
 
     QString appId;
     std::optional<QString> displayName;
+    AppIdentity::Strength strength = AppIdentity::Strength::raw;
 
     bool isRegular() const { return listed && normalType && !skipTaskbar; }
 };

@@ -950,6 +950,7 @@ void X11Workspace::resolveIdentity(X11WindowRecord& record, AppIdentity::Clues c
     AppIdentity identity = AppIdentity::resolve(clues, catalog_, ownBundleIdentifier_);
     record.appId = std::move(identity.appId);
     record.displayName = std::move(identity.displayName);
+    record.strength = identity.strength;
 }
 
 void X11Workspace::applyModel() {
@@ -965,6 +966,7 @@ void X11Workspace::applyModel() {
         window.processIdentifier = record.processIdentifier;
         window.appId = record.appId;
         window.displayName = record.displayName;
+        window.strength = record.strength;
         window.parent = record.transientFor;
         window.listed = record.listed;
         window.normalType = record.normalType;
