@@ -1133,12 +1133,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps, die Lullwick ausblendet oder beendet, erscheinen hier, mit dem Ergebnis.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Clear the log?</source>
         <translation>Das Protokoll leeren?</translation>
     </message>
     <message numerus="yes">
-        <location line="+3"/>
+        <location line="+2"/>
         <source>This removes all %n entries. Your rules and the memory freed so far stay as they are.</source>
         <translation>
             <numerusform>Dies entfernt den %n Eintrag. Ihre Regeln und der bisher freigegebene Speicher bleiben, wie sie sind.</numerusform>
@@ -1156,8 +1156,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Zählung &amp;zurücksetzen</translation>
     </message>
     <message>
-        <location line="-4"/>
-        <location line="+1"/>
+        <location line="-3"/>
         <source>Start counting freed memory again?</source>
         <translation>Freigegebenen Speicher neu zählen?</translation>
     </message>
@@ -1414,7 +1413,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RuleRow</name>
     <message>
-        <location filename="../ui/apps/RuleRow.cpp" line="+39"/>
+        <location filename="../ui/apps/RuleRow.cpp" line="+40"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1429,7 +1428,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+58"/>
         <source>Action for %1</source>
         <translation>Aktion für %1</translation>
     </message>
@@ -1490,7 +1489,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsView</name>
     <message>
-        <location filename="../ui/settings/SettingsView.cpp" line="+87"/>
+        <location filename="../ui/settings/SettingsView.cpp" line="+86"/>
         <source>Saved Rules Could Not Be Read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1513,12 +1512,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsWindow</name>
     <message>
-        <location filename="../ui/settings/SettingsWindow.cpp" line="+19"/>
+        <location filename="../ui/settings/SettingsWindow.cpp" line="+20"/>
         <source>Lullwick Settings</source>
         <translation>Lullwick-Einstellungen</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Quit Lullwick</source>
         <translation>Lullwick beenden</translation>
     </message>
@@ -1558,7 +1557,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+42"/>
         <source>Undo: remove the rule, so the rule for other apps decides again.</source>
         <translation>Rückgängig: die Regel entfernen, damit wieder die Regel für andere Apps entscheidet.</translation>
     </message>

@@ -258,6 +258,47 @@ private slots:
         QCOMPARE(about.findChild<QWidget*>(QStringLiteral("noticeSection")) != nullptr, notice);
     }
 
+    // The window can be made larger (or smaller, down to what its content needs), and opens
+    // next time at the size it was given; a stored size that is no size is the default.
+    void theWindowResizesAndKeepsItsSize() {
+        f_->start();
+        openView(*f_);
+        SettingsWindow* window = f_->app->settingsWindow();
+        QVERIFY(window->minimumSize().width() < window->maximumSize().width());
+        QVERIFY(window->minimumSize().height() < window->maximumSize().height());
+        window->resize(800, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(800, 600));
+        QCOMPARE(window->view().size(), QSize(800, 600));
+        // Kept once the size rests, and at the latest when the window closes.
+        QTRY_COMPARE(f_->defaults.object(QStringLiteral("settingsWindowSize")),
+                     QVariant(QStringLiteral("800x600")));
+        window->resize(700, 500);
+        QCoreApplication::processEvents();
+        window->close();
+        QCOMPARE(f_->defaults.object(QStringLiteral("settingsWindowSize")),
+                 QVariant(QStringLiteral("700x500")));
+        SettingsWindow again(SettingsContext{f_->defaults,
+                                             f_->app->preferences(),
+                                             f_->app->monitor(),
+                                             f_->app->log(),
+                                             f_->app->updater(),
+                                             f_->loginItems,
+                                             f_->workspace,
+                                             BuildInfo::values(),
+                                             {},
+                                             nullptr},
+                             {});
+        QCOMPARE(again.size(), QSize(700, 500));
+        for (const char* stored : {"700", "0x0", "axb", "700x500x3", "99999x500"}) {
+            f_->defaults.setObject(QStringLiteral("settingsWindowSize"),
+                                   QString::fromLatin1(stored));
+            QCOMPARE(SettingsWindow::storedSize(f_->defaults), std::nullopt);
+        }
+        f_->defaults.setObject(QStringLiteral("settingsWindowSize"), QByteArray("800x600"));
+        QCOMPARE(SettingsWindow::storedSize(f_->defaults), std::nullopt);
+    }
+
     void aboutSaysWhatTheSystemNeedsInLinuxTerms() {
         AboutView about(BuildInfo::values(), {});
         QCOMPARE(labelText(&about, "requirementValue"),

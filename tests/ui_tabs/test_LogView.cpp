@@ -204,6 +204,8 @@ private slots:
         QMessageBox* box = view->clearConfirmation();
         QVERIFY(box != nullptr);
         QCOMPARE(box->text(), "Clear the log?");
+        // The title bar holds no question to be cut short.
+        QCOMPARE(box->windowTitle(), "Lullwick");
         QCOMPARE(box->informativeText(), "This removes all 37 entries. Your rules and the memory "
                                          "freed so far stay as they are.");
         QVERIFY(button(box, "Clear Log") != nullptr);

@@ -35,34 +35,43 @@ RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size
                  const AppRule& rule, const OtherAppsRule& otherApps, QWidget* parent)
     : QWidget(parent), preferences_(preferences), index_(index), rule_(rule),
       labels_(new QWidget(this)), labelsOpacity_(new QGraphicsOpacityEffect(this)),
-      name_(new ElidedLabel(labels_)), caption_(new ElidedLabel(labels_)),
+      captionOpacity_(new QGraphicsOpacityEffect(this)), name_(new ElidedLabel(labels_)),
+      caption_(new ElidedLabel(this)),
       action_(new SegmentedControl({tr("Hide"), tr("Quit"), tr("Never")}, this)),
       minutes_(new MinuteField(this)) {
-    auto* layout = new QHBoxLayout(this);
+    // The caption takes a line of its own under the controls, as wide as the row, so that
+    // what the rule does is read whole in any language.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(rowSpacing);
+    layout->addLayout(top);
 
     auto* labelsLayout = new QHBoxLayout(labels_);
     labelsLayout->setContentsMargins(0, 0, 0, 0);
+    labelsLayout->setSpacing(rowSpacing);
     auto* icon = new QLabel(labels_);
-    icon->setFixedSize(24, 24);
+    icon->setFixedSize(iconSize, iconSize);
     icon->setPixmap(TabSymbols::appIcon(RunningApps::appIcon(rule.bundleIdentifier, workspace))
-                        .pixmap(QSize(24, 24), devicePixelRatioF()));
+                        .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
     icon->setScaledContents(true);
     labelsLayout->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(name_);
+    labelsLayout->addWidget(name_, 1);
+    labels_->setGraphicsEffect(labelsOpacity_);
+    top->addWidget(labels_, 1);
+    top->addWidget(action_);
+    top->addWidget(minutes_);
+
     SecondaryStyle::applyCallout(caption_);
     QFont captionFont = caption_->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.92);
     caption_->setFont(captionFont);
-    texts->addWidget(caption_);
-    labelsLayout->addLayout(texts, 1);
-    labels_->setGraphicsEffect(labelsOpacity_);
-    layout->addWidget(labels_, 1);
-
-    layout->addWidget(action_);
-    layout->addWidget(minutes_);
+    caption_->setGraphicsEffect(captionOpacity_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addSpacing(iconSize + rowSpacing);
+    bottom->addWidget(caption_, 1);
+    layout->addLayout(bottom);
 
     connect(action_, &SegmentedControl::chosen, this, [this](int index) {
         edit(AppRule::allActions[static_cast<std::size_t>(index)], rule_.minutes);
@@ -80,8 +89,10 @@ void RuleRow::display(const AppRule& rule, const OtherAppsRule& otherApps) {
     caption_->setFullText(caption);
     caption_->setVisible(!caption.isEmpty());
     const bool noEffect = RuleEffect(rule, otherApps) == RuleEffect::none;
-    labelsOpacity_->setOpacity(noEffect ? noEffectOpacity : 1.0);
-    labelsOpacity_->setEnabled(noEffect);
+    for (QGraphicsOpacityEffect* effect : {labelsOpacity_, captionOpacity_}) {
+        effect->setOpacity(noEffect ? noEffectOpacity : 1.0);
+        effect->setEnabled(noEffect);
+    }
 
     action_->setSelected(actionIndex(rule.action));
     action_->setAccessibleName(tr("Action for %1").arg(name));

@@ -21,13 +21,16 @@ class Preferences;
 class SegmentedControl;
 class Workspace;
 
-/// One rule of the Apps tab: icon, name and caption, the action, the minutes. Edits go
+/// One rule of the Apps tab: icon, name, the action and the minutes, and the caption under
+/// them. Edits go
 /// straight into the rule at `index` of the store's rules.
 class RuleRow : public QWidget {
     Q_OBJECT
 public:
     /// The opacity of a row whose rule changes nothing.
     static constexpr qreal noEffectOpacity = 0.5;
+    static constexpr int iconSize = 24;
+    static constexpr int rowSpacing = 6;
 
     RuleRow(Preferences& preferences, const Workspace& workspace, std::size_t index,
             const AppRule& rule, const OtherAppsRule& otherApps, QWidget* parent = nullptr);
@@ -51,6 +54,7 @@ private:
     AppRule rule_;
     QWidget* labels_;
     QGraphicsOpacityEffect* labelsOpacity_;
+    QGraphicsOpacityEffect* captionOpacity_;
     ElidedLabel* name_;
     ElidedLabel* caption_;
     SegmentedControl* action_;

@@ -267,8 +267,9 @@ void LogView::confirmClear() {
     if (clearConfirmation_ || log_.log().entries.empty()) {
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Clear the log?"), tr("Clear the log?"),
-                                QMessageBox::Cancel, this);
+    // The question is the box's text; a title bar as narrow as the box would cut it short.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Lullwick"),
+                                tr("Clear the log?"), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("clearConfirmation"));
     box->setInformativeText(tr("This removes all %n entries. Your rules and the memory freed so "
                                "far stay as they are.",
@@ -290,7 +291,7 @@ void LogView::confirmReset() {
         return;
     }
     auto* box =
-        new QMessageBox(QMessageBox::Warning, tr("Start counting freed memory again?"),
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Lullwick"),
                         tr("Start counting freed memory again?"), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("resetConfirmation"));
     box->setInformativeText(tr("The total goes back to zero. The log itself stays."));

@@ -25,27 +25,33 @@ UnruledAppRow::UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const 
     // It lies over the row the list draws, and hides it.
     setAutoFillBackground(true);
     const QString name = QString::fromStdString(app.name);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
+    // The caption takes a line of its own under the controls, as wide as the row, so that
+    // what will happen is read whole in any language.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(6, 4, 6, 4);
+    rows->setSpacing(0);
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(rowSpacing);
+    rows->addLayout(layout);
 
     auto* iconLabel = new QLabel(this);
-    iconLabel->setFixedSize(24, 24);
+    iconLabel->setFixedSize(iconSize, iconSize);
     iconLabel->setScaledContents(true);
-    iconLabel->setPixmap(icon.pixmap(QSize(24, 24), devicePixelRatioF()));
+    iconLabel->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
     layout->addWidget(iconLabel);
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto* nameLabel = new QLabel(name, this);
-    nameLabel->setTextFormat(Qt::PlainText);
-    texts->addWidget(nameLabel);
+    auto* nameLabel = new ElidedLabel(this);
+    nameLabel->setFullText(name);
+    layout->addWidget(nameLabel, 1);
     // Its colours are set on the window text; in a list a label would draw with the list's.
     caption_->setForegroundRole(QPalette::WindowText);
     QFont captionFont = caption_->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
     caption_->setFont(captionFont);
-    texts->addWidget(caption_);
-    layout->addLayout(texts, 1);
+    auto* captionLine = new QHBoxLayout;
+    captionLine->addSpacing(iconSize + rowSpacing);
+    captionLine->addWidget(caption_, 1);
+    rows->addLayout(captionLine);
 
     // The undo symbol is drawn the first time the row has a rule to undo; both it and the
     // caption's colours follow a switch of the palette from then on.

@@ -26,6 +26,9 @@ class UnruledAppsModel;
 class UnruledAppRow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int iconSize = 24;
+    static constexpr int rowSpacing = 6;
+
     /// The model must outlive the row.
     UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const QIcon& icon,
                   QWidget* parent = nullptr);

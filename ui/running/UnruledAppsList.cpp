@@ -34,25 +34,28 @@ void UnruledAppDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptio
 
 void UnruledAppDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    // What a row shows without its controls: icon, name and caption.
+    // What a row shows without its controls: icon and name, and the caption under them as
+    // wide as the row, where the row with its controls has them.
     const QRect area = option.rect.adjusted(6, 4, -6, -4);
+    QFont small = option.font;
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    const QFontMetrics smallMetrics(small);
+    const QRect top = area.adjusted(0, 0, 0, -smallMetrics.height());
     const QIcon icon = model_.icon(index.row());
-    const QRect iconRect(area.left(), area.center().y() - 12, 24, 24);
-    icon.paint(painter, iconRect);
-    const QRect text = area.adjusted(30, 0, 0, 0);
+    const int iconSize = UnruledAppRow::iconSize;
+    icon.paint(painter, QRect(top.left(), top.center().y() - iconSize / 2, iconSize, iconSize));
+    const QRect name = top.adjusted(iconSize + UnruledAppRow::rowSpacing, 0, 0, 0);
+    const QRect caption(name.left(), top.bottom() + 1, name.width(), smallMetrics.height());
     painter->save();
     painter->setPen(option.palette.color(QPalette::Text));
     const QFontMetrics metrics(option.font);
-    painter->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
-                      metrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
-    QFont small = option.font;
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(index.data().toString(), Qt::ElideRight, name.width()));
     painter->setFont(small);
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
-    painter->drawText(
-        text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-        QFontMetrics(small).elidedText(index.data(UnruledAppsModel::captionRole).toString(),
-                                       Qt::ElideRight, text.width()));
+    painter->drawText(caption, Qt::AlignLeft | Qt::AlignTop,
+                      smallMetrics.elidedText(index.data(UnruledAppsModel::captionRole).toString(),
+                                              Qt::ElideRight, caption.width()));
     painter->restore();
 }
 

@@ -37,7 +37,6 @@ QStackedWidget* guarded(QWidget* editor, WarningPlaceholder* warning, QWidget* p
 
 SettingsView::SettingsView(SettingsContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
-    setFixedSize(contentWidth, contentHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
 

@@ -23,6 +23,7 @@ class GeneralView;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
+    /// The size the window opens at until the user gives it another.
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 440;
 
