@@ -4,6 +4,7 @@
 #include "monitor/engine/AppMonitor.h"
 #include "monitor/engine/Preferences.h"
 #include "monitor/engine/RunningApps.h"
+#include "monitor/memory/KernelMemoryPressure.h"
 #include "monitor/time/QtScheduler.h"
 #include "monitor/time/SystemCalendar.h"
 #include "monitor/time/SystemClock.h"
@@ -121,6 +122,8 @@ int main(int argc, char* argv[]) {
     LateWorkspace workspace(BuildInfo::bundleIdentifier());
     // The sound server is asked once the icon is up.
     LateAudioActivity audio;
+    // Two small files of /proc read at each tick, and a kernel trigger where one is allowed.
+    KernelMemoryPressure memory;
     DesktopAppLauncher launcher;
     DesktopNotifier notifier(QDBusConnection::sessionBus(), BuildInfo::bundleIdentifier(),
                              BuildInfo::bundleIdentifier());
@@ -166,6 +169,7 @@ int main(int argc, char* argv[]) {
         // A first run's rules come from the catalog, once it is read.
         Preferences::FirstRunDefaults::onRequest,
         &notifier,
+        &memory,
     });
     QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&] { app.showSettings(); });

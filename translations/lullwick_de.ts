@@ -176,6 +176,11 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     <name>LogText</name>
     <message>
         <location filename="../ui/log/LogText.cpp" line="+138"/>
+        <source>· Quit after %1 min unused · Memory was short</source>
+        <translation>· Beenden nach %1 Min. ungenutzt · Arbeitsspeicher war knapp</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>· Quit after %1 min unused</source>
         <translation>· Beenden nach %1 Min. ungenutzt</translation>
     </message>
@@ -611,21 +616,17 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 ist eine benannte Pipe, keine Einstellungsdatei.</translation>
     </message>
     <message>
+        <location line="+64"/>
         <source>%1 is too large to be a settings file.</source>
         <translation>%1 ist zu groß für eine Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-60"/>
         <source>%1 is not a regular file.</source>
         <translation>%1 ist keine gewöhnliche Datei.</translation>
     </message>
     <message>
-        <location line="+60"/>
-        <source>%1 is too large to be a settings file.</source>
-        <translation>%1 ist zu groß, um eine Einstellungsdatei zu sein.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+65"/>
         <source>Settings could not be saved: %1</source>
         <translation>Die Einstellungen konnten nicht gesichert werden: %1</translation>
     </message>
@@ -1012,7 +1013,17 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps unberührt lassen, während sie &amp;Ton abspielen oder das Mikrofon nutzen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
+        <source>Quit idle apps sooner when &amp;memory is short</source>
+        <translation>Ungenutzte Apps früher beenden, wenn der &amp;Speicher knapp ist</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Before the system runs out of memory, apps ruled to quit that have been unused for at least 5 minutes are asked to quit, one at a time, so that they can save their work. Apps in front, playing sound or ruled to hide are never asked.</source>
+        <translation>Bevor dem System der Arbeitsspeicher ausgeht, werden Apps mit der Regel „Beenden“, die seit mindestens 5 Minuten ungenutzt sind, nacheinander gebeten, sich zu beenden, damit sie ihre Arbeit sichern können. Apps im Vordergrund, Apps, die Ton abspielen, und Apps mit der Regel „Ausblenden“ werden nie gefragt.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&amp;Notify when Lullwick quits an app</source>
         <translation>Mitteilung &amp;zeigen, wenn Lullwick eine App beendet</translation>
     </message>
@@ -1042,7 +1053,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick beobachtet laufende Apps und welche im Vordergrund ist, und schätzt vor dem Beenden den Speicher. Es liest keine Fenster, Dokumente oder Tastatureingaben.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Could not change Open at Login: </source>
         <translation>„Bei der Anmeldung öffnen“ konnte nicht geändert werden: </translation>
     </message>
@@ -1262,7 +1273,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick &amp;beenden</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+60"/>
         <source>Saved rules could not be read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1277,7 +1288,20 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Pausiert bis %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+8"/>
+        <source>Memory is short · quitting idle apps sooner</source>
+        <translation>Arbeitsspeicher knapp · beendet ungenutzte Apps früher</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Memory is short · asked %n idle apps to quit</source>
+        <translation>
+            <numerusform>Arbeitsspeicher knapp · %n ungenutzte App gebeten, sich zu beenden</numerusform>
+            <numerusform>Arbeitsspeicher knapp · %n ungenutzte Apps gebeten, sich zu beenden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Tidying all idle apps</source>
         <translation>Räumt alle ungenutzten Apps auf</translation>
     </message>
@@ -1525,16 +1549,17 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SingleInstance</name>
     <message>
-        <location filename="../ui/system/SingleInstance.cpp" line="+166"/>
+        <location filename="../ui/system/SingleInstance.cpp" line="+179"/>
         <source>Lullwick is already running (process %1) but did not answer, so its window could not be shown.</source>
         <translation>Lullwick läuft bereits (Prozess %1), hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Lullwick is already running but did not answer, so its window could not be shown.</source>
         <translation>Lullwick läuft bereits, hat aber nicht geantwortet, daher konnte sein Fenster nicht gezeigt werden.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Lullwick cannot start: the lock file %1 cannot be made or taken over, and no running Lullwick answered at %2.</source>
         <translation>Lullwick kann nicht starten: Die Sperrdatei %1 lässt sich weder anlegen noch übernehmen, und unter %2 hat kein laufendes Lullwick geantwortet.</translation>
     </message>

@@ -34,6 +34,7 @@ struct AppFixture {
     /// None unless a test sets them before `start()`.
     lullwick::AppLauncher* launcher = nullptr;
     lullwick::Notifier* notifier = nullptr;
+    lullwick::MemoryPressureSource* memory = nullptr;
     std::unique_ptr<lullwick::LullwickApp> app;
 
     AppFixture() { defaults.seed(QStringLiteral("defaultRulesAdded"), true); }
@@ -65,6 +66,7 @@ struct AppFixture {
         };
         platform.launcher = launcher;
         platform.notifier = notifier;
+        platform.memory = memory;
         app = std::make_unique<lullwick::LullwickApp>(std::move(platform));
         // As on a desktop whose tray is there from the start.
         app->showTrayItem();

@@ -4,6 +4,7 @@
 #include "monitor/defaults/StoredValue.h"
 #include "monitor/engine/AppMonitor.h"
 #include "monitor/engine/Preferences.h"
+#include "monitor/testing/InMemoryMemoryPressure.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -81,6 +82,34 @@ private slots:
         f_->app->preferences().setEnabled(false);
         QCOMPARE(callAndWait(caller_, QStringLiteral("Status"), {}).arguments().value(0),
                  QVariant(QStringLiteral("Lullwick is off")));
+    }
+
+    void memoryStateAndItsSwitchAreReportedAndSet() {
+        InMemoryMemoryPressure pressure;
+        pressure.setReading({std::nullopt, MemoryAvailability{500, 1000}});
+        AppMonitor& monitor = f_->app->monitor();
+        monitor.watchMemory(&pressure);
+        QDBusMessage reply = callAndWait(caller_, QStringLiteral("Memory"), {});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments(), (QVariantList{QStringLiteral("enough"), false}));
+
+        QCOMPARE(
+            callAndWait(caller_, QStringLiteral("SetQuitsSoonerWhenMemoryIsShort"), {true}).type(),
+            QDBusMessage::ReplyMessage);
+        QVERIFY(f_->app->preferences().quitsSoonerWhenMemoryIsShort());
+        // Thresholds lowered through the engine make the calm reading count as short.
+        MemoryThresholds lowered;
+        lowered.availableShareEnter = 0.6;
+        lowered.availableShareLeave = 0.7;
+        monitor.setMemoryThresholds(lowered);
+        reply = callAndWait(caller_, QStringLiteral("Memory"), {});
+        QCOMPARE(reply.arguments(), (QVariantList{QStringLiteral("short"), true}));
+        QCOMPARE(callAndWait(caller_, QStringLiteral("Status"), {}).arguments().value(0),
+                 QVariant(QStringLiteral("Memory is short · quitting idle apps sooner")));
+
+        monitor.watchMemory(nullptr);
+        reply = callAndWait(caller_, QStringLiteral("Memory"), {});
+        QCOMPARE(reply.arguments(), (QVariantList{QStringLiteral("unknown"), true}));
     }
 
     void requestsActLikeTheMenu() {

@@ -3,6 +3,7 @@
 #include "ShownText.h"
 #include "monitor/engine/AppMonitor.h"
 #include "monitor/engine/Preferences.h"
+#include "monitor/testing/InMemoryMemoryPressure.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -290,6 +291,74 @@ private slots:
         QVERIFY(!pause->isVisible());
         QVERIFY(item(shown, QStringLiteral("Resume Now")) != nullptr);
         shown.hide();
+    }
+
+    // The status line says that memory is short and what Lullwick did; the last action and the
+    // freed total say it of the app.
+    void saysMemoryIsShortAndWhatLullwickDid() {
+        InMemoryMemoryPressure pressure;
+        pressure.setReading({std::nullopt, MemoryAvailability{50, 1000}});
+        f_->memory = &pressure;
+        seedRules(*f_, {AppRule("org.x.Editor", "Editor", AppRule::Action::quit, 60)},
+                  OtherAppsRule(OtherAppsRule::Mode::leaveAlone, 5));
+        auto editor =
+            f_->workspace.launch(QStringLiteral("org.x.Editor"), QStringLiteral("Editor"), 7001);
+        f_->workspace.setMemoryFootprint(7001, 512ull * 1024 * 1024);
+        f_->start();
+        // Short, but the switch is off: the line is the usual one.
+        QCOMPARE(f_->app->monitor().memoryState(), MemoryState::shortage);
+        emit menu().aboutToShow();
+        QCOMPARE(texts(menu()).value(0), QStringLiteral("Tidying 1 app"));
+
+        f_->app->preferences().setQuitsSoonerWhenMemoryIsShort(true);
+        settle();
+        QCOMPARE(texts(menu()).value(0),
+                 QStringLiteral("Memory is short · quitting idle apps sooner"));
+        f_->scheduler.advance(300);
+        settle();
+        QCOMPARE(editor->terminateRequests(), 1);
+        QCOMPARE(texts(menu()).value(0),
+                 QStringLiteral("Memory is short · asked 1 idle app to quit"));
+        QCOMPARE(texts(menu()).value(1), QStringLiteral("Memory is short: asked Editor to quit"));
+        f_->workspace.end(editor);
+        settle();
+        QCOMPARE(texts(menu()).value(2), QStringLiteral("512 MB memory freed by quitting apps"));
+
+        pressure.setReading({std::nullopt, MemoryAvailability{500, 1000}});
+        f_->scheduler.advance(15);
+        settle();
+        QCOMPARE(texts(menu()).value(0), QStringLiteral("Tidying 1 app"));
+        f_->app.reset();
+    }
+
+    void statusCountsMemoryQuits_data() {
+        QTest::addColumn<int>("quits");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("none yet") << 0 << "Memory is short · quitting idle apps sooner";
+        QTest::newRow("one") << 1 << "Memory is short · asked 1 idle app to quit";
+        QTest::newRow("three") << 3 << "Memory is short · asked 3 idle apps to quit";
+    }
+    void statusCountsMemoryQuits() {
+        QFETCH(int, quits);
+        QFETCH(QString, status);
+        f_->start();
+        Preferences& preferences = f_->app->preferences();
+        const Instant now = f_->app->monitor().now();
+        QCOMPARE(
+            MenuContent::statusLine(preferences, now, WorkspaceSight::complete, QLocale(), quits),
+            status);
+        // Being off, paused or unable to see every app still comes first.
+        preferences.setPausedUntil(now + 60);
+        QVERIFY(
+            MenuContent::statusLine(preferences, now, WorkspaceSight::complete, QLocale(), quits)
+                .startsWith(QStringLiteral("Paused")));
+        QCOMPARE(MenuContent::statusLine(preferences, now, WorkspaceSight::unsupportedDesktop,
+                                         QLocale(), quits),
+                 MenuContent::statusLine(preferences, now, WorkspaceSight::unsupportedDesktop));
+        preferences.setEnabled(false);
+        QCOMPARE(
+            MenuContent::statusLine(preferences, now, WorkspaceSight::complete, QLocale(), quits),
+            QStringLiteral("Lullwick is off"));
     }
 
     // Locales whose short time has seconds (C among them) still show hours and minutes.

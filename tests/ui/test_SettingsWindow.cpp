@@ -195,6 +195,22 @@ private slots:
         QVERIFY(sound->isChecked());
     }
 
+    void theMemorySwitchIsOffByDefaultAndWritesAtOnce() {
+        f_->start();
+        SettingsView& view = openView(*f_);
+        auto* general = qobject_cast<GeneralView*>(shownContent(view, SettingsTab::general));
+        auto* memory =
+            general->findChild<QCheckBox*>(QStringLiteral("quitsSoonerWhenMemoryIsShort"));
+        QVERIFY(memory);
+        QCOMPARE(memory->text(), QStringLiteral("Quit idle apps sooner when &memory is short"));
+        QVERIFY(!memory->isChecked());
+        memory->click();
+        QVERIFY(f_->app->preferences().quitsSoonerWhenMemoryIsShort());
+        QCOMPARE(f_->defaults.boolValue(QStringLiteral("quitsSoonerWhenMemoryIsShort")), true);
+        f_->app->preferences().setQuitsSoonerWhenMemoryIsShort(false);
+        QVERIFY(!memory->isChecked());
+    }
+
     void updateSwitchesWriteAtOnce() {
         f_->start();
         SettingsView& view = openView(*f_);

@@ -103,6 +103,13 @@ private slots:
                  "· Hide after 30 min unused");
     }
 
+    void aQuitForShortMemorySaysSo() {
+        RizuLogEntry sooner = entry(Action::quit, RizuOutcome::quit());
+        sooner.idleMinutes = 7;
+        sooner.memoryWasShort = true;
+        QCOMPARE(LogText::actionText(sooner), "· Quit after 7 min unused · Memory was short");
+    }
+
     void freedLineOnlyForCountedQuits_data() {
         QTest::addColumn<Action>("action");
         QTest::addColumn<RizuOutcome>("outcome");

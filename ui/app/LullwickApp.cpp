@@ -30,6 +30,9 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     log_ = std::make_unique<RizuLogStore>(platform_.defaults, platform_.clock);
     monitor_ = std::make_unique<AppMonitor>(*preferences_, *log_, platform_.workspace,
                                             platform_.clock, platform_.scheduler, platform_.audio);
+    if (platform_.memory != nullptr) {
+        monitor_->watchMemory(platform_.memory);
+    }
 
     if (platform_.notifier != nullptr) {
         quitNotices_ = std::make_unique<QuitNotices>(*log_, platform_.defaults, platform_.workspace,
@@ -48,6 +51,7 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     connect(preferences_.get(), &Preferences::pausedUntilChanged, this,
             &LullwickApp::updateTrayItem);
     connect(monitor_.get(), &AppMonitor::nowChanged, this, &LullwickApp::updateTrayItem);
+    connect(monitor_.get(), &AppMonitor::memoryChanged, this, &LullwickApp::updateTrayItem);
     connect(updater_.get(), &SoftwareUpdater::isUpdatePendingChanged, this,
             &LullwickApp::updateTrayItem);
     // The tooltip carries the menu's status line, which the rules and the sight change too.
@@ -111,7 +115,7 @@ void LullwickApp::updateTrayItem() {
     }
     const QString tip =
         MenuBarImages::accessibilityLabel(updater().isUpdatePending()) + QLatin1Char('\n') +
-        MenuContent::statusLine(*preferences_, monitor_->now(), platform_.workspace.sight());
+        MenuContent::statusLine(*preferences_, *monitor_, platform_.workspace.sight());
     if (tip != tray_->toolTip()) {
         tray_->setToolTip(tip);
     }

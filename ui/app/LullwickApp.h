@@ -21,6 +21,7 @@ namespace lullwick {
 class AppLauncher;
 class AppMonitor;
 class AudioActivity;
+class MemoryPressureSource;
 class Calendar;
 class Clock;
 class DefaultsStore;
@@ -62,6 +63,8 @@ public:
         Preferences::FirstRunDefaults firstRunDefaults = Preferences::FirstRunDefaults::atLoad;
         /// Tells the user of each quit app; none: quits are only logged.
         Notifier* notifier = nullptr;
+        /// The system's memory figures; none: memory is never known to be short.
+        MemoryPressureSource* memory = nullptr;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);

@@ -76,7 +76,16 @@ void LullwickBusService::Resume() {
 }
 
 QString LullwickBusService::Status() {
-    return MenuContent::statusLine(app_.preferences(), app_.monitor().now(), workspace_.sight());
+    return MenuContent::statusLine(app_.preferences(), app_.monitor(), workspace_.sight());
+}
+
+QString LullwickBusService::Memory(bool& quitsSooner) {
+    quitsSooner = app_.preferences().quitsSoonerWhenMemoryIsShort();
+    return QString::fromUtf8(MemoryShortage::rawValue(app_.monitor().memoryState()).data());
+}
+
+void LullwickBusService::SetQuitsSoonerWhenMemoryIsShort(bool on) {
+    app_.preferences().setQuitsSoonerWhenMemoryIsShort(on);
 }
 
 } // namespace lullwick

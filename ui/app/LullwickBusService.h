@@ -40,6 +40,11 @@ public slots:
     void Resume();
     /// The status line of the menu.
     QString Status();
+    /// What the latest look at memory said: "short", "enough" or "unknown"; and whether idle
+    /// apps are quit sooner while it is short.
+    QString Memory(bool& quitsSooner);
+    /// Switches quitting idle apps sooner while memory is short on or off, as the General tab.
+    void SetQuitsSoonerWhenMemoryIsShort(bool on);
 
 private:
     void refuse(const QString& error, const QString& message);

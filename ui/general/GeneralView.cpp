@@ -52,6 +52,19 @@ GeneralView::GeneralView(SoftwareUpdater& updater, LoginItemService& loginItems,
     connect(&preferences_, &Preferences::sparesAppsUsingSoundChanged, this, &GeneralView::refresh);
     form->addWidget(sparesAppsUsingSound_);
 
+    quitsSoonerWhenMemoryIsShort_ =
+        new QCheckBox(tr("Quit idle apps sooner when &memory is short"), settings);
+    quitsSoonerWhenMemoryIsShort_->setObjectName(QStringLiteral("quitsSoonerWhenMemoryIsShort"));
+    quitsSoonerWhenMemoryIsShort_->setToolTip(
+        tr("Before the system runs out of memory, apps ruled to quit that have been unused for "
+           "at least 5 minutes are asked to quit, one at a time, so that they can save their "
+           "work. Apps in front, playing sound or ruled to hide are never asked."));
+    connect(quitsSoonerWhenMemoryIsShort_, &QCheckBox::toggled, this,
+            [this](bool on) { preferences_.setQuitsSoonerWhenMemoryIsShort(on); });
+    connect(&preferences_, &Preferences::quitsSoonerWhenMemoryIsShortChanged, this,
+            &GeneralView::refresh);
+    form->addWidget(quitsSoonerWhenMemoryIsShort_);
+
     notifiesQuits_ = new QCheckBox(tr("&Notify when Lullwick quits an app"), settings);
     notifiesQuits_->setObjectName(QStringLiteral("notifiesQuits"));
     connect(notifiesQuits_, &QCheckBox::toggled, this,
@@ -124,6 +137,8 @@ void GeneralView::refresh() {
     const QSignalBlocker blockNotices(notifiesQuits_);
     notifiesQuits_->setChecked(QuitNotices::isOn(defaults_));
     sparesAppsUsingSound_->setChecked(preferences_.sparesAppsUsingSound());
+    const QSignalBlocker blockMemory(quitsSoonerWhenMemoryIsShort_);
+    quitsSoonerWhenMemoryIsShort_->setChecked(preferences_.quitsSoonerWhenMemoryIsShort());
     checksAutomatically_->setChecked(updater_.automaticChecks());
     betaUpdates_->setChecked(defaults_.boolValue(SoftwareUpdater::betaKey));
     render();

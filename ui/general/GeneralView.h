@@ -50,6 +50,7 @@ private:
     Preferences& preferences_;
     QCheckBox* openAtLogin_;
     QCheckBox* sparesAppsUsingSound_;
+    QCheckBox* quitsSoonerWhenMemoryIsShort_;
     QCheckBox* notifiesQuits_;
     QLabel* approvalHint_;
     QPushButton* openLoginItems_;

@@ -134,6 +134,11 @@ QString formatted(Layout layout, Instant date, const QTimeZone& zone, const QLoc
 
 QString actionText(const RizuLogEntry& entry) {
     const QString minutes = QString::number(entry.idleMinutes);
+    if (entry.memoryWasShort) {
+        return QCoreApplication::translate("LogText",
+                                           "· Quit after %1 min unused · Memory was short")
+            .arg(minutes);
+    }
     return entry.action == AppRule::Action::quit
                ? QCoreApplication::translate("LogText", "· Quit after %1 min unused").arg(minutes)
                : QCoreApplication::translate("LogText", "· Hide after %1 min unused").arg(minutes);

@@ -112,6 +112,9 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     connect(&preferences, &Preferences::pausedUntilChanged, this, &MenuContent::refreshSoon);
     connect(&monitor, &AppMonitor::nowChanged, this, &MenuContent::refreshSoon);
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::refreshSoon);
+    connect(&monitor, &AppMonitor::memoryChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences, &Preferences::quitsSoonerWhenMemoryIsShortChanged, this,
+            &MenuContent::refreshSoon);
     connect(&log, &RizuLogStore::logChanged, this, &MenuContent::refreshSoon);
     connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::refreshSoon);
     connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
@@ -145,8 +148,19 @@ void MenuContent::setShown(QAction* action, const QString& text, bool visible) {
     }
 }
 
+QString MenuContent::statusLine(const Preferences& preferences, const AppMonitor& monitor,
+                                WorkspaceSight sight) {
+    std::optional<std::int64_t> memoryShortQuits;
+    if (monitor.memoryState() == MemoryState::shortage &&
+        preferences.quitsSoonerWhenMemoryIsShort()) {
+        memoryShortQuits = monitor.memoryQuitsAsked();
+    }
+    return statusLine(preferences, monitor.now(), sight, QLocale(), memoryShortQuits);
+}
+
 QString MenuContent::statusLine(const Preferences& preferences, Instant now, WorkspaceSight sight,
-                                const QLocale& locale) {
+                                const QLocale& locale,
+                                std::optional<std::int64_t> memoryShortQuits) {
     if (preferences.hasUnreadableRules()) {
         return tr("Saved rules could not be read");
     }
@@ -159,6 +173,15 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now, Wor
     }
     if (sight != WorkspaceSight::complete) {
         return SightText::statusLine(sight);
+    }
+    if (memoryShortQuits) {
+        if (*memoryShortQuits == 0) {
+            return tr("Memory is short · quitting idle apps sooner");
+        }
+        return countedText("lullwick::MenuContent",
+                           QT_TRANSLATE_N_NOOP("lullwick::MenuContent",
+                                               "Memory is short · asked %n idle apps to quit"),
+                           "Memory is short · asked 1 idle app to quit", *memoryShortQuits);
     }
     const std::int64_t count = preferences.tidyingRuleCount();
     switch (preferences.otherApps().mode) {
@@ -186,7 +209,7 @@ void MenuContent::refresh() {
     const Instant now = monitor_.now();
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 
-    setShown(status_, verbatim(statusLine(preferences_, now, workspace_.sight())), true);
+    setShown(status_, verbatim(statusLine(preferences_, monitor_, workspace_.sight())), true);
     // Changes that will not outlast this run are not kept quiet.
     const QString problem = preferences_.defaults().problem();
     setShown(storeProblem_, verbatim(problem), !problem.isEmpty());

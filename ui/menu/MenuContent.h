@@ -44,9 +44,15 @@ public:
 
     /// The first line of the menu. Where not every app is seen, that is said instead of what
     /// would be tidied; being off, paused or unable to read the rules still comes first.
+    /// `memoryShortQuits`, present while memory is short and idle apps are quit sooner for it,
+    /// counts the apps asked so far; the line then says so instead of what is tidied.
     static QString statusLine(const Preferences& preferences, Instant now,
                               WorkspaceSight sight = WorkspaceSight::complete,
-                              const QLocale& locale = QLocale());
+                              const QLocale& locale = QLocale(),
+                              std::optional<std::int64_t> memoryShortQuits = std::nullopt);
+    /// The line as of the monitor's latest tick and memory reading.
+    static QString statusLine(const Preferences& preferences, const AppMonitor& monitor,
+                              WorkspaceSight sight);
 
 private:
     void refreshSoon();
