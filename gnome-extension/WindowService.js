@@ -8,7 +8,10 @@
 
 const BUS_NAME = 'app.lullwick.Shell';
 const OBJECT_PATH = '/app/lullwick/Shell';
-const INTERFACE = 'app.lullwick.Shell.Windows1';
+// Two forms of one interface on one object: Windows1 for the Lullwick releases that know only
+// it, Windows2 whose window records also carry the shell's own app for the window. A caller is
+// sent the change signals of the form it calls.
+const INTERFACES = ['app.lullwick.Shell.Windows1', 'app.lullwick.Shell.Windows2'];
 const ERROR_ACCESS_DENIED = 'org.freedesktop.DBus.Error.AccessDenied';
 const ERROR_UNKNOWN_WINDOW = 'app.lullwick.Shell.Error.UnknownWindow';
 const ERROR_NOT_POSSIBLE = 'app.lullwick.Shell.Error.NotPossible';
@@ -16,26 +19,32 @@ const ERROR_NOT_POSSIBLE = 'app.lullwick.Shell.Error.NotPossible';
 // List answers the number of the last change signal with the windows; each Changed signal
 // carries the next number, the windows that are new or changed, and the ids of those gone.
 //
-// id, pid, app ID, GTK application ID, sandboxed app ID, title, type, parent, skip-taskbar,
-// minimised, focused, closeable.
-const WINDOW = '(tissssstbbbb)';
+// Windows1: id, pid, app ID, GTK application ID, sandboxed app ID, title, type, parent,
+// skip-taskbar, minimised, focused, closeable. The app ID is the shell's desktop ID for the
+// window's app where it has one, else the ID the client gave itself.
+// Windows2: the same, then the shell's desktop ID for the window's app alone (without
+// ".desktop"; empty where the shell matched the window to no installed app).
+const WINDOWS = ['(tissssstbbbb)', '(tissssstbbbbs)'];
 const APP_ID = 2;
-const INTERFACE_XML = `<node>
-  <interface name="${INTERFACE}">
+const SHELL_APP_ID = 12;
+function interfaceXml(form) {
+    return `<node>
+  <interface name="${INTERFACES[form]}">
     <method name="List">
       <arg type="t" direction="out" name="serial"/>
-      <arg type="a${WINDOW}" direction="out" name="windows"/>
+      <arg type="a${WINDOWS[form]}" direction="out" name="windows"/>
     </method>
     <method name="Minimize"><arg type="t" direction="in" name="window"/></method>
     <method name="Activate"><arg type="t" direction="in" name="window"/></method>
     <method name="Close"><arg type="t" direction="in" name="window"/></method>
     <signal name="Changed">
       <arg type="t" name="serial"/>
-      <arg type="a${WINDOW}" name="changed"/>
+      <arg type="a${WINDOWS[form]}" name="changed"/>
       <arg type="at" name="removed"/>
     </signal>
   </interface>
 </node>`;
+}
 
 const WATCHED_PROPERTIES = [
     'title', 'minimized', 'wm-class', 'gtk-application-id', 'skip-taskbar', 'window-type',
@@ -79,20 +88,23 @@ var WindowService = class WindowService {
     constructor(extensionPath) {
         this._callers = readCallers(extensionPath);
         this._types = typeNames();
-        this._windowType = new GLib.VariantType(WINDOW);
+        this._windowTypes = WINDOWS.map(type => new GLib.VariantType(type));
         this._tracker = Shell.WindowTracker.get_default();
         this._windows = new Map(); // id -> {window, handlers}
-        // id -> {values, variant}: the window's record as the signals last told it, ready to
+        // id -> {values, variants}: the window's record as the signals last told it, ready to
         // send. List answers from these; packing each record anew costs far more than the rest.
         this._records = new Map();
-        this._listAnswer = null;
+        this._listAnswers = [null, null];
         this._dirty = new Set();
         this._idle = 0;
         // Counts the change signals, so a caller can tell which of them a list already holds.
         this._serial = 0;
         this._focusedId = 0;
         this._recheckApps = false;
-        this._subscribers = new Map(); // unique bus name -> name watch id
+        // unique bus name -> {watch: name watch id, forms: the interface forms it called}
+        this._subscribers = new Map();
+        this._exportedForms = [];
+        this._exported = false;
         this._displayHandlers = [];
         this._trackerHandlers = [];
     }
@@ -119,8 +131,13 @@ var WindowService = class WindowService {
             this._tracker.connect('tracked-windows-changed', () => this._appsMayHaveChanged()),
         ];
         this._connection = Gio.DBus.session;
-        this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
-        this._exported.export(this._connection, OBJECT_PATH);
+        this._exportedForms = INTERFACES.map((name, form) => {
+            const exported = Gio.DBusExportedObject.wrapJSObject(interfaceXml(form),
+                this._methodsOf(form));
+            exported.export(this._connection, OBJECT_PATH);
+            return exported;
+        });
+        this._exported = true;
         this._nameId = Gio.bus_own_name_on_connection(this._connection, BUS_NAME,
             Gio.BusNameOwnerFlags.NONE, null, null);
     }
@@ -131,11 +148,13 @@ var WindowService = class WindowService {
             this._nameId = 0;
         }
         if (this._exported) {
-            this._exported.unexport();
-            this._exported = null;
+            for (const exported of this._exportedForms)
+                exported.unexport();
+            this._exportedForms = [];
+            this._exported = false;
         }
-        for (const watch of this._subscribers.values())
-            Gio.bus_unwatch_name(watch);
+        for (const subscriber of this._subscribers.values())
+            Gio.bus_unwatch_name(subscriber.watch);
         this._subscribers.clear();
         if (this._idle) {
             GLib.source_remove(this._idle);
@@ -151,29 +170,41 @@ var WindowService = class WindowService {
             this._untrack(entry);
         this._windows.clear();
         this._records.clear();
-        this._listAnswer = null;
+        this._listAnswers = [null, null];
         this._dirty.clear();
+    }
+
+    // The methods of one interface form; only List answers differently.
+    _methodsOf(form) {
+        return {
+            ListAsync: (parameters, invocation) => this.ListAsync(parameters, invocation, form),
+            MinimizeAsync: (parameters, invocation) =>
+                this.MinimizeAsync(parameters, invocation, form),
+            ActivateAsync: (parameters, invocation) =>
+                this.ActivateAsync(parameters, invocation, form),
+            CloseAsync: (parameters, invocation) => this.CloseAsync(parameters, invocation, form),
+        };
     }
 
     // D-Bus methods. Each first checks the caller, then its argument.
 
-    ListAsync(parameters, invocation) {
-        this._answer(invocation, () => {
+    ListAsync(parameters, invocation, form = 0) {
+        this._answer(invocation, form, () => {
             // What is waiting for the idle goes out first, so the answer and the signals agree.
             this._flushNow();
-            if (!this._listAnswer) {
-                this._listAnswer = GLib.Variant.new_tuple([
+            if (!this._listAnswers[form]) {
+                this._listAnswers[form] = GLib.Variant.new_tuple([
                     GLib.Variant.new_uint64(this._serial),
-                    GLib.Variant.new_array(this._windowType,
-                        [...this._records.values()].map(packed => packed.variant)),
+                    GLib.Variant.new_array(this._windowTypes[form],
+                        [...this._records.values()].map(packed => this._variant(packed, form))),
                 ]);
             }
-            return this._listAnswer;
+            return this._listAnswers[form];
         });
     }
 
-    MinimizeAsync([id], invocation) {
-        this._answer(invocation, () => {
+    MinimizeAsync([id], invocation, form = 0) {
+        this._answer(invocation, form, () => {
             const window = this._window(id);
             if (!window.can_minimize())
                 throw this._error(ERROR_NOT_POSSIBLE, `Window ${id} cannot be minimised`);
@@ -182,16 +213,16 @@ var WindowService = class WindowService {
         });
     }
 
-    ActivateAsync([id], invocation) {
-        this._answer(invocation, () => {
+    ActivateAsync([id], invocation, form = 0) {
+        this._answer(invocation, form, () => {
             // The shell's own activation: it also leaves the overview and switches workspace.
             Main.activateWindow(this._window(id), global.get_current_time());
             return null;
         });
     }
 
-    CloseAsync([id], invocation) {
-        this._answer(invocation, () => {
+    CloseAsync([id], invocation, form = 0) {
+        this._answer(invocation, form, () => {
             const window = this._window(id);
             if (!window.can_close())
                 throw this._error(ERROR_NOT_POSSIBLE, `Window ${id} cannot be closed`);
@@ -203,7 +234,7 @@ var WindowService = class WindowService {
     }
 
     // Runs `work` for a caller that is Lullwick and answers with its result or its error.
-    _answer(invocation, work) {
+    _answer(invocation, form, work) {
         const sender = invocation.get_sender();
         this._isLullwick(sender, allowed => {
             if (!allowed) {
@@ -217,7 +248,7 @@ var WindowService = class WindowService {
                     'Lullwick\'s window list is switched off');
                 return;
             }
-            this._subscribe(sender);
+            this._subscribe(sender, form);
             let result;
             try {
                 result = work();
@@ -274,18 +305,21 @@ var WindowService = class WindowService {
 
     // Change signals go only to callers that were let in, never to the whole bus: they carry
     // window titles.
-    _subscribe(sender) {
-        if (this._subscribers.has(sender))
+    _subscribe(sender, form) {
+        const known = this._subscribers.get(sender);
+        if (known) {
+            known.forms.add(form);
             return;
+        }
         const watch = Gio.bus_watch_name_on_connection(this._connection, sender,
             Gio.BusNameWatcherFlags.NONE, null, () => {
-                const id = this._subscribers.get(sender);
-                if (id !== undefined) {
+                const subscriber = this._subscribers.get(sender);
+                if (subscriber !== undefined) {
                     this._subscribers.delete(sender);
-                    Gio.bus_unwatch_name(id);
+                    Gio.bus_unwatch_name(subscriber.watch);
                 }
             });
-        this._subscribers.set(sender, watch);
+        this._subscribers.set(sender, {watch, forms: new Set([form])});
     }
 
     _track(window) {
@@ -360,7 +394,8 @@ var WindowService = class WindowService {
             this._recheckApps = false;
             for (const [id, entry] of this._windows) {
                 const known = this._records.get(id);
-                if (!known || known.values[APP_ID] !== this._appId(entry.window))
+                if (!known || known.values[SHELL_APP_ID] !== this._shellAppId(entry.window) ||
+                    known.values[APP_ID] !== this._appId(entry.window))
                     this._dirty.add(id);
             }
         }
@@ -379,45 +414,66 @@ var WindowService = class WindowService {
                 continue;
             const packed = this._packed(record);
             this._records.set(id, packed);
-            changed.push(packed.variant);
+            changed.push(packed);
         }
         this._dirty.clear();
         if ((changed.length === 0 && removed.length === 0) || !this._exported)
             return;
-        this._listAnswer = null;
+        this._listAnswers = [null, null];
         this._serial++;
-        const parameters = GLib.Variant.new_tuple([
-            GLib.Variant.new_uint64(this._serial),
-            GLib.Variant.new_array(this._windowType, changed),
-            new GLib.Variant('at', removed),
-        ]);
-        for (const subscriber of this._subscribers.keys()) {
-            this._connection.emit_signal(subscriber, OBJECT_PATH, INTERFACE, 'Changed',
-                parameters);
+        const parameters = [null, null];
+        for (const [subscriber, {forms}] of this._subscribers) {
+            for (const form of forms) {
+                if (!parameters[form]) {
+                    parameters[form] = GLib.Variant.new_tuple([
+                        GLib.Variant.new_uint64(this._serial),
+                        GLib.Variant.new_array(this._windowTypes[form],
+                            changed.map(packed => this._variant(packed, form))),
+                        new GLib.Variant('at', removed),
+                    ]);
+                }
+                this._connection.emit_signal(subscriber, OBJECT_PATH, INTERFACES[form],
+                    'Changed', parameters[form]);
+            }
         }
+    }
+
+    // The desktop ID of the app the shell itself puts the window under; empty where it found
+    // no desktop file (it calls the app "window:N").
+    _shellAppId(window) {
+        const app = this._tracker.get_window_app(window);
+        if (!app || app.is_window_backed())
+            return '';
+        const id = app.get_id() || '';
+        return id.endsWith('.desktop') ? id.slice(0, -'.desktop'.length) : id;
     }
 
     _appId(window) {
-        const app = this._tracker.get_window_app(window);
-        if (app && !app.is_window_backed()) {
-            const id = app.get_id() || '';
-            return id.endsWith('.desktop') ? id.slice(0, -'.desktop'.length) : id;
-        }
-        // The tracker found no desktop file (it calls the app "window:N"): the app ID the
-        // client gave itself (Wayland app_id, or the WM_CLASS of an X11 client).
-        return window.get_wm_class() || '';
+        // Without the shell's answer: the app ID the client gave itself (Wayland app_id, or the
+        // WM_CLASS of an X11 client).
+        return this._shellAppId(window) || window.get_wm_class() || '';
     }
 
+    // Packed per form at first need: most callers speak one form only.
     _packed(values) {
-        return {values, variant: new GLib.Variant(WINDOW, values)};
+        return {values, variants: [null, null]};
+    }
+
+    _variant(packed, form) {
+        if (!packed.variants[form]) {
+            const values = form === 0 ? packed.values.slice(0, SHELL_APP_ID) : packed.values;
+            packed.variants[form] = new GLib.Variant(WINDOWS[form], values);
+        }
+        return packed.variants[form];
     }
 
     _record(window) {
         const parent = window.get_transient_for();
+        const shellAppId = this._shellAppId(window);
         return [
             window.get_id(),
             window.get_pid(),
-            this._appId(window),
+            shellAppId || window.get_wm_class() || '',
             window.get_gtk_application_id() || '',
             window.get_sandboxed_app_id() || '',
             window.get_title() || '',
@@ -427,6 +483,7 @@ var WindowService = class WindowService {
             window.minimized,
             window.has_focus(),
             window.can_close(),
+            shellAppId,
         ];
     }
 };

@@ -50,15 +50,43 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, WireWindow& w) {
     return argument;
 }
 
+// The same in the newer form: the shell's own app for the window follows.
+struct WireWindow2 {
+    WireWindow window;
+    QString shellAppId;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const WireWindow2& w2) {
+    const WireWindow& w = w2.window;
+    argument.beginStructure();
+    argument << w.id << w.pid << w.appId << w.gtkApplicationId << w.sandboxAppId << w.title
+             << w.type << w.parent << w.skipTaskbar << w.minimized << w.focused << w.closeable
+             << w2.shellAppId;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, WireWindow2& w2) {
+    WireWindow& w = w2.window;
+    argument.beginStructure();
+    argument >> w.id >> w.pid >> w.appId >> w.gtkApplicationId >> w.sandboxAppId >> w.title >>
+        w.type >> w.parent >> w.skipTaskbar >> w.minimized >> w.focused >> w.closeable >>
+        w2.shellAppId;
+    argument.endStructure();
+    return argument;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WireWindow)
+Q_DECLARE_METATYPE(WireWindow2)
 
 namespace lullwick::test {
 namespace {
 
 const QString kPath = QStringLiteral("/app/lullwick/Shell");
 const QString kInterface = QStringLiteral("app.lullwick.Shell.Windows1");
+const QString kInterface2 = QStringLiteral("app.lullwick.Shell.Windows2");
 
 WireWindow wire(quint64 id, const char* title, qint32 pid = 100) {
     WireWindow w;
@@ -75,7 +103,9 @@ class StandInExtension : public QDBusVirtualObject {
 public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != kInterface) {
+        // An extension of an earlier release speaks only the older form.
+        if (message.interface() != kInterface &&
+            (!speaksNewest || message.interface() != kInterface2)) {
             return false;
         }
         if (message.member() == QLatin1String("List")) {
@@ -88,6 +118,7 @@ public:
         return true;
     }
 
+    bool speaksNewest = false;
     QList<QDBusMessage> lists;
     QList<QDBusMessage> requests;
 };
@@ -114,6 +145,8 @@ protected:
     void SetUp() override {
         qDBusRegisterMetaType<WireWindow>();
         qDBusRegisterMetaType<QList<WireWindow>>();
+        qDBusRegisterMetaType<WireWindow2>();
+        qDBusRegisterMetaType<QList<WireWindow2>>();
         qDBusRegisterMetaType<QList<quint64>>();
         ASSERT_TRUE(bus.isUp());
         shellBus = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("shell")));
@@ -191,6 +224,57 @@ protected:
     QTemporaryDir extensions;
     std::unique_ptr<GnomeShellToplevelSource> source;
 };
+
+// LibreOffice's windows as GNOME Shell 43 tracks them: the main window calls itself by its GTK
+// ID, the shell puts both under Writer.
+TEST_F(GnomeShellProtocol, TheNewerFormCarriesTheShellsOwnAppForEachWindow) {
+    extension.speaksNewest = true;
+    installExtension();
+    startExtension();
+    makeSource();
+    ASSERT_TRUE(waitForList());
+    EXPECT_EQ(extension.lists.front().interface(), kInterface2);
+    WireWindow2 main{wire(1, "Untitled 1"), QStringLiteral("libreoffice-writer")};
+    main.window.gtkApplicationId = QStringLiteral("org.libreoffice");
+    QDBusMessage reply = extension.lists.takeFirst().createReply();
+    reply << QVariant::fromValue(quint64{1}) << QVariant::fromValue(QList<WireWindow2>{main});
+    ASSERT_TRUE(shellBus->send(reply));
+    ASSERT_TRUE(waitForSight(WorkspaceSight::complete));
+    ASSERT_EQ(source->windows().size(), 1);
+    EXPECT_EQ(source->windows().front().compositorAppId, "libreoffice-writer");
+    EXPECT_EQ(source->windows().front().gtkApplicationId, "org.libreoffice");
+
+    // Its change signals count; the older form's, sent to no one who asked for them, do not.
+    QSignalSpy batches(source.get(), &ToplevelSource::windowsChanged);
+    signalChange(2, {wire(3, "older form")}, {});
+    const WireWindow2 tip{wire(2, "Tip of the Day"), QStringLiteral("libreoffice-writer")};
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+        lullwickBus->baseService(), kPath, kInterface2, QStringLiteral("Changed"));
+    signal << QVariant::fromValue(quint64{3}) << QVariant::fromValue(QList<WireWindow2>{tip})
+           << QVariant::fromValue(QList<quint64>{});
+    ASSERT_TRUE(shellBus->send(signal));
+    ASSERT_TRUE(waitUntil([&] { return batches.count() == 1; }, "a batch for the signal"));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Untitled 1", "Tip of the Day"}));
+
+    EXPECT_TRUE(source->close(1));
+    ASSERT_TRUE(waitUntil([&] { return !extension.requests.isEmpty(); }, "the close request"));
+    EXPECT_EQ(extension.requests.front().interface(), kInterface2);
+}
+
+TEST_F(GnomeShellProtocol, AnExtensionOfAnEarlierReleaseIsSpokenToInItsForm) {
+    installExtension();
+    startExtension();
+    makeSource();
+    ASSERT_TRUE(waitForList());
+    EXPECT_EQ(extension.lists.front().interface(), kInterface);
+    answerList(1, {wire(1, "listed")});
+    ASSERT_TRUE(waitForSight(WorkspaceSight::complete));
+    EXPECT_EQ(titles(), std::vector<std::string>{"listed"});
+    EXPECT_TRUE(source->windows().front().compositorAppId.isEmpty());
+    source->minimize(1);
+    ASSERT_TRUE(waitUntil([&] { return !extension.requests.isEmpty(); }, "the request"));
+    EXPECT_EQ(extension.requests.front().interface(), kInterface);
+}
 
 TEST_F(GnomeShellProtocol, ChangesThatCrossTheListAreAppliedByTheirNumber) {
     installExtension();

@@ -18,18 +18,26 @@ namespace {
 
 const QString kService = QStringLiteral("app.lullwick.Shell");
 const QString kPath = QStringLiteral("/app/lullwick/Shell");
-const QString kInterface = QStringLiteral("app.lullwick.Shell.Windows1");
-const QString kWindowSignature = QStringLiteral("(tissssstbbbb)");
+// The interface's two forms, the newer first tried: an extension the shell loaded before this
+// Lullwick was installed speaks only the older until the next login.
+const QString kInterfaces[] = {QStringLiteral("app.lullwick.Shell.Windows1"),
+                               QStringLiteral("app.lullwick.Shell.Windows2")};
+const QString kWindowSignatures[] = {QStringLiteral("(tissssstbbbb)"),
+                                     QStringLiteral("(tissssstbbbbs)")};
+constexpr int kNewestForm = 1;
 const QString kShellService = QStringLiteral("org.gnome.Shell");
 
-// Reads one window record; the caller has checked the signature.
-ToplevelWindow readWindow(const QDBusArgument& argument) {
+// Reads one window record of the form; the caller has checked the signature.
+ToplevelWindow readWindow(const QDBusArgument& argument, int form) {
     ToplevelWindow window;
     QString type;
     argument.beginStructure();
     argument >> window.id >> window.processIdentifier >> window.appId >> window.gtkApplicationId >>
         window.sandboxAppId >> window.title >> type >> window.parent >> window.skipTaskbar >>
         window.minimized >> window.active >> window.closeable;
+    if (form >= 1) {
+        argument >> window.compositorAppId;
+    }
     argument.endStructure();
     window.normalType = type == QLatin1String("normal");
     if (window.processIdentifier <= 0) {
@@ -38,14 +46,22 @@ ToplevelWindow readWindow(const QDBusArgument& argument) {
     return window;
 }
 
-QList<ToplevelWindow> readWindows(const QDBusArgument& argument) {
+QList<ToplevelWindow> readWindows(const QDBusArgument& argument, int form) {
     QList<ToplevelWindow> windows;
     argument.beginArray();
     while (!argument.atEnd()) {
-        windows.append(readWindow(argument));
+        windows.append(readWindow(argument, form));
     }
     argument.endArray();
     return windows;
+}
+
+// The answer of an extension that does not speak the form asked.
+bool isUnknownForm(const QDBusMessage& reply) {
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject");
 }
 
 } // namespace
@@ -77,6 +93,7 @@ GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
                     if (newOwner.isEmpty()) {
                         onExtensionGone();
                     } else {
+                        form_ = kNewestForm;
                         list();
                     }
                 } else if (newOwner.isEmpty() != (sight_ == WorkspaceSight::lost)) {
@@ -87,8 +104,10 @@ GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
     // Matched on any sender, and the sender checked here: Qt 6.8 and later learn a name's owner
     // only after asking, and drop what the name sends until then, which can be the change
     // signals sent before the list's answer.
-    bus_.connect(QString(), kPath, kInterface, QStringLiteral("Changed"), this,
-                 SLOT(onChanged(QDBusMessage)));
+    for (const QString& interface : kInterfaces) {
+        bus_.connect(QString(), kPath, interface, QStringLiteral("Changed"), this,
+                     SLOT(onChanged(QDBusMessage)));
+    }
     if (!bus_.isConnected()) {
         sight_ = WorkspaceSight::lost;
         return;
@@ -116,18 +135,28 @@ void GnomeShellToplevelSource::setSight(WorkspaceSight sight) {
 }
 
 void GnomeShellToplevelSource::list() {
+    const int form = form_;
     QDBusMessage message =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("List"));
+        QDBusMessage::createMethodCall(kService, kPath, kInterfaces[form], QStringLiteral("List"));
     message.setAutoStartService(false);
     ++listsInFlight_;
     auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, &GnomeShellToplevelSource::onListed);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, form](QDBusPendingCallWatcher* c) { onListed(c, form); });
 }
 
-void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
+void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call, int form) {
     call->deleteLater();
     --listsInFlight_;
     const QDBusMessage reply = call->reply();
+    if (reply.type() == QDBusMessage::ErrorMessage && form > 0 && isUnknownForm(reply)) {
+        // An older extension: asked again in the form it speaks.
+        if (form_ == form) {
+            form_ = form - 1;
+            list();
+        }
+        return;
+    }
     if (reply.type() == QDBusMessage::ErrorMessage) {
         if (listsInFlight_ > 0) {
             return;
@@ -143,7 +172,7 @@ void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
         }
         return;
     }
-    if (reply.signature() != QStringLiteral("ta") + kWindowSignature) {
+    if (form != form_ || reply.signature() != QStringLiteral("ta") + kWindowSignatures[form]) {
         // Another version of the extension, speaking another interface.
         if (listsInFlight_ == 0) {
             waitingChanges_.clear();
@@ -153,11 +182,11 @@ void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
         return;
     }
     const quint64 serial = reply.arguments().at(0).toULongLong();
-    windows_ = readWindows(reply.arguments().at(1).value<QDBusArgument>());
+    windows_ = readWindows(reply.arguments().at(1).value<QDBusArgument>(), form);
     listedBy_ = reply.service();
     const QList<QDBusMessage> waiting = std::exchange(waitingChanges_, {});
     for (const QDBusMessage& change : waiting) {
-        if (change.service() == reply.service()) {
+        if (change.service() == reply.service() && change.interface() == kInterfaces[form]) {
             apply(change, serial);
         }
     }
@@ -166,7 +195,9 @@ void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call) {
 }
 
 void GnomeShellToplevelSource::onChanged(const QDBusMessage& message) {
-    if (message.signature() != QStringLiteral("ta") + kWindowSignature + QStringLiteral("at")) {
+    if (message.interface() != kInterfaces[form_] ||
+        message.signature() !=
+            QStringLiteral("ta") + kWindowSignatures[form_] + QStringLiteral("at")) {
         return;
     }
     if (listsInFlight_ > 0) {
@@ -185,7 +216,8 @@ void GnomeShellToplevelSource::apply(const QDBusMessage& message, quint64 listed
     if (arguments.at(0).toULongLong() <= listedSerial) {
         return;
     }
-    for (const ToplevelWindow& window : readWindows(arguments.at(1).value<QDBusArgument>())) {
+    for (const ToplevelWindow& window :
+         readWindows(arguments.at(1).value<QDBusArgument>(), form_)) {
         const auto known = std::find_if(windows_.begin(), windows_.end(),
                                         [&](const ToplevelWindow& w) { return w.id == window.id; });
         if (known == windows_.end()) {
@@ -208,6 +240,7 @@ void GnomeShellToplevelSource::onExtensionGone() {
     // The windows stay as they were: the apps did not end because the extension did.
     waitingChanges_.clear();
     listedBy_.clear();
+    form_ = kNewestForm;
     judgeAbsence();
 }
 
@@ -238,7 +271,8 @@ bool GnomeShellToplevelSource::isKnown(quint64 window) const {
 }
 
 void GnomeShellToplevelSource::request(const QString& method, quint64 window) {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kService, kPath, kInterfaces[form_], method);
     message.setAutoStartService(false);
     message << QVariant::fromValue(window);
     bus_.send(message);
@@ -262,8 +296,8 @@ bool GnomeShellToplevelSource::close(quint64 window) {
     if (sight_ != WorkspaceSight::complete || known == windows_.end() || !known->closeable) {
         return false;
     }
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Close"));
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterfaces[form_],
+                                                          QStringLiteral("Close"));
     message.setAutoStartService(false);
     message << QVariant::fromValue(window);
     return bus_.send(message);

@@ -13,8 +13,9 @@ class QDBusServiceWatcher;
 namespace lullwick {
 
 /// The windows of GNOME Shell on Wayland, as Lullwick's shell extension reports them on the
-/// session bus. It lists once when the extension appears and then applies its change signals;
-/// every call is asynchronous, and reading the list costs nothing.
+/// session bus, each with the app the shell itself puts it under where the extension tells. It
+/// lists once when the extension appears and then applies its change signals; every call is
+/// asynchronous, and reading the list costs nothing.
 ///
 /// While the extension is gone (switched off, or the shell went away) the last known windows
 /// are kept, so no app is taken for ended; `sight()` says what is missing.
@@ -55,7 +56,7 @@ private slots:
 
 private:
     void list();
-    void onListed(QDBusPendingCallWatcher* call);
+    void onListed(QDBusPendingCallWatcher* call, int form);
     void apply(const QDBusMessage& message, quint64 listedSerial);
     void onExtensionGone();
     void judgeAbsence();
@@ -77,6 +78,9 @@ private:
     QList<QDBusMessage> waitingChanges_;
     // The connection that answered the last list; only its change signals count.
     QString listedBy_;
+    /// The interface form spoken: the newest until the extension answers that it knows only
+    /// the older (see the interface description).
+    int form_ = 1;
     bool enabling_ = false;
     bool enabledForNextLogin_ = false;
 };
