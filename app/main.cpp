@@ -186,6 +186,8 @@ int main(int argc, char* argv[]) {
         app.preferences().addFirstRunDefaults();
         // A first run's rules go out in the same write as the start's own.
         defaults.writeHeldWrites();
+        // With its rules in, a first run says what they do.
+        app.welcomeIfFirstRun();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
         catalogWatcher = std::make_unique<DesktopEntryCatalogWatcher>(catalog);
         workspace.attach(

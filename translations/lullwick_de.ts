@@ -315,7 +315,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 ist keine Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+42"/>
         <source>Lullwick keeps its settings in memory until it quits and leaves the file as it is.</source>
         <translation>Lullwick behält seine Einstellungen bis zum Beenden im Speicher und lässt die Datei, wie sie ist.</translation>
     </message>
@@ -601,7 +601,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>SettingsFile</name>
     <message>
-        <location filename="../monitor/defaults/SettingsFile.cpp" line="+34"/>
+        <location filename="../monitor/defaults/SettingsFile.cpp" line="+37"/>
         <source>%1 is a symbolic link; Lullwick does not follow it.</source>
         <translation>%1 ist eine symbolische Verknüpfung; Lullwick folgt ihr nicht.</translation>
     </message>
@@ -1640,6 +1640,102 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>
             <numerusform>%n App ohne Regel</numerusform>
             <numerusform>%n Apps ohne Regel</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>lullwick::WelcomeWindow</name>
+    <message>
+        <location filename="../ui/welcome/WelcomeWindow.cpp" line="+22"/>
+        <source>Leave Alone</source>
+        <translation>In Ruhe lassen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+11"/>
+        <source>Welcome to Lullwick</source>
+        <translation>Willkommen bei Lullwick</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Lullwick lives in the tray. It hides or politely quits the apps you have not used for a while, after the minutes you choose. The app in front is never touched, and neither is an app that plays sound.</source>
+        <translation>Lullwick wohnt im Infobereich. Es blendet Apps, die Sie eine Weile nicht benutzt haben, nach den Minuten Ihrer Wahl aus oder bittet sie höflich, sich zu beenden. Die App im Vordergrund bleibt immer in Ruhe, ebenso eine App, die Ton abspielt.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>What should happen to the apps you are not using?</source>
+        <translation>Was soll mit den Apps geschehen, die Sie nicht benutzen?</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Rule for other apps</source>
+        <translation>Regel für andere Apps</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>You can change this, and give single apps rules of their own, in the Apps tab at any time.</source>
+        <translation>Sie können das im Reiter Apps jederzeit ändern und einzelnen Apps eigene Regeln geben.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Open &amp;Apps Tab…</source>
+        <translation>Reiter &amp;Apps öffnen …</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>&amp;Done</source>
+        <translation>&amp;Fertig</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>For now it leaves other apps alone: nothing is tidied until you choose below.</source>
+        <translation>Vorerst lässt es andere Apps in Ruhe: Aufgeräumt wird erst, wenn Sie unten etwas wählen.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>Other apps are not touched: the Log shows which would be hidden after %n min unused.</source>
+        <translation>
+            <numerusform>Andere Apps bleiben unverändert: Das Protokoll zeigt, welche nach %n Min. ungenutzt ausgeblendet würden.</numerusform>
+            <numerusform>Andere Apps bleiben unverändert: Das Protokoll zeigt, welche nach %n Min. ungenutzt ausgeblendet würden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>Other apps are hidden after %n min unused.</source>
+        <translation>
+            <numerusform>Andere Apps werden nach %n Min. ungenutzt ausgeblendet.</numerusform>
+            <numerusform>Andere Apps werden nach %n Min. ungenutzt ausgeblendet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Other apps are asked to quit after %n min unused, as their close button would; an app with unsaved work can still ask you about it.</source>
+        <translation>
+            <numerusform>Andere Apps werden nach %n Min. ungenutzt gebeten, sich zu beenden, wie es ihr Schließen-Knopf täte; eine App mit ungesicherter Arbeit kann Sie noch danach fragen.</numerusform>
+            <numerusform>Andere Apps werden nach %n Min. ungenutzt gebeten, sich zu beenden, wie es ihr Schließen-Knopf täte; eine App mit ungesicherter Arbeit kann Sie noch danach fragen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+14"/>
+        <source>%n apps set to Never, such as file managers and terminals, are kept out of it.</source>
+        <translation>
+            <numerusform>%n App mit Nie, etwa ein Dateimanager oder ein Terminal, ist davon ausgenommen.</numerusform>
+            <numerusform>%n Apps mit Nie, etwa Dateimanager und Terminals, sind davon ausgenommen.</numerusform>
         </translation>
     </message>
 </context>

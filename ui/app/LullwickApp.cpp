@@ -11,18 +11,33 @@
 #include "ui/menu/MenuContent.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/system/WindowActivation.h"
 #include "ui/updater/SoftwareUpdater.h"
+#include "ui/welcome/WelcomeWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace lullwick {
 
+namespace {
+
+// Stored by the preferences once a first run's default rules are in.
+const QString firstRunMark = QStringLiteral("defaultRulesAdded");
+// The first run's welcome was shown; it is shown once.
+const QString welcomedKey = QStringLiteral("welcomeShown");
+
+} // namespace
+
 LullwickApp::LullwickApp(Platform platform, QObject* parent)
     : QObject(parent), platform_(std::move(platform)) {
     loadResources();
+    // Read before the preferences load, which mark the default rules added.
+    firstRun_ = !platform_.defaults.object(firstRunMark).isValid();
     // The updater is only made when first read (`updater()`); the order of the rest matters:
     // the monitor's first tick reads both stores.
     preferences_ = std::make_unique<Preferences>(platform_.defaults, platform_.installedDefaults,
@@ -61,7 +76,8 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
 }
 
 LullwickApp::~LullwickApp() {
-    // The window refers to the stores; it goes first.
+    // The windows refer to the stores; they go first.
+    delete welcome_.data();
     delete window_.data();
     tray_.reset();
     menu_.reset();
@@ -136,6 +152,31 @@ void LullwickApp::openSettings() {
         window_->view().setTrayUnavailable(trayMissing_);
     }
     window_->show();
+}
+
+WelcomeWindow* LullwickApp::welcomeWindow() const {
+    return welcome_;
+}
+
+void LullwickApp::welcomeIfFirstRun() {
+    if (!firstRun_ || platform_.defaults.boolValue(welcomedKey)) {
+        return;
+    }
+    platform_.defaults.setBool(welcomedKey, true);
+    if (QApplication::windowIcon().isNull()) {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
+    }
+    welcome_ = new WelcomeWindow(*preferences_, [this] { showSettings(SettingsTab::apps); });
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        welcome_->move(area.center() - welcome_->rect().center());
+    }
+    welcome_->show();
+    QTimer::singleShot(0, welcome_.data(), [this] {
+        if (welcome_) {
+            WindowActivation::bringToFront(welcome_);
+        }
+    });
 }
 
 void LullwickApp::showSettings(std::optional<SettingsTab> tab) {

@@ -32,6 +32,7 @@ class QuitNotices;
 class RizuLogStore;
 class Scheduler;
 class SoftwareUpdater;
+class WelcomeWindow;
 class Workspace;
 
 /// The program: creates the long-lived objects once, in order, and shows the tray item with
@@ -87,6 +88,12 @@ public:
     /// None until the window was first opened.
     SettingsWindow* settingsWindow() const { return window_; }
 
+    /// On a first run (no default rules were added before this start), once: opens the window
+    /// that says what Lullwick does and asks for the rule for other apps.
+    void welcomeIfFirstRun();
+    /// None unless the welcome is open.
+    WelcomeWindow* welcomeWindow() const;
+
     /// Opens the settings window, on `tab` when given (written under "settingsTab" so that the
     /// window follows), and brings it to the front on the next turn of the event loop.
     void showSettings(std::optional<SettingsTab> tab = std::nullopt);
@@ -104,6 +111,8 @@ private:
     std::unique_ptr<QuitNotices> quitNotices_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<SettingsWindow> window_;
+    QPointer<WelcomeWindow> welcome_;
+    bool firstRun_ = false;
     bool trayMissing_ = false;
     std::optional<MenuBarImage> shownImage_;
 };
