@@ -13,6 +13,7 @@
 #include "monitor/workspace/process/BusNameOwners.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -56,6 +57,34 @@ protected:
         ChildProcess& client = kwin->compositor().launchClient(arguments);
         EXPECT_TRUE(kwin->compositor().waitForReady(client));
         return client;
+    }
+
+    // An installed app's desktop entry; before `follow`.
+    void install(const QString& id, const QString& name) {
+        QFile entry(applications.filePath(id + QStringLiteral(".desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nExec=true\nName=" + name.toUtf8() + "\n");
+    }
+
+    // The windows KWin lists for the program.
+    QList<ToplevelWindow> windowsOf(const ChildProcess& program) const {
+        QList<ToplevelWindow> found;
+        for (const ToplevelWindow& w : source->windows()) {
+            if (w.processIdentifier == program.pid()) {
+                found.append(w);
+            }
+        }
+        return found;
+    }
+
+    QList<RunningApplicationPtr> appsOf(const ChildProcess& program) const {
+        QList<RunningApplicationPtr> found;
+        for (const RunningApplicationPtr& app : workspace->runningApplications()) {
+            if (app->processIdentifier() == program.pid() && !app->isTerminated()) {
+                found.append(app);
+            }
+        }
+        return found;
     }
 
     // An app of no interest brought to the front, so that the front is known and not the
@@ -215,6 +244,54 @@ TEST_F(KdeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
     EXPECT_GT(*mousepadMemory, 0U);
     EXPECT_EQ(stored.freed.apps, 2);
     EXPECT_EQ(stored.freed.bytes, *quitMemory + *mousepadMemory);
+}
+
+// LibreOffice's case: its dialogs call themselves "soffice" beside its installed
+// "libreoffice-writer". One app: the person at work in its dialog keeps it in front, its quit
+// asks its main window, and the dialog is never an app that a rule for other apps hides.
+TEST_F(KdeEngineEndToEnd, AnAppWhoseDialogCallsItselfOtherwiseIsOneApp) {
+    install(QStringLiteral("org.example.Writer"), QStringLiteral("Writer"));
+    ChildProcess& writer = startClient(
+        {"--app-id", "org.example.Writer", "--dialog", "--dialog-app-id", "org.example.soffice"});
+    startFrontApp();
+    follow({"org.example.Writer", "org.example.Front"});
+    ASSERT_TRUE(waitUntil([&] { return windowsOf(writer).size() == 2; },
+                          "KWin lists the window and its dialog"));
+    quint64 dialog = 0;
+    for (const ToplevelWindow& w : windowsOf(writer)) {
+        if (w.appId == QStringLiteral("org.example.soffice")) {
+            dialog = w.id;
+        }
+    }
+    ASSERT_NE(dialog, 0U) << "the dialog comes under its own app ID";
+    ASSERT_EQ(appsOf(writer).size(), 1);
+    EXPECT_EQ(appsOf(writer).front()->bundleIdentifier(), "org.example.Writer");
+    EXPECT_EQ(appsOf(writer).front()->localizedName(), "Writer");
+
+    writeRules({AppRule("org.example.Writer", "Writer", Action::quit, 1),
+                AppRule("org.example.soffice", "soffice", Action::hide, 1)});
+    startEngine();
+    // The person works in the dialog: the app is in front and left alone.
+    source->activate(dialog);
+    ASSERT_TRUE(waitUntil([&] { return regular("org.example.Writer")->isActive(); },
+                          "the dialog puts its app in front"));
+    scheduler.advance(60);
+    scheduler.advance(20);
+    EXPECT_FALSE(writer.hasOutputLine("close-requested 1"));
+    EXPECT_TRUE(storedLog().entries.empty());
+
+    // The person turns to another app: at the first tick a minute later the quit asks the
+    // main window.
+    bringToFront("org.example.Front");
+    scheduler.advance(60 + AppMonitor::tickInterval);
+    ASSERT_TRUE(waitUntil([&] { return writer.hasOutputLine("close-requested 1"); },
+                          "the main window is asked to close"));
+    ASSERT_TRUE(waitUntil([&] { return !writer.isRunning(); }, "the app ends"));
+    test::processEvents();
+    scheduler.advance(20);
+    const auto entries = byApp(storedLog());
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries.at("org.example.Writer").back().outcome, RizuOutcome::quit());
 }
 
 TEST_F(KdeEngineEndToEnd, AnAppThatAsksAboutUnsavedWorkIsNeverAskedAgainWhileItAsks) {

@@ -13,6 +13,7 @@
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 #include "monitor/workspace/wlr/WlrToplevelSource.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -242,6 +243,74 @@ TEST_F(EngineOnSway, AQuitOfAnAppWithADialogOpenReachesItsMainWindowAndEndsIt) {
     ASSERT_EQ(byApp.size(), 1U);
     EXPECT_EQ(byApp.at("org.example.Quit").outcome, RizuOutcome::quit());
     EXPECT_TRUE(byApp.at("org.example.Quit").memoryBytes.has_value());
+    EXPECT_TRUE(front.isRunning());
+}
+
+// LibreOffice's case: its dialogs call themselves "soffice" beside its installed
+// "libreoffice-writer", and sway marks no parent. One app: the person at work in its dialog
+// keeps it in front, its quit asks its main window, no rule for another app touches the dialog.
+TEST_F(EngineOnSway, AnAppWhoseDialogCallsItselfOtherwiseIsOneApp) {
+    {
+        QFile entry(applications.filePath(QStringLiteral("org.example.Writer.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nExec=true\nName=Writer\n");
+    }
+    catalog = std::make_unique<DesktopEntryCatalog>(QStringList{applications.path()});
+    ChildProcess& writer =
+        sway->launch({LULLWICK_SWAY_TEST_CLIENT, "--app-id", "org.example.Writer",
+                      "--dialog-app-id", "org.example.soffice"});
+    ASSERT_TRUE(sway->waitForWindow(
+        [&](const TestSway::Window& w) { return w.pid == writer.pid() && w.title == "Find"; },
+        "the writer's dialog"));
+    const auto shown = sway->windows();
+    const bool floats = std::any_of(shown.begin(), shown.end(), [&](const TestSway::Window& w) {
+        return w.pid == writer.pid() && w.floating;
+    });
+    ChildProcess& front = startTerminal("org.example.Front");
+    follow(true);
+    ASSERT_TRUE(waitForListed("org.example.Writer"));
+    ASSERT_TRUE(waitForFront("org.example.Front"));
+    auto windowOf = [&](const QString& appId) -> quint64 {
+        for (const ToplevelWindow& w : source().windows()) {
+            if (w.appId == appId && w.processIdentifier > 0) {
+                return w.id;
+            }
+        }
+        return 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return windowOf(QStringLiteral("org.example.soffice")) != 0; },
+                          "the dialog's process is known"));
+    int apps = 0;
+    for (const RunningApplicationPtr& app : workspace->runningApplications()) {
+        apps += app->processIdentifier() == writer.pid() ? 1 : 0;
+    }
+    EXPECT_EQ(apps, 1);
+    EXPECT_EQ(listed(QStringLiteral("org.example.soffice")), nullptr);
+
+    startEngine({AppRule("org.example.Writer", "Writer", Action::quit, 1),
+                 AppRule("org.example.soffice", "soffice", Action::hide, 1)});
+    source().activate(windowOf(QStringLiteral("org.example.soffice")));
+    ASSERT_TRUE(waitForFront("org.example.Writer"));
+    scheduler.advance(60 + AppMonitor::tickInterval);
+    test::processEvents();
+    EXPECT_EQ(linesOf(writer, "closing main"), 0) << writer.output();
+    EXPECT_FALSE(inScratchpad(writer));
+
+    // The person turns to another app: at the first tick a minute later the quit asks the
+    // main window.
+    source().activate(windowOf(QStringLiteral("org.example.Front")));
+    ASSERT_TRUE(waitForFront("org.example.Front"));
+    scheduler.advance(60 + AppMonitor::tickInterval);
+    EXPECT_TRUE(waitUntil([&] { return !writer.isRunning(); }, "the writer ends"));
+    EXPECT_EQ(linesOf(writer, "closing main"), 1) << writer.output();
+    if (floats) {
+        EXPECT_EQ(linesOf(writer, "closing dialog"), 0) << writer.output();
+    }
+    test::processEvents();
+    scheduler.advance(20);
+    const auto byApp = storedLog();
+    ASSERT_EQ(byApp.size(), 1U);
+    EXPECT_EQ(byApp.at("org.example.Writer").outcome, RizuOutcome::quit());
     EXPECT_TRUE(front.isRunning());
 }
 

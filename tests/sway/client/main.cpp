@@ -6,7 +6,8 @@
 //   closing dialog    the dialog was asked to close
 // The app ends with its main window, as most apps do, whether the dialog is open or not.
 //
-//   lullwick-sway-test-client --app-id ID
+//   lullwick-sway-test-client --app-id ID [--dialog-app-id ID]
+// --dialog-app-id: the dialog comes under another app ID, as LibreOffice's do.
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,7 +57,11 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     const QCommandLineOption appId(QStringLiteral("app-id"), QStringLiteral("The app ID."),
                                    QStringLiteral("id"));
+    const QCommandLineOption dialogAppId(QStringLiteral("dialog-app-id"),
+                                         QStringLiteral("The dialog's app ID."),
+                                         QStringLiteral("id"));
     parser.addOption(appId);
+    parser.addOption(dialogAppId);
     parser.process(app);
     QGuiApplication::setDesktopFileName(parser.value(appId));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -68,6 +73,11 @@ int main(int argc, char** argv) {
     auto* dialog = new Dialog(&window);
     dialog->setWindowTitle(QStringLiteral("Find"));
     dialog->setModal(false);
+    // Qt gives a window the app ID it has when the window is first shown.
+    if (parser.isSet(dialogAppId)) {
+        QGuiApplication::setDesktopFileName(parser.value(dialogAppId));
+    }
     dialog->show();
+    QGuiApplication::setDesktopFileName(parser.value(appId));
     return QApplication::exec();
 }

@@ -13,6 +13,8 @@
 //   "dialog N"            opens a non-modal dialog transient for window N
 //   "retitle N"           renames window 1 N times in a row (a burst of title changes)
 //   "activate N"          asks for window N to be raised and activated
+// With --dialog-app-id ID its dialogs come under another app ID than its windows, as
+// LibreOffice's do ("soffice" beside "libreoffice-writer").
 // It ends when stdin closes, so it never outlives the test that started it.
 
 #include <QApplication>
@@ -48,6 +50,7 @@ struct Options {
     bool ignoreClose = false;
     long quitAfterCloseMs = -1;
     bool dialog = false;
+    QString dialogAppId;
 };
 
 void say(const std::string& line) {
@@ -58,12 +61,23 @@ void say(const std::string& line) {
 void usage() {
     std::fputs("usage: lullwick-wayland-client [--app-id ID] [--windows N] [--memory MIB]\n"
                "  [--children N] [--child-memory MIB] [--refuse-close] [--ignore-close]\n"
-               "  [--quit-after-close MS] [--dialog]\n",
+               "  [--quit-after-close MS] [--dialog] [--dialog-app-id ID]\n",
                stderr);
 }
 
 bool parse(int argc, char** argv, Options& options) {
-    enum { AppId = 1, Windows, Memory, Children, ChildMemory, Refuse, Ignore, QuitAfter, Dialog };
+    enum {
+        AppId = 1,
+        Windows,
+        Memory,
+        Children,
+        ChildMemory,
+        Refuse,
+        Ignore,
+        QuitAfter,
+        Dialog,
+        DialogAppId
+    };
     static const option longOptions[] = {
         {"app-id", required_argument, nullptr, AppId},
         {"windows", required_argument, nullptr, Windows},
@@ -74,6 +88,7 @@ bool parse(int argc, char** argv, Options& options) {
         {"ignore-close", no_argument, nullptr, Ignore},
         {"quit-after-close", required_argument, nullptr, QuitAfter},
         {"dialog", no_argument, nullptr, Dialog},
+        {"dialog-app-id", required_argument, nullptr, DialogAppId},
         {nullptr, 0, nullptr, 0},
     };
     int c = 0;
@@ -105,6 +120,9 @@ bool parse(int argc, char** argv, Options& options) {
             break;
         case Dialog:
             options.dialog = true;
+            break;
+        case DialogAppId:
+            options.dialogAppId = QString::fromLocal8Bit(optarg);
             break;
         default:
             usage();
@@ -182,7 +200,12 @@ public:
         auto* layout = new QVBoxLayout(dialog);
         layout->addWidget(new QLabel(title, dialog));
         dialog->resize(200, 80);
+        // Qt gives a window the app ID it has when the window is first shown.
+        if (!options_.dialogAppId.isEmpty()) {
+            QGuiApplication::setDesktopFileName(options_.dialogAppId);
+        }
         dialog->show();
+        QGuiApplication::setDesktopFileName(options_.appId);
         return dialog;
     }
 
