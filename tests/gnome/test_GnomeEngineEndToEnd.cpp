@@ -218,6 +218,69 @@ TEST_F(GnomeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
     EXPECT_FALSE(unsaved.hasOutputLine("dialog-close-requested"));
 }
 
+// LibreOffice's case on GNOME Shell 43: its main window carries its GTK ID ("org.libreoffice"),
+// no installed app's, its "Tip of the Day" none; the shell puts both under the installed app
+// its app ID names ("libreoffice-writer"). The session here has org.example.Named.desktop for
+// the app ID org.example.QtApp. One app under the shell's name: its dialog in front keeps it
+// in front, its quit asks its main window, and no rule for the GTK ID touches it.
+TEST_F(GnomeEngineEndToEnd, AnAppIsTheOneTheShellPutsItsWindowsUnder) {
+    programs.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{"gjs", LULLWICK_GNOME_GTK_CLIENT, "--app-id", "org.example.Office",
+                                 "--prgname", "org.example.QtApp", "--tip"},
+        std::vector<std::string>{"GDK_BACKEND=wayland"}));
+    ChildProcess& office = *programs.back();
+    ASSERT_TRUE(waitUntil(
+        [&] { return office.hasOutputLine("ready") && office.hasOutputLine("tip-shown"); },
+        "the app shows its window and its tip", kShellDeadline));
+    ASSERT_TRUE(waitUntil([&] { return shellWindow(office, true).has_value(); },
+                          "the shell lists the tip as a dialog", kShellDeadline));
+    ASSERT_TRUE(waitUntil([&] { return app("org.example.Named") != nullptr; },
+                          "the workspace lists the app under the shell's name", kShellDeadline));
+    int apps = 0;
+    for (const RunningApplicationPtr& a : workspace->runningApplications()) {
+        apps += a->processIdentifier() == office.pid() ? 1 : 0;
+    }
+    EXPECT_EQ(apps, 1);
+    EXPECT_EQ(app("org.example.Office"), nullptr);
+    ChildProcess& front = launch("org.example.Front");
+
+    writeRules({AppRule("org.example.Named", "Named", Action::quit, 1),
+                AppRule("org.example.Office", "Office", Action::hide, 1)});
+    VirtualClock clock;
+    VirtualScheduler scheduler(clock);
+    QSettingsDefaultsStore store(file());
+    Preferences preferences(store, [] { return std::vector<AppRule>{}; });
+    RizuLogStore log(store, clock);
+    AppMonitor monitor(preferences, log, *workspace, clock, scheduler);
+
+    // The person reads the tip: the app is in front and left alone.
+    ASSERT_EQ(callExtension(QStringLiteral("Activate"),
+                            {QVariant::fromValue(shellWindow(office, true)->id)})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitUntil([&] { return app("org.example.Named")->isActive(); },
+                          "the tip puts its app in front"));
+    scheduler.advance(60 + AppMonitor::tickInterval);
+    processEvents();
+    EXPECT_FALSE(office.hasOutputLine("close-requested"));
+    EXPECT_FALSE(shellWindow(office)->minimized);
+    EXPECT_TRUE(log.log().entries.empty());
+
+    // The person turns to another app: a minute later the quit asks the main window only.
+    activate(front);
+    scheduler.advance(60 + AppMonitor::tickInterval);
+    EXPECT_TRUE(waitUntil([&] { return office.hasOutputLine("close-requested"); },
+                          "the main window is asked to close"));
+    EXPECT_TRUE(waitUntil([&] { return !office.isRunning(); }, "the app ends", kShellDeadline));
+    EXPECT_FALSE(office.hasOutputLine("tip-close-requested"));
+    processEvents();
+    scheduler.advance(20);
+    const auto byApp = storedLogByApp();
+    ASSERT_EQ(byApp.size(), 1U);
+    EXPECT_EQ(byApp.at("org.example.Named").outcome, RizuOutcome::quit());
+    EXPECT_TRUE(front.isRunning());
+}
+
 TEST_F(GnomeEngineEndToEnd, ExtensionSwitchedOffIsShownAndTidyingPicksUpWhenItIsBack) {
     ChildProcess& program = launch("org.example.Later");
     activate(launch("org.example.Front"));

@@ -1,10 +1,12 @@
 // A GTK 3 app for the GNOME tests, run with gjs: one window under a given application ID,
 // behaving as told.
-//   gjs gtk-client.js [--app-id ID] [--memory MIB] [--save-changes]
+//   gjs gtk-client.js [--app-id ID] [--memory MIB] [--save-changes] [--prgname NAME] [--tip]
 // --save-changes: a close request on the window opens a modal "Save changes?" dialog and the
 // window stays, as an editor with unsaved work does.
+// --prgname: the program name, which GTK 3 gives every window as its Wayland app ID.
+// --tip: a non-modal "Tip of the Day" dialog opens beside the window, as LibreOffice's does.
 // It writes one line per event to stdout: "ready PID", "close-requested", "dialog-shown",
-// "dialog-close-requested", "retitled N"; and reads commands from stdin, one a line:
+// "dialog-close-requested", "tip-shown", "tip-close-requested", "retitled N"; and reads commands from stdin, one a line:
 // "retitle N" renames the window N times in a row (a burst of title changes). It ends when its
 // window closes or stdin closes.
 imports.gi.versions.Gtk = '3.0';
@@ -13,6 +15,7 @@ const {Gio, GLib, Gtk} = imports.gi;
 let appId = 'org.lullwick.GtkClient';
 let memoryMiB = 0;
 let saveChanges = false;
+let tip = false;
 for (let i = 0; i < ARGV.length; i++) {
     if (ARGV[i] === '--app-id')
         appId = ARGV[++i];
@@ -20,6 +23,10 @@ for (let i = 0; i < ARGV.length; i++) {
         memoryMiB = Number(ARGV[++i]);
     else if (ARGV[i] === '--save-changes')
         saveChanges = true;
+    else if (ARGV[i] === '--prgname')
+        GLib.set_prgname(ARGV[++i]);
+    else if (ARGV[i] === '--tip')
+        tip = true;
 }
 
 function say(line) {
@@ -67,6 +74,17 @@ application.connect('activate', () => {
     });
     window.connect('map', () => say(`ready ${new Gio.Credentials().get_unix_pid()}`));
     window.show_all();
+    if (tip) {
+        // A plain window, no application window: it carries no GTK application ID.
+        const tipWindow = new Gtk.Window({title: 'Tip of the Day', transient_for: window});
+        tipWindow.set_default_size(200, 100);
+        tipWindow.connect('delete-event', () => {
+            say('tip-close-requested');
+            return true;
+        });
+        tipWindow.connect('map', () => say('tip-shown'));
+        tipWindow.show_all();
+    }
 });
 
 // Ends with the test that started it.
