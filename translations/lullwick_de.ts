@@ -210,7 +210,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nicht beendet: Das System hat die Bitte zum Beenden abgelehnt.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
+        <source>Still open %1 seconds later. It is probably asking to save changes, or it ignored the request. While memory is short, Lullwick does not ask it again sooner.</source>
+        <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Anfrage ignoriert. Solange der Arbeitsspeicher knapp ist, fragt Lullwick sie nicht vorzeitig erneut.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Still open %1 seconds later. It is probably asking to save changes, or it ignored the request. Lullwick asks again after %2 min.</source>
         <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Anfrage ignoriert. Lullwick fragt nach %2 Min. erneut.</translation>
     </message>

@@ -108,6 +108,12 @@ private slots:
         sooner.idleMinutes = 7;
         sooner.memoryWasShort = true;
         QCOMPARE(LogText::actionText(sooner), "· Quit after 7 min unused · Memory was short");
+        // Asked before its minutes, it is not promised another ask after them.
+        sooner.outcome = RizuOutcome::failed(RizuFailure::stillRunning);
+        QCOMPARE(
+            LogText::outcomeText(sooner),
+            "Still open 20 seconds later. It is probably asking to save changes, or it "
+            "ignored the request. While memory is short, Lullwick does not ask it again sooner.");
     }
 
     void freedLineOnlyForCountedQuits_data() {

@@ -163,6 +163,16 @@ QString outcomeText(const RizuLogEntry& entry) {
             return QCoreApplication::translate("LogText",
                                                "Not quit: the system refused the quit request.");
         case RizuFailure::stillRunning:
+            // Its minutes were not what made it due, and it is not asked again for memory.
+            if (entry.memoryWasShort) {
+                return QCoreApplication::translate(
+                           "LogText",
+                           "Still open %1 seconds later. It is probably asking to save changes, "
+                           "or it ignored the request. While memory is short, Lullwick does "
+                           "not ask it again sooner.")
+                    .arg(QString::number(
+                        static_cast<long long>(RizuCheck::delay(AppRule::Action::quit))));
+            }
             return QCoreApplication::translate(
                        "LogText", "Still open %1 seconds later. It is probably asking to save "
                                   "changes, or it ignored the request. Lullwick asks again after "
