@@ -1064,6 +1064,14 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
 </context>
 <context>
+    <name>lullwick::LogModel</name>
+    <message>
+        <location filename="../ui/log/LogModel.cpp" line="+101"/>
+        <source>%1: %2, %3. %4</source>
+        <translation>%1: %2, %3. %4</translation>
+    </message>
+</context>
+<context>
     <name>lullwick::LogRow</name>
     <message>
         <location filename="../ui/log/LogRow.cpp" line="+217"/>
@@ -1442,7 +1450,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RuleRow</name>
     <message>
-        <location filename="../ui/apps/RuleRow.cpp" line="+40"/>
+        <location filename="../ui/apps/RuleRow.cpp" line="+41"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1457,12 +1465,42 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+59"/>
         <source>Action for %1</source>
         <translation>Aktion für %1</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Hide %1</source>
+        <translation>%1 ausblenden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Quit %1</source>
+        <translation>%1 beenden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Never tidy %1</source>
+        <translation>%1 nie aufräumen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: hide after %2 min unused</source>
+        <translation>%1: ausblenden nach %2 Min. ungenutzt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: quit after %2 min unused</source>
+        <translation>%1: beenden nach %2 Min. ungenutzt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: never tidied</source>
+        <translation>%1: nie aufgeräumt</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Minutes before %1 is tidied</source>
         <translation>Minuten, bis %1 aufgeräumt wird</translation>
     </message>
@@ -1470,7 +1508,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RulesView</name>
     <message>
-        <location filename="../ui/apps/RulesView.cpp" line="+38"/>
+        <location filename="../ui/apps/RulesView.cpp" line="+39"/>
         <source>Add &amp;Running App</source>
         <translation>&amp;Laufende App hinzufügen</translation>
     </message>
@@ -1495,7 +1533,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps, die Sie eine Weile nicht benutzt haben, werden ausgeblendet oder gebeten, sich zu beenden. Die App im Vordergrund bleibt immer unberührt. Wählen Sie Nie, um eine App von der Regel für andere Apps auszunehmen.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Rules</source>
         <translation>Regeln</translation>
     </message>
@@ -1572,7 +1610,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppRow</name>
     <message>
-        <location filename="../ui/running/UnruledAppRow.cpp" line="+23"/>
+        <location filename="../ui/running/UnruledAppRow.cpp" line="+24"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1587,7 +1625,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+43"/>
         <source>Undo: remove the rule, so the rule for other apps decides again.</source>
         <translation>Rückgängig: die Regel entfernen, damit wieder die Regel für andere Apps entscheidet.</translation>
     </message>
@@ -1603,6 +1641,21 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+2"/>
+        <source>Hide %1</source>
+        <translation>%1 ausblenden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Quit %1</source>
+        <translation>%1 beenden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Never tidy %1</source>
+        <translation>%1 nie aufräumen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Give %1 its own rule. You can change it later on the Apps tab.</source>
         <translation>%1 eine eigene Regel geben. Sie können sie später im Reiter Apps ändern.</translation>
     </message>
@@ -1610,6 +1663,11 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <location line="+3"/>
         <source>Minutes before %1 is tidied</source>
         <translation>Minuten, bis %1 aufgeräumt wird</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -1707,7 +1765,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>&amp;Fertig</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>For now it leaves other apps alone: nothing is tidied until you choose below.</source>
         <translation>Vorerst lässt es andere Apps in Ruhe: Aufgeräumt wird erst, wenn Sie unten etwas wählen.</translation>
     </message>

@@ -152,8 +152,9 @@ private slots:
         QCOMPARE(LogRow::toolTipAt(option, row, parts.freed.center()),
                  "Memory the app used just before it was asked to quit.");
         QCOMPARE(LogRow::toolTipAt(option, row, parts.outcome.center()), QString());
-        QVERIFY(
-            row.data(Qt::AccessibleTextRole).toString().startsWith("App 1, · Quit after 30 min"));
+        QVERIFY(row.data(Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith("App 1: Quit after 30 min unused, Mar 10, 9:30\u202fAM. "));
     }
 
     // The name gives way to " · Quit after 30 min unused", and shows whole in a tooltip.

@@ -6,6 +6,7 @@
 #include "monitor/engine/RunningApps.h"
 #include "ui/apps/RulesText.h"
 #include "ui/settings/TabSymbols.h"
+#include "ui/widgets/AccessibleRows.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/MinuteField.h"
 #include "ui/widgets/SecondaryStyle.h"
@@ -41,6 +42,7 @@ RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size
       minutes_(new MinuteField(this)) {
     // The caption takes a line of its own under the controls, as wide as the row, so that
     // what the rule does is read whole in any language.
+    AccessibleRows::markRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(0);
@@ -96,6 +98,23 @@ void RuleRow::display(const AppRule& rule, const OtherAppsRule& otherApps) {
 
     action_->setSelected(actionIndex(rule.action));
     action_->setAccessibleName(tr("Action for %1").arg(name));
+    action_->setSegmentNames(
+        {tr("Hide %1").arg(name), tr("Quit %1").arg(name), tr("Never tidy %1").arg(name)});
+    // What a screen reader says for the row: the app, its rule, and how it stands to the rule
+    // for other apps.
+    QString summary;
+    switch (rule.action) {
+    case AppRule::Action::hide:
+        summary = tr("%1: hide after %2 min unused").arg(name).arg(rule.minutes);
+        break;
+    case AppRule::Action::quit:
+        summary = tr("%1: quit after %2 min unused").arg(name).arg(rule.minutes);
+        break;
+    case AppRule::Action::never:
+        summary = tr("%1: never tidied").arg(name);
+        break;
+    }
+    setAccessibleName(caption.isEmpty() ? summary : summary + QStringLiteral(". ") + caption);
     minutes_->setMinutes(rule.minutes);
     minutes_->setAccessibleLabel(tr("Minutes before %1 is tidied").arg(name));
     minutes_->setInapplicable(rule.action == AppRule::Action::never);

@@ -8,6 +8,7 @@
 #include "ui/apps/OtherAppsRow.h"
 #include "ui/apps/RuleDrafts.h"
 #include "ui/apps/RuleRow.h"
+#include "ui/widgets/AccessibleRows.h"
 #include "ui/widgets/EmptyContentPlaceholder.h"
 #include "ui/widgets/FocusStyle.h"
 #include "ui/widgets/SecondaryStyle.h"
@@ -54,6 +55,7 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     // The placeholder shares the list's cell, so it lies over the list's centre.
     auto* listArea = new QGridLayout;
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AccessibleRows::markList(list_);
     list_->setAccessibleName(tr("Rules"));
     FocusStyle::showFocusOn(list_);
     // Rows fit the list's width: a long name is cut short, the row's controls always show.

@@ -93,11 +93,16 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
     case appQuitRole:
         return row.appQuit;
     case Qt::AccessibleTextRole: {
-        QStringList parts{row.appName, row.actionText, row.timeText, row.outcomeText};
-        if (!row.freedLine.isEmpty()) {
-            parts << row.freedLine;
+        // Read as a sentence: the dot that leads the drawn action is no word.
+        QString action = row.actionText;
+        if (action.startsWith(QStringLiteral("· "))) {
+            action.remove(0, 2);
         }
-        return parts.join(QStringLiteral(", "));
+        QString text = tr("%1: %2, %3. %4").arg(row.appName, action, row.timeText, row.outcomeText);
+        if (!row.freedLine.isEmpty()) {
+            text += QLatin1Char(' ') + row.freedLine;
+        }
+        return text;
     }
     default:
         return {};

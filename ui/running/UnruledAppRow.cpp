@@ -3,6 +3,7 @@
 
 #include "ui/running/UnruledAppsModel.h"
 #include "ui/settings/TabSymbols.h"
+#include "ui/widgets/AccessibleRows.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/MinuteField.h"
 #include "ui/widgets/PaletteFollower.h"
@@ -24,6 +25,7 @@ UnruledAppRow::UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const 
       minutes_(new MinuteField(this)) {
     // It lies over the row the list draws, and hides it.
     setAutoFillBackground(true);
+    AccessibleRows::markRow(this);
     const QString name = QString::fromStdString(app.name);
     // The caption takes a line of its own under the controls, as wide as the row, so that
     // what will happen is read whole in any language.
@@ -67,6 +69,8 @@ UnruledAppRow::UnruledAppRow(UnruledAppsModel& model, const AppRule& app, const 
     layout->addWidget(undo_);
 
     rule_->setAccessibleName(tr("Rule for %1").arg(name));
+    rule_->setSegmentNames(
+        {tr("Hide %1").arg(name), tr("Quit %1").arg(name), tr("Never tidy %1").arg(name)});
     rule_->setToolTip(
         tr("Give %1 its own rule. You can change it later on the Apps tab.").arg(name));
     layout->addWidget(rule_);
@@ -109,6 +113,10 @@ void UnruledAppRow::refresh() {
     const UnruledAppsModel::Row& shown = model_.row(index);
     const bool own = shown.ownAction.has_value();
     caption_->setFullText(shown.caption);
+    // Read as words: the dot between the caption's parts is no word.
+    QString spoken = shown.caption;
+    spoken.replace(QStringLiteral(" · "), QStringLiteral(", "));
+    setAccessibleName(tr("%1: %2").arg(QString::fromStdString(app_.name), spoken));
     // Colours change only with the kind of caption; setting them on every tick would restyle
     // the row each time.
     if (shownOwn_ != own) {

@@ -3,6 +3,7 @@
 
 #include "ui/running/UnruledAppRow.h"
 #include "ui/running/UnruledAppsModel.h"
+#include "ui/widgets/AccessibleRows.h"
 #include "ui/widgets/TabOrder.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ QSize UnruledAppDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 
 UnruledAppsList::UnruledAppsList(UnruledAppsModel& model, QWidget* parent)
     : QListView(parent), model_(model), delegate_(new UnruledAppDelegate(model, this)) {
+    AccessibleRows::markList(this);
     setModel(&model);
     setItemDelegate(delegate_);
     setUniformItemSizes(true);

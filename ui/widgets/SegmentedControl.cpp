@@ -66,6 +66,14 @@ void SegmentedControl::setSelected(std::optional<int> index) {
     group_->setExclusive(true);
 }
 
+void SegmentedControl::setSegmentNames(const QStringList& names) {
+    for (int index = 0; index < names.size(); ++index) {
+        if (QAbstractButton* button = group_->button(index)) {
+            button->setAccessibleName(names[index]);
+        }
+    }
+}
+
 QAbstractButton* SegmentedControl::segment(int index) const {
     return group_->button(index);
 }

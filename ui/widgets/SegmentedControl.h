@@ -22,6 +22,9 @@ public:
     /// Selects a segment, or none; sends nothing.
     void setSelected(std::optional<int> index);
 
+    /// What each segment does, for a screen reader, when its title alone does not say it.
+    void setSegmentNames(const QStringList& names);
+
     QAbstractButton* segment(int index) const;
     int count() const;
 

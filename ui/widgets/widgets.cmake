@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Small widgets and text helpers shared by the tabs.
 target_sources(ui PRIVATE
+    widgets/AccessibleRows.cpp
+    widgets/AccessibleRows.h
     widgets/ByteCountText.cpp
     widgets/ByteCountText.h
     widgets/CountedText.cpp
