@@ -41,8 +41,12 @@ public:
     virtual bool lastWriteHeld() const { return false; }
 
 signals:
-    /// A write through this store changed the key.
+    /// A write through this store, or a change that another program made to where the store
+    /// keeps its values, changed the key.
     void valueChanged(const QString& key);
+    /// Another program changed the key where the store keeps its values (a hand edit of the
+    /// file); `object` already answers the new value. Comes after `valueChanged`.
+    void valueChangedOutside(const QString& key);
     /// `problem` changed.
     void problemChanged();
 };

@@ -148,6 +148,17 @@ std::optional<QByteArray> IniDocument::valueText(const QString& key) const {
     return std::nullopt;
 }
 
+std::vector<QString> IniDocument::keys() const {
+    std::vector<QString> found;
+    for (const Line& line : lines_) {
+        if (!line.isHeader && line.equals >= 0 && line.isGeneral &&
+            std::find(found.begin(), found.end(), line.key) == found.end()) {
+            found.push_back(line.key);
+        }
+    }
+    return found;
+}
+
 std::vector<IniDocument::Entry> IniDocument::entriesExcept(const QString& key) const {
     std::vector<Entry> entries;
     for (const Line& line : lines_) {

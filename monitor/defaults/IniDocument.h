@@ -25,6 +25,9 @@ public:
     /// last one when the key is repeated); none when there is no such line.
     std::optional<QByteArray> valueText(const QString& key) const;
 
+    /// The keys of the General section, each once, in the order of their first line.
+    std::vector<QString> keys() const;
+
     /// Puts `valueText` after the "=" of the key's line, or adds a line for the key. False,
     /// with nothing changed, when no place was found that leaves every other line as it reads.
     bool set(const QString& key, const QByteArray& valueText);

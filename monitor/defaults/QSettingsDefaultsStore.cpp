@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <algorithm>
 
 namespace lullwick {
 
@@ -42,6 +44,60 @@ QSettingsDefaultsStore::QSettingsDefaultsStore(const QString& filePath, QObject*
         }
         break;
     }
+    }
+    if (startProblem_.isEmpty() && QCoreApplication::instance() != nullptr) {
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this,
+                &QSettingsDefaultsStore::takeOutsideChanges);
+        connect(watcher_.get(), &QFileSystemWatcher::fileChanged, this,
+                &QSettingsDefaultsStore::takeOutsideChanges);
+        watch();
+    }
+}
+
+void QSettingsDefaultsStore::watch() {
+    if (!watcher_) {
+        return;
+    }
+    // The file is replaced, not written in place, by this store and by most editors: the folder
+    // sees that, the file's own watch only edits in place.
+    const QString folder = QFileInfo(filePath_).path();
+    for (const QString& path : {folder, filePath_}) {
+        if (!watcher_->files().contains(path) && !watcher_->directories().contains(path) &&
+            QFileInfo::exists(path)) {
+            watcher_->addPath(path);
+        }
+    }
+}
+
+void QSettingsDefaultsStore::takeOutsideChanges() {
+    watch();
+    const SettingsFile::Read current = SettingsFile::read(filePath_);
+    // What cannot be read now is said at the next write, which leaves it alone.
+    if (current.kind != SettingsFile::Read::Kind::file || current.bytes == onDisk_) {
+        return;
+    }
+    IniDocument document(current.bytes);
+    if (!document.isSettingsText()) {
+        return;
+    }
+    // Writes not yet in the file stay over what others changed.
+    if (!applyWrites(document)) {
+        return;
+    }
+    const IniDocument before = std::exchange(document_, std::move(document));
+    onDisk_ = current.bytes;
+    std::vector<QString> keys = before.keys();
+    for (const QString& key : document_.keys()) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
+    }
+    for (const QString& key : keys) {
+        if (before.valueText(key) != document_.valueText(key)) {
+            emit valueChanged(key);
+            emit valueChangedOutside(key);
+        }
     }
 }
 
@@ -127,7 +183,7 @@ QVariant QSettingsDefaultsStore::stored(const QString& key) const {
 
 bool QSettingsDefaultsStore::applyWrites(IniDocument& document) const {
     bool placed = true;
-    for (auto write = written_.constBegin(); write != written_.constEnd(); ++write) {
+    for (auto write = pending_.constBegin(); write != pending_.constEnd(); ++write) {
         placed =
             (write.value().isValid() ? document.set(write.key(), IniText::valueText(write.value()))
                                      : document.remove(write.key())) &&
@@ -138,7 +194,7 @@ bool QSettingsDefaultsStore::applyWrites(IniDocument& document) const {
 
 void QSettingsDefaultsStore::write(const QString& key, const QVariant& value) {
     const QVariant before = stored(key);
-    written_.insert(key, value);
+    pending_.insert(key, value);
     const bool placed =
         value.isValid() ? document_.set(key, IniText::valueText(value)) : document_.remove(key);
     lastWriteHeld_ = placed && holding_ && startProblem_.isEmpty();
@@ -165,7 +221,9 @@ void QSettingsDefaultsStore::persist() {
     if (!startProblem_.isEmpty()) {
         return;
     }
-    // Someone may have changed the file since: their change stays, this run's writes go over it.
+    // Someone may have changed the file since: their changes stay and are heard of first, only
+    // the keys this run has not yet saved go over them.
+    takeOutsideChanges();
     SettingsFile::Read current = SettingsFile::read(filePath_);
     if (current.kind == SettingsFile::Read::Kind::notAFile) {
         setWriteProblem(
@@ -191,12 +249,9 @@ void QSettingsDefaultsStore::persist() {
         document_ = std::move(document);
         onDisk_ = current.bytes;
     }
-    if (document_.bytes() == current.bytes && current.kind == SettingsFile::Read::Kind::file) {
-        lastWriteSaved_ = true;
-        setWriteProblem({});
-        return;
-    }
-    if (document_.bytes().isEmpty() && current.kind == SettingsFile::Read::Kind::absent) {
+    if ((document_.bytes() == current.bytes && current.kind == SettingsFile::Read::Kind::file) ||
+        (document_.bytes().isEmpty() && current.kind == SettingsFile::Read::Kind::absent)) {
+        pending_.clear();
         lastWriteSaved_ = true;
         setWriteProblem({});
         return;
@@ -204,7 +259,9 @@ void QSettingsDefaultsStore::persist() {
     const QString failure = SettingsFile::replace(filePath_, document_.bytes());
     if (failure.isEmpty()) {
         onDisk_ = document_.bytes();
+        pending_.clear();
         lastWriteSaved_ = true;
+        watch();
     }
     setWriteProblem(failure);
 }

@@ -6,6 +6,9 @@
 
 #include <QMap>
 #include <QSettings>
+#include <memory>
+
+class QFileSystemWatcher;
 
 namespace lullwick {
 
@@ -21,6 +24,10 @@ namespace lullwick {
 /// read are kept for the user to restore. When what is there is not a settings file (a link, a
 /// pipe, a folder, binary data) the store never touches it and keeps its values in memory; a
 /// file or folder the user made read-only is left so. Both show in `problem`.
+///
+/// A change that another program (or the user, by hand) makes to the file while it is open is
+/// seen as the folder changes: its keys then read as changed, and a later write of another
+/// key leaves them as they are.
 class QSettingsDefaultsStore : public DefaultsStore {
     Q_OBJECT
 public:
@@ -65,15 +72,20 @@ private:
     bool applyWrites(IniDocument& document) const;
     void persist();
     void setWriteProblem(const QString& problem);
+    /// Takes in what others changed in the file since it was last read or written.
+    void takeOutsideChanges();
+    void watch();
 
     QString filePath_;
     /// The file as this run means it to be: as found, with this run's writes.
     IniDocument document_;
     /// The bytes last read from or written to the file.
     QByteArray onDisk_;
-    /// Every key written in this run with its value (invalid when removed), applied again over
-    /// changes that others made to the file meanwhile.
-    QMap<QString, QVariant> written_;
+    /// The keys written since the file last took them, with their values (invalid when
+    /// removed): only these go over what others changed in the file meanwhile.
+    QMap<QString, QVariant> pending_;
+    /// Only where an event loop could tell of changes.
+    std::unique_ptr<QFileSystemWatcher> watcher_;
     /// Set at start when what is at the path must not be touched: values then stay in memory.
     QString startProblem_;
     QString writeProblem_;

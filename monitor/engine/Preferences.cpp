@@ -47,6 +47,60 @@ Preferences::Preferences(DefaultsStore& defaults, InstalledDefaults installedDef
     if (firstRunDefaults == FirstRunDefaults::atLoad) {
         addFirstRunDefaults();
     }
+    connect(&defaults_, &DefaultsStore::valueChangedOutside, this, &Preferences::takeChangeOutside);
+}
+
+void Preferences::takeChangeOutside(const QString& key) {
+    const auto take = [this](bool& field, bool value, void (Preferences::*changed)()) {
+        if (field != value) {
+            field = value;
+            emit(this->*changed)();
+        }
+    };
+    if (key == enabledKey) {
+        take(isEnabled_, defaults_.boolValue(enabledKey), &Preferences::isEnabledChanged);
+    } else if (key == sparesAppsUsingSoundKey) {
+        take(sparesAppsUsingSound_, defaults_.boolValue(sparesAppsUsingSoundKey),
+             &Preferences::sparesAppsUsingSoundChanged);
+    } else if (key == quitsSoonerWhenMemoryIsShortKey) {
+        take(quitsSoonerWhenMemoryIsShort_, defaults_.boolValue(quitsSoonerWhenMemoryIsShortKey),
+             &Preferences::quitsSoonerWhenMemoryIsShortChanged);
+    } else if (key == pausedUntilKey) {
+        const StoredRawValue pause = toStoredRawValue(defaults_.object(pausedUntilKey));
+        const auto* date = std::get_if<RawValue::Date>(&pause);
+        const std::optional<Instant> pausedUntil =
+            date != nullptr ? std::optional(date->at) : std::nullopt;
+        if (pausedUntil != pausedUntil_) {
+            pausedUntil_ = pausedUntil;
+            emit pausedUntilChanged();
+        }
+    } else if (key == rulesKey || key == otherAppsKey) {
+        takeRulesOutside();
+    }
+}
+
+// As at load: what cannot be read stops tidying and is never written over.
+void Preferences::takeRulesOutside() {
+    const auto rules = StoredPreference::decode<std::vector<AppRule>>(
+        toStoredRawValue(defaults_.object(rulesKey)));
+    const auto otherApps =
+        StoredPreference::decode<OtherAppsRule>(toStoredRawValue(defaults_.object(otherAppsKey)));
+    const bool wasUnreadable = hasUnreadableRules_;
+    hasUnreadableRules_ = !rules.ok() || !otherApps.ok();
+    const OtherAppsRule other =
+        otherApps.ok() ? otherApps.value().value_or(fallbackOtherApps) : fallbackOtherApps;
+    const bool otherChanged = !(other == otherApps_);
+    otherApps_ = other;
+    std::vector<AppRule> taken =
+        rules.ok() ? rules.value().value_or(std::vector<AppRule>{}) : std::vector<AppRule>{};
+    if (taken != rules_) {
+        assignRules(std::move(taken));
+    } else if (wasUnreadable != hasUnreadableRules_) {
+        emit rulesChanged();
+    }
+    if (otherChanged) {
+        emit otherAppsChanged();
+    }
 }
 
 Preferences::~Preferences() = default;

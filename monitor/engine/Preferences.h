@@ -23,7 +23,8 @@ class DefaultsStore;
 /// What the user decided: the per-app rules, the rule for other apps, the switch and the end
 /// of a pause, loaded from the defaults store at creation and written back on every change.
 /// Stored rules that cannot be read are never overwritten, and while they are unreadable
-/// tidying stays off. Observers hear of a property only when its value changed.
+/// tidying stays off. A value changed in the file by hand while the program runs is taken as if
+/// set here. Observers hear of a property only when its value changed.
 class Preferences : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +49,8 @@ public:
 
     /// The store the preferences live in, for what it says about saving them.
     DefaultsStore& defaults() const { return defaults_; }
-    /// The stored "rules" or "otherApps" was present but could not be read. Fixed at load.
+    /// The stored "rules" or "otherApps" was present but could not be read, at load or after the
+    /// file was changed by hand.
     bool hasUnreadableRules() const { return hasUnreadableRules_; }
     const std::vector<AppRule>& rules() const { return rules_; }
     const OtherAppsRule& otherApps() const { return otherApps_; }
@@ -105,6 +107,8 @@ signals:
 
 private:
     void load();
+    void takeChangeOutside(const QString& key);
+    void takeRulesOutside();
     void assignRules(std::vector<AppRule> rules);
     void sortStored();
 

@@ -30,6 +30,22 @@ RizuLogStore::RizuLogStore(DefaultsStore& defaults, const Clock& clock, QObject*
         hasUnreadableLog_ = true;
     }
     save();
+    connect(&defaults_, &DefaultsStore::valueChangedOutside, this,
+            &RizuLogStore::takeChangeOutside);
+}
+
+void RizuLogStore::takeChangeOutside(const QString& key) {
+    if (key != logKey) {
+        return;
+    }
+    const auto stored =
+        StoredPreference::decode<RizuLog>(toStoredRawValue(defaults_.object(logKey)));
+    hasUnreadableLog_ = !stored.ok();
+    RizuLog taken = stored.ok() ? stored.value().value_or(RizuLog{}) : RizuLog{};
+    if (!(taken == log_)) {
+        log_ = std::move(taken);
+        emit logChanged();
+    }
 }
 
 RizuLogStore::~RizuLogStore() = default;

@@ -15,7 +15,8 @@ class Clock;
 class DefaultsStore;
 
 /// The log of actions, kept under "rizuLog" and written after every change. A stored log that
-/// cannot be read is never overwritten: the store then works on an empty log in memory only.
+/// cannot be read is never overwritten: the store then works on an empty log in memory only. A
+/// log changed in the file by hand while the program runs is taken as it is found.
 /// Observers hear of `log` only when it changed.
 class RizuLogStore : public QObject {
     Q_OBJECT
@@ -26,7 +27,8 @@ public:
     ~RizuLogStore() override;
 
     const RizuLog& log() const { return log_; }
-    /// The stored "rizuLog" was present but could not be read. Fixed at load.
+    /// The stored "rizuLog" was present but could not be read, at load or after the file was
+    /// changed by hand.
     bool hasUnreadableLog() const { return hasUnreadableLog_; }
 
     /// Puts the entry first (dropping the oldest beyond the limit) and saves.
@@ -48,6 +50,7 @@ signals:
 
 private:
     template <class Change> void change(Change&& apply);
+    void takeChangeOutside(const QString& key);
 
     DefaultsStore& defaults_;
     const Clock& clock_;

@@ -5,6 +5,7 @@
 #include "monitor/engine/RizuLogStore.h"
 #include "monitor/testing/VirtualClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +14,13 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
+#include <core/RizuLogStoredForm.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -527,8 +531,84 @@ TEST_F(QSettingsDefaultsStoreTest, AChangeMadeByOthersMeanwhileStaysUnderThisRun
     store.setBool("enabled", false);
     put(path(), "[General]\nsettingsTab=about\nenabled=true\nreceiveBetaUpdates=true\n");
     store.setObject("settingsTab", QStringLiteral("log"));
+    // Only the key written goes in: the one written earlier keeps its hand-made value.
     EXPECT_EQ(bytesOf(path()),
-              "[General]\nsettingsTab=log\nenabled=false\nreceiveBetaUpdates=true\n");
+              "[General]\nsettingsTab=log\nenabled=true\nreceiveBetaUpdates=true\n");
+    EXPECT_EQ(store.object("enabled"), QVariant(true));
+}
+
+namespace {
+
+QByteArray encodedLog(const RizuLog& log) {
+    return QByteArray::fromStdString(StoredForm<RizuLog>::encode(log));
+}
+
+FreedMemory storedFreed(const QString& path) {
+    const QSettingsDefaultsStore store(path);
+    const auto log =
+        StoredForm<RizuLog>::decode(store.object("rizuLog").toByteArray().toStdString());
+    return log.ok() ? log.value().freed : FreedMemory(999, 999);
+}
+
+} // namespace
+
+// The user edits the file while Lullwick runs: what was switched off, reset or broken by hand
+// is taken as if done in the window, whether the change is seen at once or only at the next
+// write, and no later write of other keys puts the old values back.
+TEST_F(QSettingsDefaultsStoreTest, AHandEditWhileRunningIsTakenAndKept) {
+    int argc = 0;
+    std::optional<QCoreApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+        app.emplace(argc, nullptr);
+    }
+    for (const bool seenAtOnce : {true, false}) {
+        SCOPED_TRACE(seenAtOnce ? "seen at once" : "seen at the next write");
+        ASSERT_TRUE(QDir(dir_.filePath("config")).removeRecursively());
+        {
+            QSettingsDefaultsStore earlier(path());
+            earlier.setObject("rizuLog", encodedLog(RizuLog({}, FreedMemory(1000, 3))));
+        }
+        QSettingsDefaultsStore store(path());
+        Preferences preferences(store, [] { return std::vector<AppRule>{}; });
+        const VirtualClock clock;
+        RizuLogStore log(store, clock);
+        preferences.setEnabled(true);
+        ASSERT_EQ(log.log().freed, FreedMemory(1000, 3));
+        QSignalSpy switched(&preferences, &Preferences::isEnabledChanged);
+        QSignalSpy logged(&log, &RizuLogStore::logChanged);
+
+        {
+            // Another program's writes, by the same replacement an editor makes.
+            QSettingsDefaultsStore editor(path());
+            editor.setBool("enabled", false);
+            editor.setObject("rizuLog", encodedLog(RizuLog({}, FreedMemory())));
+        }
+        if (seenAtOnce) {
+            EXPECT_TRUE(switched.wait(5000));
+            QTRY_COMPARE_WITH_TIMEOUT(logged.count(), 1, 5000);
+        } else {
+            store.setObject("settingsTab", QStringLiteral("log"));
+        }
+        EXPECT_FALSE(preferences.isEnabled());
+        EXPECT_EQ(log.log().freed, FreedMemory());
+
+        store.setObject("settingsTab", QStringLiteral("about"));
+        preferences.setSparesAppsUsingSound(false);
+        log.save();
+        EXPECT_EQ(QSettingsDefaultsStore(path()).object("enabled"), QVariant(false));
+        EXPECT_EQ(storedFreed(path()), FreedMemory());
+
+        // Rules broken by hand stop tidying and are not written over, as at a start.
+        {
+            QSettingsDefaultsStore editor(path());
+            editor.setObject("rules", QByteArray("not rules"));
+        }
+        store.setObject("settingsTab", QStringLiteral("log"));
+        EXPECT_TRUE(preferences.hasUnreadableRules());
+        preferences.setRules({AppRule("org.x.A", "A", AppRule::Action::hide, 5)});
+        EXPECT_EQ(QSettingsDefaultsStore(path()).object("rules"),
+                  QVariant(QByteArray("not rules")));
+    }
 }
 
 // A start holds its writes until it has shown itself; then they go out in one replacement,
