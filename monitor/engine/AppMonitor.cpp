@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,7 +60,7 @@ AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& w
     connect(&workspace_, &Workspace::applicationTerminated, this,
             [this](const RunningApplicationPtr& app) { appDidTerminate(app); });
 
-    knownRunning_ = runningBundleIdentifiers();
+    refreshRunning();
 
     Scheduler* tasks = &scheduler_;
     connect(&workspace_, &Workspace::runningApplicationsChanged, this,
@@ -302,32 +303,72 @@ void AppMonitor::appDidTerminate(const RunningApplicationPtr& app) {
 }
 
 void AppMonitor::refreshRunning() {
-    // The views live as long as `listed`, which holds the apps: thousands of IDs are looked
-    // up, not copied, and only a new one is kept.
+    // The list keeps its order and nearly always gains or loses an app or two: only the part
+    // between what stayed at its start and at its end is looked at, by pointer.
     const QList<RunningApplicationPtr> listed = workspace_.runningApplications();
-    std::unordered_set<std::string_view> current;
-    current.reserve(static_cast<std::size_t>(listed.size()));
-    for (const RunningApplicationPtr& app : listed) {
+    const std::size_t size = static_cast<std::size_t>(listed.size());
+    const std::size_t shorter = std::min(size, countedApps_.size());
+    std::size_t head = 0;
+    while (head < shorter && countedApps_[head].first == listed[static_cast<qsizetype>(head)]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - head && countedApps_[countedApps_.size() - 1 - tail].first ==
+                                        listed[static_cast<qsizetype>(size - 1 - tail)]) {
+        ++tail;
+    }
+    const auto oldFirst = countedApps_.begin() + static_cast<std::ptrdiff_t>(head);
+    const auto oldLast = countedApps_.end() - static_cast<std::ptrdiff_t>(tail);
+    std::unordered_map<const RunningApplication*, bool> before;
+    for (auto it = oldFirst; it != oldLast; ++it) {
+        before.emplace(it->first.get(), it->second);
+    }
+    std::vector<std::pair<RunningApplicationPtr, bool>> middle;
+    middle.reserve(size - head - tail);
+    std::vector<std::string> gone;
+    for (std::size_t i = head; i < size - tail; ++i) {
+        const RunningApplicationPtr& app = listed[static_cast<qsizetype>(i)];
+        const auto seen = before.find(app.get());
+        if (seen != before.end()) {
+            middle.emplace_back(app, seen->second);
+            before.erase(seen);
+            continue;
+        }
+        bool counted = false;
         if (app && !app->isTerminated()) {
             if (const std::optional<std::string_view> identifier = identifierViewOf(app)) {
-                current.insert(*identifier);
+                counted = true;
+                auto count = runningCounts_.find(*identifier);
+                if (count == runningCounts_.end()) {
+                    count = runningCounts_.emplace(std::string(*identifier), 0).first;
+                    knownRunning_.emplace(*identifier);
+                }
+                ++count->second;
             }
         }
+        middle.emplace_back(app, counted);
     }
-    std::vector<std::string> gone;
-    for (auto it = knownRunning_.begin(); it != knownRunning_.end();) {
-        if (current.count(*it) == 0) {
-            gone.push_back(std::move(knownRunning_.extract(it++).value()));
-        } else {
-            ++it;
+    // What is left of the old part left the list.
+    for (auto it = oldFirst; it != oldLast; ++it) {
+        if (!it->second || before.count(it->first.get()) == 0) {
+            continue;
+        }
+        before.erase(it->first.get());
+        const auto count = runningCounts_.find(*identifierViewOf(it->first));
+        if (count != runningCounts_.end() && --count->second == 0) {
+            gone.push_back(count->first);
+            runningCounts_.erase(count);
         }
     }
-    for (const std::string_view identifier : current) {
-        if (knownRunning_.find(identifier) == knownRunning_.end()) {
-            knownRunning_.emplace(identifier);
-        }
-    }
+    countedApps_.erase(oldFirst, oldLast);
+    countedApps_.insert(countedApps_.begin() + static_cast<std::ptrdiff_t>(head),
+                        std::make_move_iterator(middle.begin()),
+                        std::make_move_iterator(middle.end()));
     for (const std::string& identifier : gone) {
+        const auto known = knownRunning_.find(identifier);
+        if (known != knownRunning_.end()) {
+            knownRunning_.erase(known);
+        }
         idleClock_.forget(identifier);
         log_.appTerminated(identifier);
     }

@@ -152,6 +152,11 @@ private:
     std::uint64_t seenGeneration_ = 0;
     bool wasTidying_ = true;
     std::set<std::string, std::less<>> knownRunning_;
+    /// The workspace's list as `refreshRunning` last saw it, each app with whether it was
+    /// counted as running, and how many counted apps run under each ID: a change of the list
+    /// is applied by what changed in it.
+    std::vector<std::pair<RunningApplicationPtr, bool>> countedApps_;
+    std::map<std::string, std::size_t, std::less<>> runningCounts_;
     std::optional<std::string> ownBundleIdentifier_;
     qint64 ownProcessIdentifier_ = 0;
     AudioActivity* audio_ = nullptr;

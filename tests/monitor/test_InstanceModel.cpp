@@ -4,9 +4,13 @@
 #include "monitor/workspace/model/InstanceModel.h"
 
 #include <QObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using namespace lullwick;
 using namespace lullwick::test;
@@ -641,6 +645,114 @@ TEST_F(InstanceModelTest, AnObjectReflectsLaterChanges) {
     model_.update({hidden}, 0);
     EXPECT_TRUE(app->isHidden());
     EXPECT_EQ(launched_[app.get()], 1);
+}
+
+// A backend that tells only what changed gets what one that tells every window gets.
+TEST_F(InstanceModelTest, ChangesAppliedOneByOneMakeTheSameAppsAsTheWholeList) {
+    using Summary = std::tuple<QString, qint32, bool, bool, bool>;
+    auto summary = [](const InstanceModel& model) {
+        std::vector<Summary> apps;
+        for (const auto& app : model.runningApplications()) {
+            apps.emplace_back(app->bundleIdentifier().value_or(QString()), app->processIdentifier(),
+                              app->isRegular(), app->isHidden(), app->isActive());
+        }
+        std::sort(apps.begin(), apps.end());
+        return apps;
+    };
+    std::mt19937 random(28);
+    auto pick = [&random](int below) {
+        return std::uniform_int_distribution<int>(0, below - 1)(random);
+    };
+    // Every instance is kept, so that none is counted under another's address.
+    std::vector<RunningApplicationPtr> held;
+    QObject::connect(&model_, &InstanceModel::applicationLaunched,
+                     [&held](const RunningApplicationPtr& app) { held.push_back(app); });
+    std::map<quint64, InstanceWindow> windows;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        QList<InstanceWindow> changed;
+        QList<quint64> removed;
+        for (int n = 1 + pick(3); n > 0; --n) {
+            const quint64 id = 1 + static_cast<quint64>(pick(30));
+            if (windows.contains(id) && pick(3) == 0) {
+                windows.erase(id);
+                changed.removeIf([id](const InstanceWindow& w) { return w.id == id; });
+                removed.append(id);
+                continue;
+            }
+            InstanceWindow w = window(id, "a", -1, 1 + static_cast<quint64>(pick(3)));
+            w.appId = QString(QChar(u'a' + pick(4)));
+            w.minimized = pick(2) == 0;
+            w.skipTaskbar = pick(5) == 0;
+            w.parent = pick(4) == 0 ? 1 + static_cast<quint64>(pick(30)) : 0;
+            windows[id] = w;
+            changed.append(w);
+        }
+        // Once in a while a window is told again unchanged, or one never given goes.
+        if (!windows.empty() && pick(4) == 0) {
+            changed.append(windows.begin()->second);
+        }
+        if (pick(4) == 0) {
+            removed.append(1000 + static_cast<quint64>(step));
+        }
+        const quint64 front = windows.empty() || pick(5) == 0
+                                  ? 999
+                                  : std::next(windows.begin(), pick(int(windows.size())))->first;
+        model_.change(changed, removed, front);
+
+        QList<InstanceWindow> all;
+        for (const auto& [id, w] : windows) {
+            all.append(w);
+        }
+        FakeActions actions;
+        InstanceModel whole(actions, -1);
+        whole.update(all, front);
+        ASSERT_EQ(summary(model_), summary(whole));
+    }
+    int ended = 0;
+    for (const auto& [app, count] : terminated_) {
+        EXPECT_EQ(count, 1) << "an instance ends once";
+        ended += count;
+    }
+    for (const auto& [app, count] : launched_) {
+        EXPECT_EQ(count, 1) << "an instance is launched once";
+    }
+    EXPECT_EQ(launched_.size(),
+              static_cast<std::size_t>(ended) + model_.runningApplications().size());
+}
+
+TEST_F(InstanceModelTest, AChangeOfOneWindowLeavesTheOtherInstancesAlone) {
+    model_.update({window(1, "a", -1, 7), window(2, "b", -1, 8), window(3, "b", -1, 8)}, 1);
+    const auto a = only("a");
+    const auto b = only("b");
+    const int changes = listChanged_;
+
+    auto hidden = window(2, "b", -1, 8);
+    hidden.minimized = true;
+    model_.change({hidden}, {}, 1);
+    EXPECT_FALSE(b->isHidden()) << "one of its two windows is still shown";
+    model_.change({}, {3}, 1);
+    EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(listChanged_, changes);
+
+    // A window that takes another app ID leaves its instance, which ends without windows.
+    auto renamed = window(1, "c", -1, 7);
+    model_.change({renamed}, {}, 1);
+    EXPECT_TRUE(a->isTerminated());
+    EXPECT_TRUE(only("c")->isActive());
+    EXPECT_EQ(deactivated_[a.get()], 1);
+    EXPECT_EQ(launched_.size(), 3U);
+
+    // A window that left the list keeps its instance alive, and is counted to it again.
+    auto unlisted = window(2, "b", -1, 8);
+    unlisted.listed = false;
+    model_.change({unlisted}, {}, 1);
+    EXPECT_FALSE(b->isTerminated());
+    EXPECT_FALSE(b->isRegular());
+    model_.change({window(2, "b", -1, 8)}, {}, 1);
+    EXPECT_TRUE(b->isRegular());
+    EXPECT_FALSE(b->isHidden());
+    EXPECT_EQ(only("b"), b);
 }
 
 } // namespace

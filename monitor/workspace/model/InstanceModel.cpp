@@ -191,6 +191,47 @@ void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
     emitReports(reports);
 }
 
+void InstanceModel::change(QList<InstanceWindow> changed, const QList<quint64>& removed,
+                           quint64 activeWindow, quint64 activeParent) {
+    if (!removed.isEmpty()) {
+        const QSet<quint64> gone(removed.cbegin(), removed.cend());
+        windows_.removeIf(
+            [&gone](const InstanceWindow& window) { return gone.contains(window.id); });
+    }
+    QHash<quint64, qsizetype> at;
+    if (!changed.isEmpty()) {
+        at.reserve(windows_.size());
+        for (qsizetype i = 0; i < windows_.size(); ++i) {
+            at.insert(windows_.at(i).id, i);
+        }
+    }
+    for (InstanceWindow& window : changed) {
+        const auto found = at.constFind(window.id);
+        if (found != at.cend()) {
+            windows_[*found] = std::move(window);
+        } else {
+            at.insert(window.id, windows_.size());
+            windows_.append(std::move(window));
+        }
+    }
+    activeWindow_ = activeWindow;
+    activeParent_ = activeParent;
+    Reports reports;
+    endHeldProcesses(reports, false);
+    apply(reports);
+    emitReports(reports);
+}
+
+QList<quint64> InstanceModel::windowsOfProcess(qint32 processIdentifier) const {
+    QList<quint64> windows;
+    for (const InstanceWindow& window : windows_) {
+        if (window.processIdentifier == processIdentifier) {
+            windows.append(window.id);
+        }
+    }
+    return windows;
+}
+
 void InstanceModel::apply(Reports& reports) {
     windowIndex_.clear();
     windowIndex_.reserve(windows_.size());

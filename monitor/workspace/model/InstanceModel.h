@@ -65,6 +65,14 @@ public:
     /// the front window (0 for none: the front app stays as it was), with the window that one
     /// is a dialog of when it is not among `windows` itself.
     void update(QList<InstanceWindow> windows, quint64 activeWindow, quint64 activeParent = 0);
+    /// What changed since the last update: each window that is new or whose record changed, in
+    /// the desktop's order, and each window that went (ids never given are ignored; none is in
+    /// both lists); the front as for `update`. A changed window keeps its place in the order, a
+    /// new one comes last.
+    void change(QList<InstanceWindow> changed, const QList<quint64>& removed, quint64 activeWindow,
+                quint64 activeParent = 0);
+    /// The windows last given with the process as theirs.
+    QList<quint64> windowsOfProcess(qint32 processIdentifier) const;
 
     /// One object per instance, in the order they appeared.
     QList<RunningApplicationPtr> runningApplications() const;

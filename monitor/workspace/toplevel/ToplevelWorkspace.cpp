@@ -4,6 +4,9 @@
 #include "monitor/workspace/catalog/LocalDesktop.h"
 #include "monitor/workspace/process/BusNameOwners.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace lullwick {
 
 ToplevelWorkspace::ToplevelWorkspace(std::unique_ptr<ToplevelSource> source,
@@ -88,52 +91,125 @@ ToplevelWorkspace::Known ToplevelWorkspace::identify(const ToplevelWindow& windo
     return known;
 }
 
+namespace {
+
+// Sources copy their strings from their own records, so the same text is mostly the same data.
+bool same(const QString& a, const QString& b) {
+    return a.isSharedWith(b) || a == b;
+}
+
+bool same(const ToplevelWindow& a, const ToplevelWindow& b) {
+    return a.id == b.id && a.processIdentifier == b.processIdentifier &&
+           a.processPending == b.processPending && a.parent == b.parent &&
+           a.normalType == b.normalType && a.skipTaskbar == b.skipTaskbar && a.active == b.active &&
+           a.minimized == b.minimized && a.closeable == b.closeable && same(a.appId, b.appId) &&
+           same(a.gtkApplicationId, b.gtkApplicationId) &&
+           same(a.kdeDesktopFile, b.kdeDesktopFile) && same(a.sandboxAppId, b.sandboxAppId) &&
+           same(a.title, b.title);
+}
+
+} // namespace
+
+bool ToplevelWorkspace::describe(const ToplevelWindow& window, Known& known,
+                                 InstanceWindow& record) {
+    known.reportedProcess = window.processIdentifier;
+    known.reportedAppId = window.appId;
+    known.seen = window;
+    if (known.provisional) {
+        // Listed once its process's bus names are known, so it is never listed under a name
+        // it would lose a moment later.
+        return false;
+    }
+    record.id = window.id;
+    record.processIdentifier = known.processIdentifier;
+    record.appId = known.identity.appId;
+    record.displayName = known.identity.displayName;
+    record.strength = known.identity.strength;
+    record.processPending = known.processPending;
+    record.parent = window.parent;
+    record.normalType = window.normalType;
+    record.skipTaskbar = window.skipTaskbar;
+    record.minimized = window.minimized;
+    record.closeable = window.closeable;
+    return true;
+}
+
 void ToplevelWorkspace::refresh() {
     const QList<ToplevelWindow> windows = source_->windows();
-    QHash<quint64, Known> known;
-    known.reserve(windows.size());
-    QList<InstanceWindow> records;
-    records.reserve(windows.size());
-    quint64 active = 0;
-    hasProvisional_ = false;
-    for (const ToplevelWindow& window : windows) {
-        const auto earlier = known_.constFind(window.id);
-        Known k;
-        if (earlier == known_.cend()) {
-            k = identify(window, nullptr);
-        } else if (earlier->provisional || earlier->processPending) {
-            k = identify(window, &*earlier);
-        } else {
-            k = *earlier;
+    // A batch nearly always adds, removes or changes a few windows: only the part between what
+    // stayed the same at the list's start and at its end is looked at, unless names are still
+    // being learned.
+    const qsizetype shorter = std::min(windows.size(), seen_.size());
+    qsizetype head = 0;
+    qsizetype tail = 0;
+    if (!hasProvisional_) {
+        while (head < shorter && same(windows[head], seen_[head])) {
+            ++head;
         }
-        k.reportedProcess = window.processIdentifier;
-        k.reportedAppId = window.appId;
-        known.insert(window.id, k);
-        if (k.provisional) {
-            // Listed once its process's bus names are known, so it is never listed under a
-            // name it would lose a moment later.
-            hasProvisional_ = true;
+        while (tail < shorter - head &&
+               same(windows[windows.size() - 1 - tail], seen_[seen_.size() - 1 - tail])) {
+            ++tail;
+        }
+    }
+    QSet<quint64> present;
+    present.reserve(windows.size() - head - tail);
+    for (qsizetype i = head; i < windows.size() - tail; ++i) {
+        present.insert(windows[i].id);
+    }
+    QList<quint64> removed;
+    for (qsizetype i = head; i < seen_.size() - tail; ++i) {
+        const quint64 id = seen_[i].id;
+        if (present.contains(id)) {
+            continue;
+        }
+        const auto gone = known_.find(id);
+        if (gone != known_.end()) {
+            if (gone->modelled) {
+                removed.append(id);
+            }
+            known_.erase(gone);
+        }
+    }
+    QList<InstanceWindow> changed;
+    bool provisional = false;
+    for (qsizetype i = head; i < windows.size() - tail; ++i) {
+        const ToplevelWindow& window = windows[i];
+        auto found = known_.find(window.id);
+        if (found == known_.end()) {
+            found = known_.insert(window.id, identify(window, nullptr));
+        } else if (found->provisional || found->processPending) {
+            const bool modelled = found->modelled;
+            *found = identify(window, &*found);
+            found->modelled = modelled;
+        } else if (same(found->seen, window)) {
             continue;
         }
         InstanceWindow record;
-        record.id = window.id;
-        record.processIdentifier = k.processIdentifier;
-        record.appId = k.identity.appId;
-        record.displayName = k.identity.displayName;
-        record.strength = k.identity.strength;
-        record.processPending = k.processPending;
-        record.parent = window.parent;
-        record.normalType = window.normalType;
-        record.skipTaskbar = window.skipTaskbar;
-        record.minimized = window.minimized;
-        record.closeable = window.closeable;
-        records.append(std::move(record));
-        if (window.active && active == 0) {
-            active = window.id;
+        if (describe(window, *found, record)) {
+            found->modelled = true;
+            changed.append(std::move(record));
+        } else if (found->modelled) {
+            found->modelled = false;
+            removed.append(window.id);
+        }
+        provisional |= found->provisional || found->processPending;
+    }
+    // Outside the part looked at nothing is provisional or waits for its process: with any,
+    // the whole list is looked at.
+    hasProvisional_ = provisional;
+    seen_ = windows;
+    // The front is the first active window the model lists.
+    quint64 active = 0;
+    for (const ToplevelWindow& window : windows) {
+        if (window.active) {
+            const auto found = known_.constFind(window.id);
+            if (found != known_.cend() && found->modelled) {
+                active = window.id;
+                break;
+            }
         }
     }
-    known_ = std::move(known);
-    model_.update(std::move(records), active);
+    model_.change(std::move(changed), removed, active);
 }
 
 bool ToplevelWorkspace::canAct() const {

@@ -61,10 +61,16 @@ private:
         /// What the source tells now: the process (-1: not told) and the raw app ID.
         qint32 reportedProcess = -1;
         QString reportedAppId;
+        /// The window as the source told it last.
+        ToplevelWindow seen;
+        /// Listed by the model.
+        bool modelled = false;
     };
 
     void refresh();
     Known identify(const ToplevelWindow& window, const Known* earlier);
+    /// The model's record of the window; false while it is not listed.
+    bool describe(const ToplevelWindow& window, Known& known, InstanceWindow& record);
     bool canAct() const override;
     void minimize(const QList<quint64>& windows) override;
     qsizetype close(const QList<quint64>& windows) override;
@@ -77,6 +83,8 @@ private:
     std::unique_ptr<XwaylandClients> xwayland_;
     InstanceModel model_;
     QHash<quint64, Known> known_;
+    /// The source's list as last applied, to find what changed.
+    QList<ToplevelWindow> seen_;
     bool hasProvisional_ = false;
 };
 

@@ -48,6 +48,10 @@ struct X11WindowRecord {
     bool known = false;
     /// Our event mask has been set on it.
     bool watched = false;
+    /// In the queue of windows with something to read.
+    bool queued = false;
+    /// Among the windows whose change the model has yet to learn.
+    bool modelQueued = false;
     quint32 pending = Everything;
     /// The properties it lacked when its names were read, not asked for; one it reports set
     /// is asked for again.

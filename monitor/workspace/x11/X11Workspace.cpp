@@ -439,14 +439,14 @@ void X11Workspace::handleEvent(const xcb_generic_event_t& event) {
         }
         if (part != 0) {
             record.pending |= part;
-            windowsPending_ = true;
+            queueRead(record);
         }
         return;
     }
     case XCB_DESTROY_NOTIFY: {
         const auto& notify = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-        if (windows_.erase(notify.window) > 0) {
-            modelDirty_ = true;
+        if (const auto found = windows_.find(notify.window); found != windows_.end()) {
+            eraseRecord(found);
         }
         if (notify.window == activeWindow_) {
             activeDirty_ = true;
@@ -543,23 +543,38 @@ void X11Workspace::sendPass() {
     // Names and reads are counted apart, so a new window's two steps do not double the passes.
     std::size_t namesAsked = 0;
     std::size_t windowsRead = 0;
-    for (auto& [window, record] : windows_) {
+    std::vector<xcb_window_t> queue = std::move(readQueue_);
+    readQueue_.clear();
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const xcb_window_t window = queue[next];
+        if (namesAsked == kMaxWindowsPerPass && windowsRead == kMaxWindowsPerPass) {
+            // The rest waits, in its order, for the next pass.
+            readQueue_.insert(readQueue_.end(), queue.begin() + static_cast<std::ptrdiff_t>(next),
+                              queue.end());
+            windowsPending_ = true;
+            break;
+        }
+        const auto found = windows_.find(window);
+        if (found == windows_.end() || !found->second.queued) {
+            continue;
+        }
+        X11WindowRecord& record = found->second;
         if (record.pending == 0) {
+            record.queued = false;
             continue;
         }
         std::size_t& counted =
             (record.pending & X11WindowRecord::Names) != 0 ? namesAsked : windowsRead;
         if (counted == kMaxWindowsPerPass) {
+            readQueue_.push_back(window);
             windowsPending_ = true;
-            if (namesAsked == kMaxWindowsPerPass && windowsRead == kMaxWindowsPerPass) {
-                break;
-            }
             continue;
         }
         ++counted;
+        record.queued = false;
         if (reads.empty()) {
             // Room for the whole batch at once, rather than moving every read as it grows.
-            reads.reserve(std::min(2 * kMaxWindowsPerPass, windows_.size()));
+            reads.reserve(std::min(2 * kMaxWindowsPerPass, queue.size()));
         }
         WindowRead& read = reads.emplace_back();
         read.window = window;
@@ -674,29 +689,7 @@ void X11Workspace::finishPass(Pass& pass) {
     }
 
     if (newList) {
-        clientList_ = *newList;
-        QSet<xcb_window_t> listed(clientList_.cbegin(), clientList_.cend());
-        for (auto it = windows_.begin(); it != windows_.end();) {
-            X11WindowRecord& record = it->second;
-            record.listed = listed.contains(it->first);
-            // A window of a known process matters only while managed; one without a process
-            // is its instance's only sign of life, so it is kept until destroyed.
-            if (!record.listed && (record.processIdentifier >= 0 || !record.known)) {
-                it = windows_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (xcb_window_t window : clientList_) {
-            auto [it, added] = windows_.try_emplace(window);
-            if (added) {
-                it->second.window = window;
-                it->second.client = window & ~resourceMask_;
-                windowsPending_ = true;
-            }
-            it->second.listed = true;
-        }
-        modelDirty_ = true;
+        applyClientList(std::move(*newList));
     }
     if (newActive) {
         activeWindow_ = *newActive;
@@ -821,8 +814,7 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
     }
     if (failed) {
         // It vanished between the event and the request; its DestroyNotify may still come.
-        windows_.erase(found);
-        modelDirty_ = true;
+        eraseRecord(found);
         return;
     }
     X11WindowRecord& record = found->second;
@@ -849,7 +841,7 @@ void X11Workspace::applyWindowRead(WindowRead& read, const QHash<quint32, qint32
         resolveIdentity(record, std::move(clues));
         record.known = true;
     }
-    modelDirty_ = true;
+    noteChanged(record);
 }
 
 void X11Workspace::applyPropertyNames(WindowRead& read) {
@@ -861,8 +853,7 @@ void X11Workspace::applyPropertyNames(WindowRead& read) {
     }
     if (failed || reply == nullptr) {
         // It vanished between the event and the request; its DestroyNotify may still come.
-        windows_.erase(found);
-        modelDirty_ = true;
+        eraseRecord(found);
         return;
     }
     quint32 present = 0;
@@ -873,7 +864,7 @@ void X11Workspace::applyPropertyNames(WindowRead& read) {
     X11WindowRecord& record = found->second;
     // Set meanwhile, as reported since: asked for all the same.
     record.absent = X11WindowRecord::AllProperties & ~present & ~record.setSinceNames;
-    windowsPending_ = true;
+    queueRead(record);
 }
 
 quint32 X11Workspace::propertyOf(xcb_atom_t atom) const {
@@ -954,11 +945,17 @@ void X11Workspace::resolveIdentity(X11WindowRecord& record, AppIdentity::Clues c
 }
 
 void X11Workspace::applyModel() {
-    QList<InstanceWindow> windows;
-    windows.reserve(static_cast<qsizetype>(windows_.size()));
-    auto add = [&](const X11WindowRecord& record) {
+    QList<InstanceWindow> changed;
+    changed.reserve(static_cast<qsizetype>(modelChanged_.size()));
+    for (xcb_window_t id : std::exchange(modelChanged_, {})) {
+        const auto found = windows_.find(id);
+        if (found == windows_.end() || !found->second.modelQueued) {
+            continue;
+        }
+        X11WindowRecord& record = found->second;
+        record.modelQueued = false;
         if (!record.known) {
-            return;
+            continue;
         }
         InstanceWindow window;
         window.id = record.window;
@@ -973,30 +970,119 @@ void X11Workspace::applyModel() {
         window.skipTaskbar = record.skipTaskbar;
         window.minimized = record.hidden;
         window.closeable = record.supportsDelete;
-        windows.append(std::move(window));
-    };
-    // The client list's order is the order in which the apps appeared.
-    for (xcb_window_t window : std::as_const(clientList_)) {
+        changed.append(std::move(window));
+    }
+    model_.change(std::move(changed), std::exchange(modelRemoved_, {}), activeWindow_,
+                  activeTransientFor_);
+}
+
+void X11Workspace::queueRead(X11WindowRecord& record) {
+    if (!record.queued) {
+        record.queued = true;
+        readQueue_.push_back(record.window);
+    }
+    windowsPending_ = true;
+}
+
+void X11Workspace::noteChanged(X11WindowRecord& record) {
+    if (!record.modelQueued) {
+        record.modelQueued = true;
+        modelChanged_.push_back(record.window);
+    }
+    modelDirty_ = true;
+}
+
+void X11Workspace::eraseRecord(std::unordered_map<xcb_window_t, X11WindowRecord>::iterator record) {
+    if (record->second.known) {
+        modelRemoved_.append(record->first);
+    }
+    if (record->second.listed) {
+        lostListed_.push_back(record->first);
+    }
+    windows_.erase(record);
+    modelDirty_ = true;
+}
+
+void X11Workspace::applyClientList(QList<xcb_window_t> list) {
+    // A change of the list is nearly always a window added or removed: only the part between
+    // what stayed at its start and at its end is looked at.
+    const QList<xcb_window_t>& before = clientList_;
+    const qsizetype shorter = std::min(before.size(), list.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == list[head]) {
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == list[list.size() - 1 - tail]) {
+        ++tail;
+    }
+    const auto added = list.mid(head, list.size() - head - tail);
+    const QSet<xcb_window_t> stays(added.cbegin(), added.cend());
+    for (qsizetype i = head; i < before.size() - tail; ++i) {
+        const xcb_window_t window = before[i];
+        if (stays.contains(window)) {
+            continue;
+        }
         const auto found = windows_.find(window);
-        if (found != windows_.end()) {
-            add(found->second);
+        if (found == windows_.end()) {
+            continue;
+        }
+        X11WindowRecord& record = found->second;
+        record.listed = false;
+        // A window of a known process matters only while managed; one without a process is
+        // its instance's only sign of life, so it is kept until destroyed.
+        if (record.processIdentifier >= 0 || !record.known) {
+            eraseRecord(found);
+        } else {
+            noteChanged(record);
         }
     }
-    for (const auto& [window, record] : windows_) {
+    // A record that went while the list kept its window (its read failed) is made again.
+    std::vector<xcb_window_t> again;
+    for (xcb_window_t window : std::exchange(lostListed_, {})) {
+        const auto at = std::find(before.cbegin(), before.cend(), window) - before.cbegin();
+        if (at < head || (at < before.size() && at >= before.size() - tail)) {
+            again.push_back(window);
+        }
+    }
+    const auto keep = [&](xcb_window_t window) {
+        auto [it, created] = windows_.try_emplace(window);
+        X11WindowRecord& record = it->second;
+        if (created) {
+            record.window = window;
+            record.client = window & ~resourceMask_;
+            queueRead(record);
+        }
         if (!record.listed) {
-            add(record);
+            record.listed = true;
+            noteChanged(record);
         }
+    };
+    for (xcb_window_t window : added) {
+        keep(window);
     }
-    model_.update(std::move(windows), activeWindow_, activeTransientFor_);
+    for (xcb_window_t window : again) {
+        keep(window);
+    }
+    clientList_ = std::move(list);
+    modelDirty_ = true;
 }
 
 void X11Workspace::onProcessEnded(qint32 processIdentifier) {
     // Windows that outlive their process were left to a child: a client without a process, kept
-    // until destroyed.
-    for (auto& [window, record] : windows_) {
-        if (record.processIdentifier == processIdentifier) {
-            record.processIdentifier = -1;
+    // until destroyed. Those are the model's windows of the process, and any it has yet to learn.
+    auto forget = [&](xcb_window_t window) {
+        const auto found = windows_.find(window);
+        if (found != windows_.end() && found->second.processIdentifier == processIdentifier) {
+            found->second.processIdentifier = -1;
         }
+    };
+    for (quint64 window : model_.windowsOfProcess(processIdentifier)) {
+        forget(static_cast<xcb_window_t>(window));
+    }
+    for (xcb_window_t window : modelChanged_) {
+        forget(window);
     }
 }
 

@@ -97,6 +97,12 @@ private:
     void resolveIdentity(X11WindowRecord& record, AppIdentity::Clues clues);
     bool isThisMachine(const QString& host) const;
     void applyModel();
+    /// Puts the window's pending parts in line for a pass.
+    void queueRead(X11WindowRecord& record);
+    /// The model learns of the window's change at the next update.
+    void noteChanged(X11WindowRecord& record);
+    void eraseRecord(std::unordered_map<xcb_window_t, X11WindowRecord>::iterator record);
+    void applyClientList(QList<xcb_window_t> list);
     void onProcessEnded(qint32 processIdentifier);
     bool checkConnection();
     bool canAct() const override;
@@ -126,6 +132,15 @@ private:
 
     std::unordered_map<xcb_window_t, X11WindowRecord> windows_;
     QList<xcb_window_t> clientList_;
+    /// The windows with parts still to read, in the order they came: a pass sends the first
+    /// of them instead of looking through every window.
+    std::vector<xcb_window_t> readQueue_;
+    /// What the model has yet to learn: windows changed, in the order they changed, and gone.
+    std::vector<xcb_window_t> modelChanged_;
+    QList<quint64> modelRemoved_;
+    /// Listed windows whose record went before the list said so, to be found again should
+    /// the list keep them.
+    std::vector<xcb_window_t> lostListed_;
     xcb_window_t activeWindow_ = XCB_NONE;
     xcb_window_t activeTransientFor_ = XCB_NONE;
     bool clientListDirty_ = true;
