@@ -97,50 +97,88 @@ std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std:
     return started;
 }
 
-void report(benchmark::State& state, const char* name, const ProcessUse& lullwick,
-            const ProcessUse& floor, double per) {
-    state.counters[std::string(name) + "_cpu_ms"] = lullwick.cpu * 1000 / per;
-    state.counters["floor_cpu_ms"] = floor.cpu * 1000 / per;
-    state.counters["cpu_ratio"] = floor.cpu > 0 ? lullwick.cpu / floor.cpu : 0;
-    state.counters[std::string(name) + "_wakeups"] = static_cast<double>(lullwick.wakeups) / per;
-    state.counters["floor_wakeups"] = static_cast<double>(floor.wakeups) / per;
-    state.counters["wakeup_ratio"] =
-        floor.wakeups > 0 ? static_cast<double>(lullwick.wakeups) / floor.wakeups : 0;
-}
+double middle(std::vector<double> values);
 
-// One window of a new app mapped and destroyed again, on an ordinary desktop; per cycle.
+// Lullwick's own CPU per cycle beside 20 windows, for the figure beside 2,000.
+double cyclesCpuAt20 = 0;
+
+// One window of a new app mapped and destroyed again beside 20 windows, and beside 2,000;
+// per cycle, the middle of five rounds of 40 cycles each (LULLWICK_BENCH_ROUNDS sets how many).
+// Beside 2,000, "own_ratio" is Lullwick's CPU over its own beside 20.
 void BM_WindowOpenAndClose(benchmark::State& state) {
     constexpr int kCycles = 40;
-    auto windows = crowd(20, "org.bench.Desk");
+    const int desk = static_cast<int>(state.range(0));
+    const char* configuredRounds = std::getenv("LULLWICK_BENCH_ROUNDS");
+    const int rounds = configuredRounds != nullptr ? std::max(1, std::atoi(configuredRounds)) : 5;
+    std::unique_ptr<ChildProcess> windows;
+    if (desk > 20) {
+        growCrowdTo(desk);
+    } else {
+        windows = crowd(desk, "org.bench.Desk");
+    }
     auto cycler = crowd(0, "org.bench.Cycle");
     auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
     auto lullwick = startDocked(LULLWICK_BINARY, desktop().freshHome());
     const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
-    TrayDesktop::waitUntilIdle(both, 1000ms, 20s);
+    TrayDesktop::waitUntilIdle(both, 1000ms, 60s);
     const std::size_t base = clientCount();
     for (auto _ : state) {
-        const ProcessUse l0 = ProcessUse::of(lullwick->pid());
-        const ProcessUse f0 = ProcessUse::of(floor->pid());
-        for (int i = 0; i < kCycles; ++i) {
-            cycler->send("open");
-            waitForClients(base + 1, 10s);
-            // Each program has seen the window before it goes.
-            TrayDesktop::waitUntilIdle(both, 100ms, 5s);
-            cycler->send("close");
-            waitForClients(base, 10s);
-            TrayDesktop::waitUntilIdle(both, 100ms, 5s);
+        std::vector<double> lullwickCpu;
+        std::vector<double> floorCpu;
+        std::vector<double> ratios;
+        std::vector<double> lullwickWakeups;
+        std::vector<double> floorWakeups;
+        for (int round = 0; round < rounds; ++round) {
+            const ProcessUse l0 = ProcessUse::of(lullwick->pid());
+            const ProcessUse f0 = ProcessUse::of(floor->pid());
+            for (int i = 0; i < kCycles; ++i) {
+                cycler->send("open");
+                waitForClients(base + 1, 10s);
+                // Each program has seen the window before it goes.
+                TrayDesktop::waitUntilIdle(both, 100ms, 5s);
+                cycler->send("close");
+                waitForClients(base, 10s);
+                TrayDesktop::waitUntilIdle(both, 100ms, 5s);
+            }
+            const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
+            const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
+            lullwickCpu.push_back(l.cpu / kCycles);
+            floorCpu.push_back(f.cpu / kCycles);
+            ratios.push_back(f.cpu > 0 ? l.cpu / f.cpu : 0);
+            lullwickWakeups.push_back(static_cast<double>(l.wakeups) / kCycles);
+            floorWakeups.push_back(static_cast<double>(f.wakeups) / kCycles);
         }
-        const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
-        const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
-        state.SetIterationTime(l.cpu / kCycles);
-        report(state, "lullwick", l, f, kCycles);
+        const double cpu = middle(lullwickCpu);
+        state.SetIterationTime(cpu);
+        state.counters["lullwick_cpu_ms"] = cpu * 1000;
+        state.counters["floor_cpu_ms"] = middle(floorCpu) * 1000;
+        state.counters["cpu_ratio"] = middle(ratios);
+        state.counters["cpu_ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["cpu_ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
+        const double l = middle(lullwickWakeups);
+        const double f = middle(floorWakeups);
+        state.counters["lullwick_wakeups"] = l;
+        state.counters["floor_wakeups"] = f;
+        state.counters["wakeup_ratio"] = f > 0 ? l / f : 0;
+        if (desk <= 20) {
+            cyclesCpuAt20 = cpu;
+        } else if (cyclesCpuAt20 > 0) {
+            state.counters["own_ratio"] = cpu / cyclesCpuAt20;
+        }
     }
     lullwick->stop();
     floor->stop();
     endCrowd(cycler, 0);
-    endCrowd(windows, 20);
+    if (windows) {
+        endCrowd(windows, static_cast<std::size_t>(desk));
+    }
 }
-BENCHMARK(BM_WindowOpenAndClose)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowOpenAndClose)
+    ->Arg(20)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // From exec until a minute later, with 2,000 windows of distinct apps open; both programs
 // start at once on a first run. One start's CPU time varies by a fifth from run to run on a
