@@ -361,6 +361,29 @@ private slots:
             QStringLiteral("Lullwick is off"));
     }
 
+    // A tick changes only the time: the open menu follows it, a closed one catches up when it
+    // opens next, while a change of a store shows in a closed menu too.
+    void aClosedMenuIsBroughtUpToDateWhenItOpens() {
+        f_->seedDate(QStringLiteral("pausedUntil"), f_->clock.now() + 20);
+        f_->start();
+        emit menu().aboutToShow();
+        QVERIFY(texts(menu()).value(0).startsWith(QStringLiteral("Paused until")));
+        f_->scheduler.advance(30);
+        settle();
+        QCOMPARE(texts(menu()).value(0), QStringLiteral("No apps to tidy yet"));
+        emit menu().aboutToHide();
+
+        f_->app->preferences().setPausedUntil(f_->clock.now() + 20);
+        settle();
+        QVERIFY(texts(menu()).value(0).startsWith(QStringLiteral("Paused until")));
+        f_->scheduler.advance(30);
+        settle();
+        QVERIFY2(texts(menu()).value(0).startsWith(QStringLiteral("Paused until")),
+                 "a closed menu is not redrawn on a tick");
+        emit menu().aboutToShow();
+        QCOMPARE(texts(menu()).value(0), QStringLiteral("No apps to tidy yet"));
+    }
+
     // Locales whose short time has seconds (C among them) still show hours and minutes.
     void thePauseEndShowsHoursAndMinutes_data() {
         QTest::addColumn<QLocale>("locale");
@@ -446,12 +469,25 @@ private slots:
         QCOMPARE(window->view().selectedTab(), SettingsTab::log);
         // "Settings…" keeps the tab shown last and writes nothing.
         const int writes = f_->defaults.writeCount(QStringLiteral("settingsTab"));
+        // A closed window goes, and is made again on the tab shown last.
+        const QPointer<SettingsWindow> closed = window;
+        window->close();
+        QVERIFY(!f_->app->settingsWindow());
+        settle();
+        QVERIFY(!closed);
+        item(menu(), QStringLiteral("Settings…"))->trigger();
+        settle();
+        window = f_->app->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->view().selectedTab(), SettingsTab::log);
+        // Closed and opened again in one turn of the event loop, it is a new window all the same.
+        const QPointer<SettingsWindow> again = window;
         window->close();
         item(menu(), QStringLiteral("Settings…"))->trigger();
         settle();
-        QCOMPARE(f_->app->settingsWindow(), window);
-        QVERIFY(window->isVisible());
-        QCOMPARE(window->view().selectedTab(), SettingsTab::log);
+        QVERIFY(!again);
+        window = f_->app->settingsWindow();
+        QVERIFY(window && window->isVisible());
         QCOMPARE(f_->defaults.writeCount(QStringLiteral("settingsTab")), writes);
         item(menu(), QStringLiteral("Quit Lullwick"))->trigger();
         QCOMPARE(f_->quitCount, 1);

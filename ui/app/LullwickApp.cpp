@@ -18,9 +18,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace lullwick {
 
@@ -79,6 +83,7 @@ LullwickApp::~LullwickApp() {
     // The windows refer to the stores; they go first.
     delete welcome_.data();
     delete window_.data();
+    delete closing_.data();
     tray_.reset();
     menu_.reset();
     quitNotices_.reset();
@@ -150,6 +155,16 @@ void LullwickApp::openSettings() {
                                                      platform_.openUrl, platform_.launcher},
                                      platform_.quit);
         window_->view().setTrayUnavailable(trayMissing_);
+        // Closed, it goes with its widgets, models and pictures; opening makes it again.
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window_, &SettingsWindow::closed, this, [this, window = window_.data()] {
+            if (window_ == window) {
+                closing_ = window;
+                window_ = nullptr;
+            }
+        });
+        connect(window_, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, &LullwickApp::returnFreedMemory); });
     }
     window_->show();
 }
@@ -177,6 +192,14 @@ void LullwickApp::welcomeIfFirstRun() {
             WindowActivation::bringToFront(welcome_);
         }
     });
+}
+
+void LullwickApp::returnFreedMemory() {
+    QPixmapCache::clear();
+#ifdef __GLIBC__
+    // glibc keeps freed memory for later use; a window's worth is better back with the system.
+    malloc_trim(0);
+#endif
 }
 
 void LullwickApp::showSettings(std::optional<SettingsTab> tab) {

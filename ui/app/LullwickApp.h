@@ -85,7 +85,8 @@ public:
     /// None until `showTrayItem`.
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
     MenuContent& menu() const { return *menu_; }
-    /// None until the window was first opened.
+    /// None until the window is opened, and again once it is closed: it is made at each
+    /// opening and deleted when closed, so that its memory comes back.
     SettingsWindow* settingsWindow() const { return window_; }
 
     /// On a first run (no default rules were added before this start), once: opens the window
@@ -101,6 +102,8 @@ public:
 private:
     void updateTrayItem();
     void openSettings();
+    /// Gives freed memory back to the system, and drops pictures drawn for the window.
+    static void returnFreedMemory();
 
     Platform platform_;
     std::unique_ptr<SoftwareUpdater> updater_;
@@ -113,6 +116,8 @@ private:
     QPointer<SettingsWindow> window_;
     QPointer<WelcomeWindow> welcome_;
     bool firstRun_ = false;
+    /// A closed window until it is deleted, on the next turn of the event loop.
+    QPointer<SettingsWindow> closing_;
     bool trayMissing_ = false;
     std::optional<MenuBarImage> shownImage_;
 };

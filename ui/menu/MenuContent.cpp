@@ -105,12 +105,21 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     QAction* quit = addAction(tr("&Quit Lullwick"), this, [this] { actions_.quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    connect(this, &QMenu::aboutToShow, this, &MenuContent::refresh);
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        open_ = true;
+        refresh();
+    });
+    connect(this, &QMenu::aboutToHide, this, [this] { open_ = false; });
     connect(&preferences, &Preferences::rulesChanged, this, &MenuContent::refreshSoon);
     connect(&preferences, &Preferences::otherAppsChanged, this, &MenuContent::refreshSoon);
     connect(&preferences, &Preferences::isEnabledChanged, this, &MenuContent::refreshSoon);
     connect(&preferences, &Preferences::pausedUntilChanged, this, &MenuContent::refreshSoon);
-    connect(&monitor, &AppMonitor::nowChanged, this, &MenuContent::refreshSoon);
+    // Only time moves on a tick: a closed menu is brought up to date when it next opens.
+    connect(&monitor, &AppMonitor::nowChanged, this, [this] {
+        if (open_) {
+            refreshSoon();
+        }
+    });
     connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::refreshSoon);
     connect(&monitor, &AppMonitor::memoryChanged, this, &MenuContent::refreshSoon);
     connect(&preferences, &Preferences::quitsSoonerWhenMemoryIsShortChanged, this,

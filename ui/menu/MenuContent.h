@@ -22,7 +22,7 @@ class Workspace;
 
 /// The tray item's menu: what Lullwick is doing, the switch and the pause, and the ways into
 /// the settings window. Holds no state: its items are brought up to date from the stores, in
-/// place, whenever one of them changes and each time it opens.
+/// place, whenever one of them changes and each time it opens; the tick only while it is open.
 class MenuContent : public QMenu {
     Q_OBJECT
 public:
@@ -76,6 +76,8 @@ private:
     QAction* resume_ = nullptr;
     QAction* update_ = nullptr;
     bool refreshPending_ = false;
+    /// Between its `aboutToShow` and `aboutToHide`, also where a tray host draws it.
+    bool open_ = false;
 };
 
 } // namespace lullwick

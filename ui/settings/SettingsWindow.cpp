@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -102,6 +103,13 @@ SettingsWindow::~SettingsWindow() {
     // A window closed by quitting still keeps the size it was last given.
     if (saveSize_.isActive()) {
         keepSize();
+    }
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        emit closed();
     }
 }
 

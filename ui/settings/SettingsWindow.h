@@ -30,9 +30,14 @@ public:
     /// Activates every open settings window and puts it in front of other programs' windows.
     static void bringSettingsToFront();
 
+signals:
+    /// It was closed (not merely hidden or minimised).
+    void closed();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void keepSize();
