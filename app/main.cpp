@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,11 @@ int main(int argc, char* argv[]) {
     arguments.insert(arguments.begin() + 1, {platformOption, platformName.data()});
     int argumentCount = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
+    // Where no desktop portal runs (GNOME or labwc without one) Qt's platform code warns at
+    // every start that it cannot reach it; Lullwick needs no portal. QT_LOGGING_RULES still
+    // overrides this, and Lullwick's own categories are untouched.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("qt.qpa.services=false\nqt.qpa.theme.gnome=false"));
     QApplication application(argumentCount, arguments.data());
     Translations::install();
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
