@@ -715,6 +715,16 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+2"/>
+        <source>GNOME extension refused (out of date): no apps seen</source>
+        <translation>GNOME-Erweiterung abgelehnt (veraltet): keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>GNOME extension refused (error): no apps seen</source>
+        <translation>GNOME-Erweiterung abgelehnt (Fehler): keine Apps sichtbar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Lost the desktop: no apps seen</source>
         <translation>Verbindung zur Arbeitsfläche verloren: keine Apps sichtbar</translation>
     </message>
@@ -745,6 +755,16 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+4"/>
+        <source>GNOME Shell refused Lullwick&apos;s extension as out of date: it is not made for this version of GNOME, so Lullwick tidies nothing. Update Lullwick to a version that supports this GNOME (its package brings the extension for it), then log out and log in again.</source>
+        <translation>GNOME Shell hat die Erweiterung von Lullwick als veraltet abgelehnt: Sie ist nicht für diese GNOME-Version gemacht, daher räumt Lullwick nichts auf. Aktualisieren Sie Lullwick auf eine Version, die dieses GNOME unterstützt (ihr Paket bringt die passende Erweiterung mit), und melden Sie sich dann ab und wieder an.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>GNOME Shell refused Lullwick&apos;s extension because it failed to start, so Lullwick tidies nothing. Update Lullwick to a version that supports this GNOME (its package brings the extension for it), then log out and log in again. The Extensions app shows the error.</source>
+        <translation>GNOME Shell hat die Erweiterung von Lullwick abgelehnt, weil sie nicht starten konnte, daher räumt Lullwick nichts auf. Aktualisieren Sie Lullwick auf eine Version, die dieses GNOME unterstützt (ihr Paket bringt die passende Erweiterung mit), und melden Sie sich dann ab und wieder an. Die App „Erweiterungen“ zeigt den Fehler.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Lullwick lost its connection to the desktop and no longer sees apps, so it tidies nothing. Quit Lullwick and start it again.</source>
         <translation>Lullwick hat die Verbindung zur Arbeitsfläche verloren und sieht keine Apps mehr, daher räumt es nichts auf. Beenden Sie Lullwick und starten Sie es erneut.</translation>
     </message>

@@ -20,6 +20,11 @@ enum class WorkspaceSight {
     /// GNOME with Lullwick's shell extension installed but not running (switched off, or not
     /// loaded until the next login).
     extensionDisabled,
+    /// GNOME refused Lullwick's shell extension as out of date: it lists no GNOME version of
+    /// this one.
+    extensionOutOfDate,
+    /// GNOME refused Lullwick's shell extension because it failed to load or start.
+    extensionFailed,
     /// The connection to the desktop went away; the last known state is kept.
     lost,
 };

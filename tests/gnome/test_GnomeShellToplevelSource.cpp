@@ -49,6 +49,10 @@ const char* sightName(WorkspaceSight sight) {
         return "extensionMissing";
     case WorkspaceSight::extensionDisabled:
         return "extensionDisabled";
+    case WorkspaceSight::extensionOutOfDate:
+        return "extensionOutOfDate";
+    case WorkspaceSight::extensionFailed:
+        return "extensionFailed";
     case WorkspaceSight::lost:
         return "lost";
     }
@@ -261,6 +265,25 @@ TEST_F(GnomeShellSource, AnExtensionThatRefusesThisProgramIsNotItsOwn) {
         waitUntil([&] { return sightChanges.count() > 0; }, "the source judges", kShellDeadline));
     EXPECT_EQ(source->sight(), WorkspaceSight::extensionMissing);
     EXPECT_TRUE(source->windows().isEmpty());
+}
+
+// Refused by the shell: nothing Lullwick can switch on fixes it, and it says which refusal.
+TEST_F(GnomeShellSource, AnExtensionTheShellFindsOutOfDateIsSaidToBe) {
+    makeSource();
+    ASSERT_TRUE(waitForSight(WorkspaceSight::extensionOutOfDate));
+    source->fixSight();
+    processEvents();
+    EXPECT_EQ(source->sight(), WorkspaceSight::extensionOutOfDate);
+    EXPECT_FALSE(source->isEnabledForNextLogin());
+}
+
+TEST_F(GnomeShellSource, AnExtensionThatFailsToLoadIsSaidToHaveFailed) {
+    makeSource();
+    ASSERT_TRUE(waitForSight(WorkspaceSight::extensionFailed));
+    source->fixSight();
+    processEvents();
+    EXPECT_EQ(source->sight(), WorkspaceSight::extensionFailed);
+    EXPECT_FALSE(source->isEnabledForNextLogin());
 }
 
 TEST_F(GnomeShellSource, TheShellGoingAwayIsLostAndKeepsTheWindows) {

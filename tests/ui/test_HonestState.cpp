@@ -94,6 +94,17 @@ private slots:
             << "No Apps Can Be Seen"
             << "at the next login"
             << "Switch On Extension";
+        QTest::newRow("extension out of date")
+            << WorkspaceSight::extensionOutOfDate
+            << "GNOME extension refused (out of date): no apps seen"
+            << "No Apps Can Be Seen"
+            << "Update Lullwick"
+            << "";
+        QTest::newRow("extension failed")
+            << WorkspaceSight::extensionFailed << "GNOME extension refused (error): no apps seen"
+            << "No Apps Can Be Seen"
+            << "Update Lullwick"
+            << "";
         QTest::newRow("lost") << WorkspaceSight::lost << "Lost the desktop: no apps seen"
                               << "No Apps Can Be Seen"
                               << "start it again"

@@ -17,6 +17,10 @@ QString SightText::statusLine(WorkspaceSight sight) {
         return tr("GNOME extension missing: no apps seen");
     case WorkspaceSight::extensionDisabled:
         return tr("GNOME extension off: no apps seen");
+    case WorkspaceSight::extensionOutOfDate:
+        return tr("GNOME extension refused (out of date): no apps seen");
+    case WorkspaceSight::extensionFailed:
+        return tr("GNOME extension refused (error): no apps seen");
     case WorkspaceSight::lost:
         return tr("Lost the desktop: no apps seen");
     }
@@ -51,6 +55,16 @@ QString SightText::notice(WorkspaceSight sight) {
         return tr("Lullwick's GNOME Shell extension is installed but not running, so Lullwick "
                   "tidies nothing. Switch it on here. If it was installed during this session, "
                   "GNOME loads it only at the next login: log out and log in again.");
+    case WorkspaceSight::extensionOutOfDate:
+        return tr("GNOME Shell refused Lullwick's extension as out of date: it is not made for "
+                  "this version of GNOME, so Lullwick tidies nothing. Update Lullwick to a version "
+                  "that supports this GNOME (its package brings the extension for it), then log "
+                  "out and log in again.");
+    case WorkspaceSight::extensionFailed:
+        return tr("GNOME Shell refused Lullwick's extension because it failed to start, so "
+                  "Lullwick tidies nothing. Update Lullwick to a version that supports this GNOME "
+                  "(its package brings the extension for it), then log out and log in again. The "
+                  "Extensions app shows the error.");
     case WorkspaceSight::lost:
         return tr("Lullwick lost its connection to the desktop and no longer sees apps, so it "
                   "tidies nothing. Quit Lullwick and start it again.");

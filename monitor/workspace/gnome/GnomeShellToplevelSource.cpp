@@ -26,6 +26,12 @@ const QString kWindowSignatures[] = {QStringLiteral("(tissssstbbbb)"),
                                      QStringLiteral("(tissssstbbbbs)")};
 constexpr int kNewestForm = 1;
 const QString kShellService = QStringLiteral("org.gnome.Shell");
+const QString kShellPath = QStringLiteral("/org/gnome/Shell");
+const QString kExtensionsInterface = QStringLiteral("org.gnome.Shell.Extensions");
+
+// The states of GNOME Shell's extension records (the same numbers since GNOME 3.x).
+constexpr int kExtensionError = 3;
+constexpr int kExtensionOutOfDate = 4;
 
 // Reads one window record of the form; the caller has checked the signature.
 ToplevelWindow readWindow(const QDBusArgument& argument, int form) {
@@ -101,13 +107,14 @@ GnomeShellToplevelSource::GnomeShellToplevelSource(QDBusConnection bus,
                     judgeAbsence();
                 }
             });
-    // Matched on any sender, and the sender checked here: Qt 6.8 and later learn a name's owner
-    // only after asking, and drop what the name sends until then, which can be the change
-    // signals sent before the list's answer.
+    // Matched on any sender, and the sender checked here against the name's owner.
     for (const QString& interface : kInterfaces) {
         bus_.connect(QString(), kPath, interface, QStringLiteral("Changed"), this,
                      SLOT(onChanged(QDBusMessage)));
     }
+    bus_.connect(kShellService, kShellPath, kExtensionsInterface,
+                 QStringLiteral("ExtensionStateChanged"), this,
+                 SLOT(onExtensionStateChanged(QString)));
     if (!bus_.isConnected()) {
         sight_ = WorkspaceSight::lost;
         return;
@@ -136,6 +143,18 @@ void GnomeShellToplevelSource::setSight(WorkspaceSight sight) {
 
 void GnomeShellToplevelSource::list() {
     const int form = form_;
+    // The bus answers this at once, so before the extension answers the list sent after it.
+    QDBusMessage owner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    owner << kService;
+    auto* ownerCall = new QDBusPendingCallWatcher(bus_.asyncCall(owner), this);
+    connect(ownerCall, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* c) {
+                c->deleteLater();
+                const QDBusPendingReply<QString> reply = *c;
+                extensionOwner_ = reply.isError() ? QString() : reply.value();
+            });
     QDBusMessage message =
         QDBusMessage::createMethodCall(kService, kPath, kInterfaces[form], QStringLiteral("List"));
     message.setAutoStartService(false);
@@ -176,20 +195,19 @@ void GnomeShellToplevelSource::onListed(QDBusPendingCallWatcher* call, int form)
         // Another version of the extension, speaking another interface.
         if (listsInFlight_ == 0) {
             waitingChanges_.clear();
-            setSight(isInstalled() ? WorkspaceSight::extensionDisabled
-                                   : WorkspaceSight::extensionMissing);
+            judgeInstalled();
         }
         return;
     }
     const quint64 serial = reply.arguments().at(0).toULongLong();
     windows_ = readWindows(reply.arguments().at(1).value<QDBusArgument>(), form);
-    listedBy_ = reply.service();
     const QList<QDBusMessage> waiting = std::exchange(waitingChanges_, {});
     for (const QDBusMessage& change : waiting) {
-        if (change.service() == reply.service() && change.interface() == kInterfaces[form]) {
+        if (change.service() == extensionOwner_ && change.interface() == kInterfaces[form]) {
             apply(change, serial);
         }
     }
+    ++listed_;
     setSight(WorkspaceSight::complete);
     emit windowsChanged();
 }
@@ -204,7 +222,7 @@ void GnomeShellToplevelSource::onChanged(const QDBusMessage& message) {
         waitingChanges_.append(message);
         return;
     }
-    if (sight_ != WorkspaceSight::complete || message.service() != listedBy_) {
+    if (sight_ != WorkspaceSight::complete || message.service() != extensionOwner_) {
         return;
     }
     apply(message, 0);
@@ -239,7 +257,7 @@ void GnomeShellToplevelSource::apply(const QDBusMessage& message, quint64 listed
 void GnomeShellToplevelSource::onExtensionGone() {
     // The windows stay as they were: the apps did not end because the extension did.
     waitingChanges_.clear();
-    listedBy_.clear();
+    extensionOwner_.clear();
     form_ = kNewestForm;
     judgeAbsence();
 }
@@ -259,10 +277,50 @@ void GnomeShellToplevelSource::judgeAbsence() {
         if (reply.isError() || !reply.value()) {
             setSight(WorkspaceSight::lost);
         } else {
-            setSight(isInstalled() ? WorkspaceSight::extensionDisabled
-                                   : WorkspaceSight::extensionMissing);
+            judgeInstalled();
         }
     });
+}
+
+void GnomeShellToplevelSource::judgeInstalled() {
+    if (!isInstalled()) {
+        setSight(WorkspaceSight::extensionMissing);
+        return;
+    }
+    // Installed but not answering: off, or refused by the shell, which says which.
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kShellService, kShellPath, kExtensionsInterface, QStringLiteral("GetExtensionInfo"));
+    message.setAutoStartService(false);
+    message << extensionUuid();
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, listed = listed_](QDBusPendingCallWatcher* c) {
+                c->deleteLater();
+                if (listsInFlight_ > 0 || listed_ != listed) {
+                    // The extension answered meanwhile.
+                    return;
+                }
+                const QDBusPendingReply<QVariantMap> reply = *c;
+                const int state =
+                    reply.isError() ? 0 : reply.value().value(QStringLiteral("state")).toInt();
+                if (state == kExtensionOutOfDate) {
+                    setSight(WorkspaceSight::extensionOutOfDate);
+                } else if (state == kExtensionError) {
+                    setSight(WorkspaceSight::extensionFailed);
+                } else {
+                    setSight(isInstalled() ? WorkspaceSight::extensionDisabled
+                                           : WorkspaceSight::extensionMissing);
+                }
+            });
+}
+
+void GnomeShellToplevelSource::onExtensionStateChanged(const QString& uuid) {
+    // Switched on, the extension's name appears and it is listed; this is for the rest, such as
+    // a refusal when it is switched on.
+    if (uuid == extensionUuid() && listsInFlight_ == 0 && sight_ != WorkspaceSight::complete &&
+        sight_ != WorkspaceSight::lost) {
+        judgeInstalled();
+    }
 }
 
 bool GnomeShellToplevelSource::isKnown(quint64 window) const {

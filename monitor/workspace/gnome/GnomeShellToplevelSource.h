@@ -17,8 +17,8 @@ namespace lullwick {
 /// lists once when the extension appears and then applies its change signals; every call is
 /// asynchronous, and reading the list costs nothing.
 ///
-/// While the extension is gone (switched off, or the shell went away) the last known windows
-/// are kept, so no app is taken for ended; `sight()` says what is missing.
+/// While the extension is gone (switched off, refused by the shell, or the shell went away) the
+/// last known windows are kept, so no app is taken for ended; `sight()` says what is missing.
 class GnomeShellToplevelSource final : public ToplevelSource {
     Q_OBJECT
 public:
@@ -53,6 +53,7 @@ signals:
 
 private slots:
     void onChanged(const QDBusMessage& message);
+    void onExtensionStateChanged(const QString& uuid);
 
 private:
     void list();
@@ -60,6 +61,7 @@ private:
     void apply(const QDBusMessage& message, quint64 listedSerial);
     void onExtensionGone();
     void judgeAbsence();
+    void judgeInstalled();
     void onEnableAnswered(QDBusPendingCallWatcher* call);
     void enableInSettings();
     bool isInstalled() const;
@@ -75,9 +77,12 @@ private:
     // Change signals that arrive while a list is on its way wait for it; those it already
     // holds (by their number) are dropped then.
     int listsInFlight_ = 0;
+    // Lists answered so far, so that a late answer about the extension is not taken for news.
+    quint64 listed_ = 0;
     QList<QDBusMessage> waitingChanges_;
-    // The connection that answered the last list; only its change signals count.
-    QString listedBy_;
+    // The unique name of the extension's connection; only its change signals count. Asked of
+    // the bus before each list, as Qt 6.8 and later give a reply no sender.
+    QString extensionOwner_;
     /// The interface form spoken: the newest until the extension answers that it knows only
     /// the older (see the interface description).
     int form_ = 1;
