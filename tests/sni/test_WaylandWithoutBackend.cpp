@@ -64,8 +64,9 @@ public:
                 // An empty name makes sway fail to bind its IPC socket; one of its own here.
                 "SWAYSOCK=" + runtimeDir().toStdString() + "/sway-ipc.sock"},
             -1, rootPath + "/sway.log");
-        waitUntil([this] { return !socket().isEmpty() || !sway_->isRunning(); },
-                  "sway's Wayland socket", 10s);
+        // Whether it came up is for isUp() to say.
+        static_cast<void>(waitUntil([this] { return !socket().isEmpty() || !sway_->isRunning(); },
+                                    "sway's Wayland socket", 10s));
     }
     ~HeadlessSway() {
         if (sway_) {
@@ -76,9 +77,9 @@ public:
     ::testing::AssertionResult isUp() {
         if (!sway_ || !sway_->isRunning() || socket().isEmpty()) {
             QFile log(QDir(root_.path()).filePath(QStringLiteral("sway.log")));
-            log.open(QIODevice::ReadOnly);
-            return ::testing::AssertionFailure()
-                   << "sway did not come up: " << log.readAll().right(2000).toStdString();
+            const QByteArray said =
+                log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray("(no log)");
+            return ::testing::AssertionFailure() << "sway did not come up: " << said.toStdString();
         }
         return ::testing::AssertionSuccess();
     }

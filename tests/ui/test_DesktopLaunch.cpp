@@ -17,7 +17,10 @@ class DesktopLaunchTest : public QObject {
                       QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
         const QString path = dir.filePath(name);
         QFile file(path);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QTest::qFail("cannot write the test's file", __FILE__, __LINE__);
+            return path;
+        }
         file.write(text);
         file.close();
         file.setPermissions(permissions);
@@ -83,8 +86,8 @@ private slots:
         QTRY_VERIFY(file.exists() && file.size() > 0);
         QTRY_COMPARE(([&] {
                          QFile f(out);
-                         f.open(QIODevice::ReadOnly);
-                         return QString::fromUtf8(f.readAll());
+                         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                            : QString();
                      }()),
                      QStringLiteral("--open\na;b\n$HOME\nTool\n"));
     }

@@ -144,12 +144,13 @@ private slots:
         const QList<QWidget*> chain = tabChain(window);
         QVERIFY(!chain.isEmpty());
         for (QWidget* control : chain) {
-            control->setFocus(Qt::TabFocusReason);
-            QVERIFY(control->hasFocus());
-            const QImage focused = control->grab().toImage();
             window.view().tabs()->tabBar()->setFocus(Qt::TabFocusReason);
             const QImage unfocused = control->grab().toImage();
-            QVERIFY2(focused != unfocused, control->metaObject()->className());
+            control->setFocus(Qt::TabFocusReason);
+            QVERIFY(control->hasFocus());
+            // Newer styles may fade the focus in, so it is looked for until it shows.
+            QTRY_VERIFY2(control->grab().toImage() != unfocused,
+                         control->metaObject()->className());
         }
     }
 

@@ -394,11 +394,12 @@ private slots:
         // Each control shows while it has the focus.
         // (Where all rows are in sight, all their controls are still there.)
         for (QWidget* control : apps <= 3 ? down : QList<QWidget*>()) {
-            control->setFocus(Qt::TabFocusReason);
-            const QImage focused = control->grab().toImage();
             tabs->tabBar()->setFocus(Qt::TabFocusReason);
             const QImage unfocused = control->grab().toImage();
-            QVERIFY2(focused != unfocused, control->metaObject()->className());
+            control->setFocus(Qt::TabFocusReason);
+            // Newer styles may fade the focus in, so it is looked for until it shows.
+            QTRY_VERIFY2(control->grab().toImage() != unfocused,
+                         control->metaObject()->className());
         }
         view->changeRuleButton()->setFocus(Qt::TabFocusReason);
 

@@ -61,6 +61,15 @@ KwinDesktop::KwinDesktop(Options options) {
     }
     compositor.environment.insert(compositor.environment.end(),
                                   {"KWIN_COMPOSE=Q", "QT_QPA_PLATFORM=wayland-org.kde.kwin.qpa"});
+    // KDE's service index (KWin 6 looks permitted programs up in it) lists only the desktop
+    // files of an applications menu, which a Plasma session brings and this desktop does not.
+    if (options.permissionChecks) {
+        compositor.homeFiles.emplace_back(
+            ".config/menus/applications.menu",
+            "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+            "<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include></Menu>\n");
+    }
     for (size_t i = 0; i < options.permittedPrograms.size(); ++i) {
         compositor.homeFiles.emplace_back(".local/share/applications/lullwick-permitted-" +
                                               std::to_string(i) + ".desktop",

@@ -35,7 +35,8 @@ protected:
         report("closing main");
         event->accept();
         quitting = true;
-        QCoreApplication::quit();
+        // Not quit(): since Qt 6.5 that closes every window first and gives up where one stays.
+        QCoreApplication::exit(0);
     }
 };
 

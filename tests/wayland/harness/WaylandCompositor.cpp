@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -76,8 +77,14 @@ void WaylandCompositor::start() {
     }
     auto up = waitUntil([this] { return accepts() || !compositor_->isRunning(); },
                         "the compositor opens " + socketPath(), options_.startDeadline);
-    // A compositor may open its socket before it serves clients; up is when it answers.
-    if (up && compositor_->isRunning() && !answers(options_.startDeadline)) {
+    // A compositor may open its socket before it serves clients, and KWin 6 started again on
+    // the same socket may drop the first connections: up is when a client is answered.
+    if (up && compositor_->isRunning() &&
+        !waitUntil(
+            [this] {
+                return !compositor_->isRunning() || answers(std::chrono::milliseconds(1000));
+            },
+            "the compositor answers a client", options_.startDeadline)) {
         startError_ = options_.command.front() + " opened " + socketPath() +
                       " but did not answer a client (see " + scratchPath("compositor.log") + ")";
         return;
@@ -110,7 +117,8 @@ bool WaylandCompositor::prepareFolders() {
     }
     for (const auto& [name, content] : options_.homeFiles) {
         QFile file(QString::fromStdString(home() + "/" + name));
-        if (!file.open(QIODevice::WriteOnly) ||
+        if (!QFileInfo(file).dir().mkpath(QStringLiteral(".")) ||
+            !file.open(QIODevice::WriteOnly) ||
             file.write(content.data(), static_cast<qint64>(content.size())) !=
                 static_cast<qint64>(content.size())) {
             return false;
