@@ -31,3 +31,9 @@ add_dependencies(test_ToplevelWorkspace lullwick-bus-name-owner)
 # The kernel's memory figures, from fixture files and from /proc.
 add_unit_test(test_KernelMemoryPressure
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_KernelMemoryPressure.cpp LIBS monitor_testing)
+
+# The commands running in terminals, read from a folder laid out as /proc.
+add_unit_test(test_ProcTerminalJobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ProcTerminalJobs.cpp
+              LIBS monitor_testing)
+target_compile_definitions(test_ProcTerminalJobs
+    PRIVATE LULLWICK_PROC_FIXTURE="${CMAKE_CURRENT_LIST_DIR}/fixtures/proc")
