@@ -11,6 +11,7 @@
 #include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 #include "monitor/workspace/catalog/DesktopEntryCatalogWatcher.h"
 #include "monitor/workspace/choice/WorkspaceFactory.h"
+#include "monitor/workspace/process/ProcTerminalJobs.h"
 #include "monitor/workspace/session/LateWorkspace.h"
 #include "monitor/workspace/session/SessionEnvironment.h"
 
@@ -133,6 +134,7 @@ int main(int argc, char* argv[]) {
     DesktopAppLauncher launcher;
     DesktopNotifier notifier(QDBusConnection::sessionBus(), BuildInfo::bundleIdentifier(),
                              BuildInfo::bundleIdentifier());
+    const ProcTerminalJobs terminalJobs;
     SystemClock clock;
     QtScheduler scheduler;
     SystemCalendar calendar;
@@ -176,6 +178,7 @@ int main(int argc, char* argv[]) {
         Preferences::FirstRunDefaults::onRequest,
         &notifier,
         &memory,
+        &terminalJobs,
     });
     QObject::connect(&instance, &BusInstance::activationRequested, &app,
                      [&] { app.showSettings(); });

@@ -4,7 +4,13 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/engine/AppMonitor.cpp" line="+457"/>
+        <location filename="../monitor/engine/AppMonitor.cpp" line="+444"/>
+        <location line="+10"/>
+        <source>Waiting for %1 to answer</source>
+        <translation>Wartet auf die Antwort von %1</translation>
+    </message>
+    <message>
+        <location line="+160"/>
         <source>Would have hidden %1</source>
         <translation>%1 wäre ausgeblendet worden</translation>
     </message>
@@ -14,12 +20,13 @@
         <translation>%1 ausgeblendet</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Memory is short: asked %1 to quit</source>
         <translation>Arbeitsspeicher knapp: %1 gebeten, sich zu beenden</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-206"/>
+        <location line="+208"/>
         <source>Asked %1 to quit</source>
         <translation>%1 gebeten, sich zu beenden</translation>
     </message>
@@ -568,6 +575,36 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <location line="+3"/>
         <source>Own rule: left alone · also on the Apps tab</source>
         <translation>Eigene Regel: unberührt · auch im Reiter Apps</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>in %1</source>
+        <translation>in %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>at the next check</source>
+        <translation>bei der nächsten Prüfung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Own rule: hidden %1 · also on the Apps tab</source>
+        <translation>Eigene Regel: ausblenden %1 · auch im Reiter Apps</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Own rule: asked to quit %1 · also on the Apps tab</source>
+        <translation>Eigene Regel: beenden %1 · auch im Reiter Apps</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Running a command</source>
+        <translation>Führt einen Befehl aus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Asked to quit · waiting for its answer</source>
+        <translation>Zum Beenden aufgefordert · wartet auf ihre Antwort</translation>
     </message>
 </context>
 <context>
@@ -1698,7 +1735,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Laufende Apps ohne Regel</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+71"/>
         <source>Every Running App Has a Rule</source>
         <translation>Jede laufende App hat eine Regel</translation>
     </message>
@@ -1708,7 +1745,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps, die Sie ohne eigene Regel öffnen, erscheinen hier.</translation>
     </message>
     <message>
-        <location line="-61"/>
+        <location line="-63"/>
         <source>Open the Apps tab, where the rule for all other apps is set.</source>
         <translation>Den Reiter Apps öffnen, wo die Regel für alle anderen Apps eingestellt wird.</translation>
     </message>
@@ -1718,7 +1755,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>&amp;Regel für andere Apps ändern …</translation>
     </message>
     <message numerus="yes">
-        <location line="+92"/>
+        <location line="+94"/>
         <source>%n apps without a rule</source>
         <translation>
             <numerusform>%n App ohne Regel</numerusform>

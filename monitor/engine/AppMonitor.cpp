@@ -13,6 +13,7 @@
 #include "monitor/time/Clock.h"
 #include "monitor/time/Scheduler.h"
 #include "monitor/workspace/Workspace.h"
+#include "monitor/workspace/process/TerminalJobs.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -42,6 +43,22 @@ std::optional<std::string> identifierOf(const RunningApplicationPtr& app) {
     return identifier ? std::optional(std::string(*identifier)) : std::nullopt;
 }
 
+/// What a rule makes of an app: whose rule it is, what it does and after how long.
+struct Governing {
+    bool ownRule = false;
+    int action = 0;
+    Duration limit = 0;
+    friend bool operator==(const Governing&, const Governing&) = default;
+};
+
+Governing governing(std::string_view bundleIdentifier, const std::vector<AppRule>& rules,
+                    const OtherAppsRule& otherApps) {
+    if (const std::optional<AppRule> rule = IdlePlanner::rule(bundleIdentifier, rules)) {
+        return {true, static_cast<int>(rule->action), rule->idleLimit()};
+    }
+    return {false, static_cast<int>(otherApps.mode), otherApps.idleLimit()};
+}
+
 } // namespace
 
 AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& workspace,
@@ -54,6 +71,10 @@ AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& w
         ownBundleIdentifier_ = own->toStdString();
     }
     wasTidying_ = preferences_.isTidyingActive(wallClock_.now());
+    rulesSeen_ = preferences_.rules();
+    otherAppsSeen_ = preferences_.otherApps();
+    connect(&preferences_, &Preferences::rulesChanged, this, &AppMonitor::refreshRules);
+    connect(&preferences_, &Preferences::otherAppsChanged, this, &AppMonitor::refreshRules);
 
     connect(&workspace_, &Workspace::applicationDeactivated, this,
             [this](const RunningApplicationPtr& app) { appDidDeactivate(app); });
@@ -102,7 +123,7 @@ void AppMonitor::tick() {
     const QList<RunningApplicationPtr> listed =
         seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{};
     // The regular apps with an ID; `listed` holds them, and so their IDs, for the whole tick.
-    std::vector<std::pair<std::string_view, const RunningApplicationPtr*>> identified;
+    Listed identified;
     identified.reserve(static_cast<std::size_t>(listed.size()));
     for (const RunningApplicationPtr& app : listed) {
         // Lullwick's own process is never acted on, whatever ID its windows carry.
@@ -124,6 +145,7 @@ void AppMonitor::tick() {
     if (audio_ != nullptr) {
         refreshAudio();
     }
+    followRunningCommands(identified);
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
     // While the idle clock is as the last tick left it, an app seen then in the same row still
@@ -188,6 +210,7 @@ void AppMonitor::tick() {
             relieveMemory(regularApps, actions);
         }
     }
+    followQuestions(identified);
 
     if (now_ != previous) {
         emit nowChanged();
@@ -247,9 +270,10 @@ void AppMonitor::relieveMemory(const QList<RunningApplicationPtr>& regularApps,
     std::vector<std::string> candidates = MemoryRelief::candidates(
         preferences_.rules(), preferences_.otherApps(), seenStates_, now_, ownBundleIdentifier_);
     // An app quit by its own minutes at this tick, or that has not answered its last quit
-    // (it may be asking about unsaved work), is not asked again.
+    // (it may be asking about unsaved work), is not asked again; one seen running a command
+    // would only be looked at again, keeping the others waiting.
     std::erase_if(candidates, [&](const std::string& identifier) {
-        return awaitsAnswer(identifier) ||
+        return awaitsAnswer(identifier) || isRunningCommand(identifier) ||
                std::any_of(due.begin(), due.end(), [&](const RizuAction& action) {
                    return action.kind == RizuAction::Kind::quit &&
                           action.bundleIdentifier == identifier;
@@ -415,6 +439,115 @@ void AppMonitor::refreshAudio() {
     emit audioUseChanged();
 }
 
+void AppMonitor::followRunningCommands(const Listed& identified) {
+    // An app seen running a command is looked at every tick until the command ends, and its
+    // unused time starts then, as after a sound.
+    if (jobs_ == nullptr || runningCommand_.empty()) {
+        return;
+    }
+    for (auto it = runningCommand_.begin(); it != runningCommand_.end();) {
+        QList<qint32> processes;
+        for (const auto& [identifier, app] : identified) {
+            if (identifier == *it && !(*app)->isTerminated()) {
+                processes.push_back((*app)->processIdentifier());
+            }
+        }
+        if (processes.isEmpty()) {
+            it = runningCommand_.erase(it);
+            continue;
+        }
+        idleClock_.becameInactive(*it, now_);
+        it = jobs_->runsCommand(processes) ? std::next(it) : runningCommand_.erase(it);
+    }
+}
+
+void AppMonitor::followQuestions(const Listed& identified) {
+    if (askedToQuit_.empty() && awaitingAnswer_.empty()) {
+        return;
+    }
+    std::set<std::string, std::less<>> listed;
+    std::set<std::string, std::less<>> awaiting;
+    for (const auto& [identifier, app] : identified) {
+        const auto asked = askedToQuit_.find(identifier);
+        if (asked == askedToQuit_.end() || (*app)->isTerminated()) {
+            continue;
+        }
+        listed.insert(asked->first);
+        if ((*app)->isAnsweringQuit()) {
+            awaiting.insert(asked->first);
+        }
+    }
+    for (auto it = askedToQuit_.begin(); it != askedToQuit_.end();) {
+        it = listed.count(it->first) == 0 ? askedToQuit_.erase(it) : std::next(it);
+    }
+    for (const std::string& identifier : awaiting) {
+        if (awaitingAnswer_.count(identifier) == 0) {
+            setLastAction(QCoreApplication::translate("AppMonitor", "Waiting for %1 to answer")
+                              .arg(askedToQuit_.at(identifier)));
+        }
+    }
+    for (const std::string& identifier : awaitingAnswer_) {
+        const auto asked = askedToQuit_.find(identifier);
+        if (awaiting.count(identifier) != 0 || asked == askedToQuit_.end()) {
+            continue;
+        }
+        // The question was answered one way or the other; the request is what was done.
+        if (lastAction_ == QCoreApplication::translate("AppMonitor", "Waiting for %1 to answer")
+                               .arg(asked->second)) {
+            setLastAction(
+                QCoreApplication::translate("AppMonitor", "Asked %1 to quit").arg(asked->second));
+        }
+    }
+    awaitingAnswer_ = std::move(awaiting);
+}
+
+bool AppMonitor::isRunningCommand(std::string_view bundleIdentifier) const {
+    return runningCommand_.find(bundleIdentifier) != runningCommand_.end();
+}
+
+bool AppMonitor::isAwaitingAnswer(std::string_view bundleIdentifier) const {
+    return awaitingAnswer_.find(bundleIdentifier) != awaitingAnswer_.end();
+}
+
+std::optional<Instant> AppMonitor::actsAt(std::string_view bundleIdentifier) const {
+    if (isRunningCommand(bundleIdentifier) || isAwaitingAnswer(bundleIdentifier) ||
+        audioUse_.count(std::string(bundleIdentifier)) != 0) {
+        return std::nullopt;
+    }
+    Duration limit = 0;
+    if (const std::optional<AppRule> rule =
+            IdlePlanner::rule(bundleIdentifier, preferences_.rules())) {
+        if (rule->action == AppRule::Action::never) {
+            return std::nullopt;
+        }
+        limit = rule->idleLimit();
+    } else {
+        const OtherAppsRule& otherApps = preferences_.otherApps();
+        if (otherApps.mode == OtherAppsRule::Mode::leaveAlone) {
+            return std::nullopt;
+        }
+        limit = otherApps.idleLimit();
+    }
+    return idleClock_.idleSince(bundleIdentifier, now_) + limit;
+}
+
+void AppMonitor::refreshRules() {
+    const std::vector<AppRule>& rules = preferences_.rules();
+    const OtherAppsRule& otherApps = preferences_.otherApps();
+    if (rules == rulesSeen_ && otherApps == otherAppsSeen_) {
+        return;
+    }
+    const Instant at = wallClock_.now();
+    for (const std::string& identifier : runningBundleIdentifiers()) {
+        if (!(governing(identifier, rulesSeen_, otherAppsSeen_) ==
+              governing(identifier, rules, otherApps))) {
+            idleClock_.becameInactive(identifier, at);
+        }
+    }
+    rulesSeen_ = rules;
+    otherAppsSeen_ = otherApps;
+}
+
 AudioUse AppMonitor::audioUse(const std::string& bundleIdentifier) const {
     const auto found = audioUse_.find(bundleIdentifier);
     return found != audioUse_.end() ? found->second : AudioUse{};
@@ -491,6 +624,30 @@ void AppMonitor::perform(const RizuAction& action,
         return;
     }
 
+    // A command running in a terminal of the app's own is work in progress: closing the app
+    // would end it, and hiding it would hide the work. It is in use as the front app is.
+    if (jobs_ != nullptr) {
+        QList<qint32> processes;
+        for (const RunningApplicationPtr& app : matching) {
+            if (!app->isTerminated()) {
+                processes.push_back(app->processIdentifier());
+            }
+        }
+        if (!processes.isEmpty() && jobs_->runsCommand(processes)) {
+            runningCommand_.emplace(action.bundleIdentifier);
+            idleClock_.becameInactive(action.bundleIdentifier, now_);
+            return;
+        }
+    }
+
+    // The question the last request raised still stands before the person: another request
+    // would reach nothing, and that request's entry already says what happened.
+    if (action.kind == RizuAction::Kind::quit &&
+        std::any_of(matching.begin(), matching.end(),
+                    [](const RunningApplicationPtr& app) { return app->isAnsweringQuit(); })) {
+        return;
+    }
+
     if (action.kind == RizuAction::Kind::previewHide) {
         log_.add(entry);
         idleClock_.becameInactive(action.bundleIdentifier, now_);
@@ -541,6 +698,7 @@ void AppMonitor::perform(const RizuAction& action,
             setLastAction(QStringLiteral("%1 refused to quit").arg(appName));
             return;
         }
+        askedToQuit_.insert_or_assign(action.bundleIdentifier, appName);
         setLastAction(
             action.soonerForMemory
                 ? QCoreApplication::translate("AppMonitor", "Memory is short: asked %1 to quit")
@@ -635,6 +793,7 @@ void AppMonitor::verify(const RizuLogEntry& entry, const QList<RunningApplicatio
     const bool isActive =
         std::any_of(apps.begin(), apps.end(), [](const auto& app) { return app->isActive(); });
     log_.resolve(entry.id, RizuCheck::outcome(entry.action, isTerminated, isHidden, isActive));
+    emit checked();
 }
 
 void AppMonitor::setLastAction(const QString& text) {

@@ -9,9 +9,11 @@
 #include <QString>
 // moc cannot parse the C++20 library headers the core pulls in, and needs none of them.
 #ifndef Q_MOC_RUN
+#include "core/AppRule.h"
 #include "core/IdleClock.h"
 #include "core/Instant.h"
 #include "core/MemoryShortage.h"
+#include "core/OtherAppsRule.h"
 #include "core/RizuAction.h"
 #include "core/RizuLogEntry.h"
 #include "core/RunningAppState.h"
@@ -36,6 +38,7 @@ class MemoryPressureSource;
 class Preferences;
 class RizuLogStore;
 class Scheduler;
+class TerminalJobs;
 class Workspace;
 
 /// The engine: keeps the idle clock current from the workspace's reports, and every 15
@@ -72,6 +75,20 @@ public:
     /// What the app is doing with sound that keeps it in use; nothing when it is silent, the
     /// preference is off or there is no sound server.
     AudioUse audioUse(const std::string& bundleIdentifier) const;
+    /// With `jobs`, an app with a command running in a terminal of its own is in use, as an
+    /// app in front is; it must outlive the monitor. None: no app is looked at so.
+    void setTerminalJobs(const TerminalJobs* jobs) { jobs_ = jobs; }
+    /// The app had a command running in a terminal of its own at the last tick. Only an app
+    /// that was due, or was seen so before, is looked at.
+    bool isRunningCommand(std::string_view bundleIdentifier) const;
+    /// The app still shows its question about Lullwick's last quit request, as of the last
+    /// tick: Lullwick waits for the person's answer and asks nothing more meanwhile.
+    bool isAwaitingAnswer(std::string_view bundleIdentifier) const;
+    /// When the app's rule (its own or the one for other apps) acts on it if it stays unused,
+    /// as of the latest tick; none when the rule never acts or the app is kept in use by sound,
+    /// a running command or an open question. Whether tidying is on, and the front app, are
+    /// for the caller to weigh.
+    std::optional<Instant> actsAt(std::string_view bundleIdentifier) const;
 
     /// Reads the system's memory at every tick, and at once when the source reports a rise.
     /// While memory is short and the preference is on, idle apps ruled to quit are asked to
@@ -100,6 +117,9 @@ public:
     /// The sound server's streams or the preference changed: an app whose last stream ended
     /// starts its idle time now.
     void refreshAudio();
+    /// The rules changed: an app whose governing rule is new or different counts its unused
+    /// time from now, so a rule never acts the moment it is set.
+    void refreshRules();
 
     /// The app IDs of every listed app that is running, whatever its kind.
     std::set<std::string, std::less<>> runningBundleIdentifiers() const;
@@ -128,12 +148,18 @@ signals:
     void ticked();
     /// The memory state or the count of quits asked for it changed.
     void memoryChanged();
+    /// A delayed check looked at the apps an action went to: what they show may have changed.
+    void checked();
 
 private:
+    using Listed = std::vector<std::pair<std::string_view, const RunningApplicationPtr*>>;
+
     void setLastAction(const QString& text);
     void readMemory();
     void relieveMemory(const QList<RunningApplicationPtr>& regularApps,
                        const std::vector<RizuAction>& due);
+    void followRunningCommands(const Listed& identified);
+    void followQuestions(const Listed& identified);
     RizuLogEntry makeEntry(const RizuAction& action,
                            const QList<RunningApplicationPtr>& matching) const;
 
@@ -168,6 +194,14 @@ private:
     // One quit for memory at a time: the next waits for the last one's check.
     bool memoryQuitBeingChecked_ = false;
     bool memoryWakePosted_ = false;
+    const TerminalJobs* jobs_ = nullptr;
+    std::set<std::string, std::less<>> runningCommand_;
+    // The apps a quit request reached, by name, until they end; those of them still showing a
+    // question about it.
+    std::map<std::string, QString, std::less<>> askedToQuit_;
+    std::set<std::string, std::less<>> awaitingAnswer_;
+    std::vector<AppRule> rulesSeen_;
+    OtherAppsRule otherAppsSeen_{OtherAppsRule::Mode::leaveAlone, 5};
 };
 
 } // namespace lullwick

@@ -36,6 +36,7 @@ public:
     void hide() override;
     /// Counted; answers whether the request is delivered (true unless set otherwise).
     bool terminate() override;
+    bool isAnsweringQuit() const override { return answeringQuit_; }
 
     void setRegular(bool regular) { regular_ = regular; }
     void setLocalizedName(std::optional<QString> name) { localizedName_ = std::move(name); }
@@ -51,6 +52,8 @@ public:
     /// Whether a delivered quit request ends the app, on the next turn of the event loop
     /// through its workspace (default false: the app stays until the test ends it).
     void setQuitsOnTerminate(bool quits) { quitsOnTerminate_ = quits; }
+    /// Whether the app shows a question about the last quit request (default false).
+    void setAnsweringQuit(bool answering) { answeringQuit_ = answering; }
 
     int hideRequests() const { return hideRequests_; }
     int terminateRequests() const { return terminateRequests_; }
@@ -69,6 +72,7 @@ private:
     bool followsHide_ = true;
     bool terminateDelivered_ = true;
     bool quitsOnTerminate_ = false;
+    bool answeringQuit_ = false;
     int hideRequests_ = 0;
     int terminateRequests_ = 0;
     QPointer<InMemoryWorkspace> workspace_;

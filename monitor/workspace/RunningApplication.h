@@ -41,6 +41,9 @@ public:
     /// Asks the app to quit, so it can ask about unsaved work; false when the request could not
     /// be delivered to any of its windows. Never kills.
     virtual bool terminate() = 0;
+    /// A question the app asked after the last quit request (about unsaved work, say) is still
+    /// open: the request waits for the person's answer. False where the backend cannot tell.
+    virtual bool isAnsweringQuit() const { return false; }
 };
 
 using RunningApplicationPtr = std::shared_ptr<RunningApplication>;

@@ -333,7 +333,8 @@ TEST_F(KdeEngineEndToEnd, AnAppThatAsksAboutUnsavedWorkIsNeverAskedAgainWhileItA
               RizuOutcome::failed(RizuFailure::stillRunning));
 
     // Another full idle period: both are due again. The deaf app is asked again; the careful
-    // one is left with its question, which no close request ever reaches.
+    // one is left with its question, which no close request ever reaches, and its entry is not
+    // repeated: Lullwick waits for the answer.
     scheduler.advance(60);
     EXPECT_TRUE(waitUntil([&] { return countLines(deaf, "close-requested") == 2; },
                           "the deaf app is asked a second time"));
@@ -344,8 +345,10 @@ TEST_F(KdeEngineEndToEnd, AnAppThatAsksAboutUnsavedWorkIsNeverAskedAgainWhileItA
     EXPECT_TRUE(careful.isRunning());
     EXPECT_TRUE(deaf.isRunning());
     entries = byApp(storedLog());
-    ASSERT_EQ(entries.at("org.example.Careful").size(), 2U);
+    ASSERT_EQ(entries.at("org.example.Careful").size(), 1U);
     ASSERT_EQ(entries.at("org.example.Deaf").size(), 2U);
+    EXPECT_TRUE(monitor->isAwaitingAnswer("org.example.Careful"));
+    EXPECT_FALSE(monitor->isAwaitingAnswer("org.example.Deaf"));
     EXPECT_EQ(entries.at("org.example.Careful").back().outcome,
               RizuOutcome::failed(RizuFailure::stillRunning));
     EXPECT_EQ(entries.at("org.example.Deaf").back().outcome,

@@ -344,7 +344,8 @@ TEST_F(EngineOnSway, ARefusingAppIsStillRunningAndNotAskedAgainWhileItsQuestionI
     ASSERT_EQ(log->log().entries.size(), 1U);
     EXPECT_EQ(log->log().entries.front().outcome, RizuOutcome::failed(RizuFailure::stillRunning));
 
-    // Due again after another idle minute: not asked again, its question still stands.
+    // Due again after another idle minute: not asked again, its question still stands, and
+    // the one entry says so; Lullwick waits for the answer.
     scheduler.advance(60);
     scheduler.advance(20);
     test::processEvents();
@@ -354,11 +355,11 @@ TEST_F(EngineOnSway, ARefusingAppIsStillRunningAndNotAskedAgainWhileItsQuestionI
         [&](const TestSway::Window& w) { return w.pid == editor.pid() && w.floating; },
         "the question still open"));
     const auto entries = log->log().entries;
-    ASSERT_EQ(entries.size(), 2U);
-    for (const RizuLogEntry& entry : entries) {
-        EXPECT_EQ(entry.bundleIdentifier, "org.example.Quit");
-        EXPECT_EQ(entry.outcome, RizuOutcome::failed(RizuFailure::stillRunning));
-    }
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries.front().bundleIdentifier, "org.example.Quit");
+    EXPECT_EQ(entries.front().outcome, RizuOutcome::failed(RizuFailure::stillRunning));
+    EXPECT_TRUE(monitor->isAwaitingAnswer("org.example.Quit"));
+    EXPECT_EQ(monitor->lastAction(), QStringLiteral("Waiting for Quit Me to answer"));
 }
 
 // A quit asked in the moment sway went away, before its end was read, cannot be delivered.

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <monitor/testing/InMemoryTerminalJobs.h>
 #include <ui/running/UnruledAppRow.h>
 #include <ui/running/UnruledAppsModel.h>
 #include <ui/running/UnruledAppsView.h>
@@ -131,6 +132,65 @@ private slots:
         QCOMPARE(rowOf("xterm")->caption(), "Unused less than 1 min · Hidden in 10 min");
     }
 
+    // A rule chosen here for an app unused for a while acts a full period later, and says so.
+    void aRuleChosenHereSaysWhenItActs() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::leaveAlone, 5));
+        auto app =
+            fixture->workspace.launch(QStringLiteral("mousepad"), QStringLiteral("Mousepad"), 101);
+        open();
+        fixture->scheduler.advance(600);
+        QTest::mouseClick(rowOf("mousepad")->ruleControl()->segment(1), Qt::LeftButton);
+        QCOMPARE(app->terminateRequests(), 0);
+        QCOMPARE(rowOf("mousepad")->caption(),
+                 "Own rule: asked to quit in 5 min · also on the Apps tab");
+        fixture->scheduler.advance(120);
+        QCOMPARE(app->terminateRequests(), 0);
+        QCOMPARE(rowOf("mousepad")->caption(),
+                 "Own rule: asked to quit in 3 min · also on the Apps tab");
+        fixture->scheduler.advance(180);
+        QCOMPARE(app->terminateRequests(), 1);
+    }
+
+    // The engine's reasons to wait take the place of the countdown.
+    void aRunningCommandOrAnOpenQuestionIsShown() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::quit, 1));
+        auto term =
+            fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
+        auto editor =
+            fixture->workspace.launch(QStringLiteral("mousepad"), QStringLiteral("Mousepad"), 102);
+        InMemoryTerminalJobs jobs;
+        jobs.setRunsCommand(101, true);
+        open();
+        fixture->monitor->setTerminalJobs(&jobs);
+        fixture->scheduler.advance(60);
+        QCOMPARE(rowOf("xterm")->caption(), "Running a command");
+        QCOMPARE(term->terminateRequests(), 0);
+        QCOMPARE(editor->terminateRequests(), 1);
+        editor->setAnsweringQuit(true);
+        fixture->scheduler.advance(15);
+        QCOMPARE(rowOf("mousepad")->caption(), "Asked to quit · waiting for its answer");
+
+        jobs.setRunsCommand(101, false);
+        fixture->scheduler.advance(15);
+        QCOMPARE(rowOf("xterm")->caption(), "Unused less than 1 min · Asked to quit in 1 min");
+    }
+
+    // The check a few seconds after a hide finds it done; the row says so then, not a tick later.
+    void aHideShowsAsDoneOnceItIsChecked() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 1));
+        auto viewer =
+            fixture->workspace.launch(QStringLiteral("xlogo"), QStringLiteral("XLogo"), 101);
+        viewer->setFollowsHide(false);
+        open();
+        fixture->scheduler.advance(60);
+        QCOMPARE(viewer->hideRequests(), 1);
+        QCOMPARE(rowOf("xlogo")->caption(), "Unused for 1 min · Hidden at the next check");
+        // The window manager takes its time.
+        viewer->setHidden(true);
+        fixture->scheduler.advance(3);
+        QCOMPARE(rowOf("xlogo")->caption(), "Unused for 1 min · Already hidden");
+    }
+
     void typedMinutesThenActionMakeTheRuleAndUndoRemovesIt() {
         fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
         fixture->workspace.launch(QStringLiteral("xterm"), QStringLiteral("XTerm"), 101);
@@ -154,7 +214,8 @@ private slots:
         QCOMPARE(fixture->storedRules(), expected);
         row = rowOf("xterm");
         QVERIFY(row != nullptr);
-        QCOMPARE(row->caption(), "Own rule: asked to quit · also on the Apps tab");
+        // The new rule counts its minutes from now.
+        QCOMPARE(row->caption(), "Own rule: asked to quit in 7 min · also on the Apps tab");
         QVERIFY(!row->undoButton()->isHidden());
         QCOMPARE(row->undoButton()->accessibleName(), "Undo rule for XTerm");
         QCOMPARE(row->ruleControl()->selected(), 1);

@@ -52,6 +52,7 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     if (platform_.memory != nullptr) {
         monitor_->watchMemory(platform_.memory);
     }
+    monitor_->setTerminalJobs(platform_.terminalJobs);
 
     if (platform_.notifier != nullptr) {
         quitNotices_ = std::make_unique<QuitNotices>(*log_, platform_.defaults, platform_.workspace,

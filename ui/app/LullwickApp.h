@@ -32,6 +32,7 @@ class QuitNotices;
 class RizuLogStore;
 class Scheduler;
 class SoftwareUpdater;
+class TerminalJobs;
 class WelcomeWindow;
 class Workspace;
 
@@ -66,6 +67,8 @@ public:
         Notifier* notifier = nullptr;
         /// The system's memory figures; none: memory is never known to be short.
         MemoryPressureSource* memory = nullptr;
+        /// The commands running in apps' terminals; none: no app is kept in use by one.
+        const TerminalJobs* terminalJobs = nullptr;
     };
 
     explicit LullwickApp(Platform platform, QObject* parent = nullptr);

@@ -147,4 +147,32 @@ QString ownRuleCaption(AppRule::Action action) {
     return {};
 }
 
+QString ownRuleCountdown(AppRule::Action action, Duration remaining) {
+    const QString when = remaining > 0
+                             ? QCoreApplication::translate("RunningText", "in %1")
+                                   .arg(durationText(remaining, Rounding::up))
+                             : QCoreApplication::translate("RunningText", "at the next check");
+    switch (action) {
+    case AppRule::Action::hide:
+        return QCoreApplication::translate("RunningText",
+                                           "Own rule: hidden %1 · also on the Apps tab")
+            .arg(when);
+    case AppRule::Action::quit:
+        return QCoreApplication::translate("RunningText",
+                                           "Own rule: asked to quit %1 · also on the Apps tab")
+            .arg(when);
+    case AppRule::Action::never:
+        break;
+    }
+    return ownRuleCaption(action);
+}
+
+QString commandStatus() {
+    return QCoreApplication::translate("RunningText", "Running a command");
+}
+
+QString awaitingAnswerStatus() {
+    return QCoreApplication::translate("RunningText", "Asked to quit · waiting for its answer");
+}
+
 } // namespace lullwick::RunningText

@@ -45,6 +45,16 @@ QString soundStatus(bool playing, bool recording);
 /// The caption of a row whose app has a rule of its own.
 QString ownRuleCaption(AppRule::Action action);
 
+/// The same with when a hiding or quitting rule acts, `remaining` seconds from now; as
+/// `ownRuleCaption` for `never`.
+QString ownRuleCountdown(AppRule::Action action, Duration remaining);
+
+/// The caption of a row whose app has a command running in a terminal of its own.
+QString commandStatus();
+
+/// The caption of a row whose app still shows its question about Lullwick's quit request.
+QString awaitingAnswerStatus();
+
 } // namespace RunningText
 
 } // namespace lullwick

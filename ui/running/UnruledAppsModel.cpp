@@ -10,6 +10,7 @@
 #include "ui/settings/TabSymbols.h"
 
 #include <QHash>
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -126,10 +127,21 @@ void UnruledAppsModel::refresh() {
         const std::optional<AppRule> ownRule =
             found != own.end() ? std::optional<AppRule>(*found->second) : std::nullopt;
         QString caption;
-        if (ownRule) {
-            caption = RunningText::ownRuleCaption(ownRule->action);
+        const Seen app = seen.value(shown.identifier);
+        if (monitor_.isRunningCommand(shown.app.bundleIdentifier)) {
+            caption = RunningText::commandStatus();
+        } else if (monitor_.isAwaitingAnswer(shown.app.bundleIdentifier)) {
+            caption = RunningText::awaitingAnswerStatus();
+        } else if (ownRule) {
+            // A rule just given here says when it acts: a full period from when it was set,
+            // which may lie after the last tick.
+            const std::optional<Instant> actsAt = monitor_.actsAt(shown.app.bundleIdentifier);
+            const bool hiddenAlready = app.hidden && ownRule->action == AppRule::Action::hide;
+            caption = actsAt && state.isTidyingActive && !app.front && !hiddenAlready
+                          ? RunningText::ownRuleCountdown(
+                                ownRule->action, std::min(*actsAt - now, ownRule->idleLimit()))
+                          : RunningText::ownRuleCaption(ownRule->action);
         } else {
-            const Seen app = seen.value(shown.identifier);
             const Duration unused =
                 now - monitor_.clock().idleSince(shown.app.bundleIdentifier, now);
             const AudioUse sound = monitor_.audioUse(shown.app.bundleIdentifier);

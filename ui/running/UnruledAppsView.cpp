@@ -74,6 +74,8 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
     }
     connect(&monitor_, &AppMonitor::ticked, model_, &UnruledAppsModel::refresh);
     connect(&monitor_, &AppMonitor::audioUseChanged, model_, &UnruledAppsModel::refresh);
+    // A hide takes effect between ticks; the check sees it, and so does the row.
+    connect(&monitor_, &AppMonitor::checked, model_, &UnruledAppsModel::refresh);
     connect(&workspace_, &Workspace::sightChanged, this, &UnruledAppsView::refresh);
     refresh();
 }

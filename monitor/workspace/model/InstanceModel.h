@@ -87,6 +87,8 @@ public:
     /// False when no main window can close, the instance ended, it is Lullwick's own, or the
     /// desktop cannot be reached.
     bool terminate(WorkspaceInstance& app);
+    /// A dialog that appeared after the instance's last quit request is still open.
+    bool isAnsweringQuit(const WorkspaceInstance& app) const;
 
 signals:
     /// A watched process ended; sent before the model and its reports follow, so a backend can
@@ -114,7 +116,6 @@ private:
     bool listsWindowsOf(qint32 processIdentifier) const;
     void detach(WorkspaceInstance& app);
     bool mayActOn(const WorkspaceInstance& app) const;
-    bool isAnsweringQuit(const WorkspaceInstance& app) const;
     qint32 effectiveProcess(const InstanceWindow& window);
     /// The top of the window's dialog chain (itself when it is a dialog of no known window).
     qsizetype rootOf(qsizetype index) const;

@@ -37,4 +37,8 @@ bool WorkspaceInstance::terminate() {
     return model_->terminate(*this);
 }
 
+bool WorkspaceInstance::isAnsweringQuit() const {
+    return model_ != nullptr && !terminated_ && model_->isAnsweringQuit(*this);
+}
+
 } // namespace lullwick

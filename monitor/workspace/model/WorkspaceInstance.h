@@ -31,6 +31,7 @@ public:
     /// Asks each of its main windows (those not a dialog of another of its windows) to close;
     /// see `InstanceModel::terminate`.
     bool terminate() override;
+    bool isAnsweringQuit() const override;
 
 private:
     friend class InstanceModel;
