@@ -211,11 +211,19 @@ TEST_F(GnomeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
     const auto memory = byApp.at("org.example.Quit").memoryBytes;
     ASSERT_TRUE(memory);
     EXPECT_GE(*memory, 16U << 20);
-    EXPECT_EQ(monitor.lastAction(), QStringLiteral("Asked Unsaved Work to quit"));
+    // The tick after its dialog came says that Lullwick waits for the answer.
+    EXPECT_TRUE(monitor.isAwaitingAnswer("org.example.Unsaved"));
+    EXPECT_EQ(monitor.lastAction(), QStringLiteral("Waiting for Unsaved Work to answer"));
 
-    // Asked again after another idle period: the dialog is still the app's own answer.
+    // Due again after another idle period: the dialog is still the app's own answer, so
+    // nothing is asked and nothing new is logged.
     scheduler.advance(60);
     EXPECT_FALSE(unsaved.hasOutputLine("dialog-close-requested"));
+    EXPECT_EQ(std::count_if(log.log().entries.begin(), log.log().entries.end(),
+                            [](const RizuLogEntry& entry) {
+                                return entry.bundleIdentifier == "org.example.Unsaved";
+                            }),
+              1);
 }
 
 // LibreOffice's case on GNOME Shell 43: its main window carries its GTK ID ("org.libreoffice"),
