@@ -4,7 +4,7 @@
 <context>
     <name>AppMonitor</name>
     <message>
-        <location filename="../monitor/engine/AppMonitor.cpp" line="+444"/>
+        <location filename="../monitor/engine/AppMonitor.cpp" line="+485"/>
         <location line="+10"/>
         <source>Waiting for %1 to answer</source>
         <translation>Wartet auf die Antwort von %1</translation>
@@ -223,11 +223,11 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+8"/>
-        <source>Still open %1 seconds later. It is probably asking to save changes, or it ignored the request. Lullwick asks again after %2 min.</source>
-        <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Anfrage ignoriert. Lullwick fragt nach %2 Min. erneut.</translation>
+        <source>Still open %1 seconds later. It is probably asking to save changes, or it ignored the request. While it asks, Lullwick waits for your answer; otherwise it asks again after %2 min.</source>
+        <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Anfrage ignoriert. Solange sie fragt, wartet Lullwick auf Ihre Antwort; sonst fragt es nach %2 Min. erneut.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Checking whether it is hidden…</source>
         <translation>Prüft, ob sie ausgeblendet ist …</translation>
     </message>
@@ -322,12 +322,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>QSettingsDefaultsStore</name>
     <message>
-        <location filename="../monitor/defaults/QSettingsDefaultsStore.cpp" line="+40"/>
+        <location filename="../monitor/defaults/QSettingsDefaultsStore.cpp" line="+42"/>
         <source>%1 is not a settings file.</source>
         <translation>%1 ist keine Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+96"/>
         <source>Lullwick keeps its settings in memory until it quits and leaves the file as it is.</source>
         <translation>Lullwick behält seine Einstellungen bis zum Beenden im Speicher und lässt die Datei, wie sie ist.</translation>
     </message>
@@ -337,7 +337,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Die Einstellungen konnten nicht gesichert werden: Die Einstellungsdatei hat keinen Platz für „%1“.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>Settings could not be saved: %1</source>
         <translation>Die Einstellungen konnten nicht gesichert werden: %1</translation>
     </message>
@@ -1174,12 +1174,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Wieder geöffnet</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Can&apos;t reopen: the app is no longer installed.</source>
-        <translation>Kann nicht wieder geöffnet werden: Die App ist nicht mehr installiert.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>Can&apos;t reopen: the app did not start.</source>
         <translation>Kann nicht wieder geöffnet werden: Die App ist nicht gestartet.</translation>
     </message>
@@ -1242,7 +1237,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Freigegebenen Speicher neu zählen?</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-165"/>
+        <source>Can&apos;t reopen: Lullwick does not know how to start this app.</source>
+        <translation>Kann nicht wieder geöffnet werden: Lullwick weiß nicht, wie diese App gestartet wird.</translation>
+    </message>
+    <message>
+        <location line="+167"/>
         <source>The total goes back to zero. The log itself stays.</source>
         <translation>Die Summe geht auf null zurück. Das Protokoll selbst bleibt.</translation>
     </message>
@@ -1343,7 +1343,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Lullwick &amp;beenden</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+69"/>
         <source>Saved rules could not be read</source>
         <translation>Gespeicherte Regeln konnten nicht gelesen werden</translation>
     </message>
@@ -1636,7 +1636,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::SettingsWindow</name>
     <message>
-        <location filename="../ui/settings/SettingsWindow.cpp" line="+20"/>
+        <location filename="../ui/settings/SettingsWindow.cpp" line="+21"/>
         <source>Lullwick Settings</source>
         <translation>Lullwick-Einstellungen</translation>
     </message>

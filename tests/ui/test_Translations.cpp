@@ -130,10 +130,11 @@ private slots:
                     entry(AppRule::Action::quit, RizuOutcome::failed(RizuFailure::stillRunning)));
             },
             "Still open 20 seconds later. It is probably asking to save changes, or it ignored "
-            "the request. Lullwick asks again after 30 min.",
+            "the request. While it asks, Lullwick waits for your answer; otherwise it asks again "
+            "after 30 min.",
             "20 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert "
-            "werden sollen, oder sie hat die Anfrage ignoriert. Lullwick fragt nach 30 Min. "
-            "erneut.");
+            "werden sollen, oder sie hat die Anfrage ignoriert. Solange sie fragt, wartet "
+            "Lullwick auf Ihre Antwort; sonst fragt es nach 30 Min. erneut.");
         row(
             "action",
             [] { return LogText::actionText(entry(AppRule::Action::hide, RizuOutcome::hidden())); },
@@ -167,6 +168,22 @@ private slots:
             "quits and leaves the file as it is.",
             "/ ist ein Ordner, keine Einstellungsdatei. Lullwick behält seine Einstellungen bis "
             "zum Beenden im Speicher und lässt die Datei, wie sie ist.");
+        // A write that fails: the file was made a folder after the start. The store's own
+        // message wraps the settings file's.
+        row(
+            "failed write",
+            [] {
+                QTemporaryDir dir;
+                const QString path = dir.filePath(QStringLiteral("Lullwick.conf"));
+                QSettingsDefaultsStore store(path);
+                QDir(dir.path()).mkdir(QStringLiteral("Lullwick.conf"));
+                store.setBool(QStringLiteral("isEnabled"), true);
+                return store.problem().replace(QDir::toNativeSeparators(path),
+                                               QStringLiteral("FILE"));
+            },
+            "Settings could not be saved: FILE is a folder, not a settings file.",
+            "Die Einstellungen konnten nicht gesichert werden: FILE ist ein Ordner, keine "
+            "Einstellungsdatei.");
         // Qt's own buttons follow the same language.
         row(
             "qt's cancel", [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); },

@@ -57,7 +57,8 @@ private slots:
         QTest::newRow("still running")
             << Action::quit << RizuOutcome::failed(RizuFailure::stillRunning)
             << "Still open 20 seconds later. It is probably asking to save changes, or it "
-               "ignored the request. Lullwick asks again after 30 min."
+               "ignored the request. While it asks, Lullwick waits for your answer; otherwise "
+               "it asks again after 30 min."
             << triangle << OutcomeColour::orange;
         QTest::newRow("pending hide")
             << Action::hide << RizuOutcome::pending() << "Checking whether it is hidden…"

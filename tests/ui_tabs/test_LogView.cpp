@@ -311,7 +311,8 @@ private slots:
         QCOMPARE(reopen->text(), "Reopen");
         QCOMPARE(reopen->accessibleName(), "Reopen App 1");
         QVERIFY(view->reopenButton(1) == nullptr);
-        QCOMPARE(view->reopenText(1), "Can't reopen: the app is no longer installed.");
+        QCOMPARE(view->reopenText(1),
+                 "Can't reopen: Lullwick does not know how to start this app.");
         QVERIFY(view->reopenButton(2) == nullptr);
         QCOMPARE(view->reopenText(2), QString());
         QVERIFY(view->reopenButton(3) == nullptr);

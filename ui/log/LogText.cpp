@@ -174,9 +174,11 @@ QString outcomeText(const RizuLogEntry& entry) {
                         static_cast<long long>(RizuCheck::delay(AppRule::Action::quit))));
             }
             return QCoreApplication::translate(
-                       "LogText", "Still open %1 seconds later. It is probably asking to save "
-                                  "changes, or it ignored the request. Lullwick asks again after "
-                                  "%2 min.")
+                       "LogText",
+                       "Still open %1 seconds later. It is probably asking to save "
+                       "changes, or it ignored the request. While it asks, Lullwick waits for "
+                       "your answer; otherwise it asks again after "
+                       "%2 min.")
                 .arg(QString::number(
                          static_cast<long long>(RizuCheck::delay(AppRule::Action::quit))),
                      QString::number(entry.idleMinutes));

@@ -127,7 +127,9 @@ QString LogView::reopenText(int row) const {
     case Reopen::reopened:
         return tr("Reopened");
     case Reopen::missing:
-        return tr("Can't reopen: the app is no longer installed.");
+        // Without a desktop entry there is no command to start: the app may well be
+        // installed (xcalc has none), or it was removed.
+        return tr("Can't reopen: Lullwick does not know how to start this app.");
     case Reopen::failed:
         return tr("Can't reopen: the app did not start.");
     }
