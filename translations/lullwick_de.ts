@@ -1179,6 +1179,10 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Kann nicht wieder geöffnet werden: Die App ist nicht gestartet.</translation>
     </message>
     <message>
+        <source>Can&apos;t reopen: the app runs in a terminal, and no terminal was found.</source>
+        <translation>Kann nicht wieder geöffnet werden: Die App läuft in einem Terminal, und es wurde keins gefunden.</translation>
+    </message>
+    <message>
         <location line="+36"/>
         <source>Reopen</source>
         <translation>Wieder öffnen</translation>

@@ -52,11 +52,15 @@ TEST_F(DesktopEntryCatalogTest, ReadsNameIconWindowClassAndHowToStart) {
                                entryText("Editor", "Icon=accessories-text-editor\n"
                                                    "StartupWMClass=example-editor\n"
                                                    "Exec=\"/opt/my editor\" %U\n"
-                                                   "DBusActivatable=true\n"));
+                                                   "DBusActivatable=true\n"
+                                                   "TryExec=my\\seditor\n"
+                                                   "Path=/srv/my\\sfiles\n"
+                                                   "Terminal=true\n"));
     const auto entry = catalog().find("org.example.Editor");
     ASSERT_TRUE(entry);
     EXPECT_EQ(*entry, (DesktopEntry{"org.example.Editor", path, "Editor", "accessories-text-editor",
-                                    "example-editor", "\"/opt/my editor\" %U", true}));
+                                    "example-editor", "\"/opt/my editor\" %U", true, "my editor",
+                                    "/srv/my files", true}));
 }
 
 TEST_F(DesktopEntryCatalogTest, SubfoldersAreJoinedWithDashes) {

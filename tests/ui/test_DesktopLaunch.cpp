@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,6 +10,8 @@
 #include <ui/system/DesktopExec.h>
 
 using namespace lullwick;
+
+Q_DECLARE_METATYPE(lullwick::AppLauncher::Result)
 
 class DesktopLaunchTest : public QObject {
     Q_OBJECT
@@ -90,6 +95,121 @@ private slots:
                                                             : QString();
                      }()),
                      QStringLiteral("--open\na;b\n$HOME\nTool\n"));
+    }
+
+    // The desktop-entry rules for finding the program, whether the entry is usable, where the
+    // app runs and in what. Each program writes "<name>: <folder>" and then its arguments.
+    void followsTheEntryRules_data() {
+        QTest::addColumn<QString>("keys");
+        // The folders on PATH, under the test folder.
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<AppLauncher::Result>("result");
+        // What ran, with "@" for the test folder; empty when nothing ran.
+        QTest::addColumn<QString>("ran");
+        const QStringList bin{"bin"};
+        const QStringList withXdgTerminal{"bin", "xdg"};
+        const QStringList withDebianTerminal{"bin", "debian"};
+        const AppLauncher::Result started = AppLauncher::Result::started;
+        QTest::newRow("a name is looked up on PATH")
+            << "Exec=tool --x %U" << bin << started << "tool: @/home\n--x\n";
+        QTest::newRow("an absolute path runs as it is")
+            << "Exec=@/bin/tool a" << QStringList{} << started << "tool: @/home\na\n";
+        QTest::newRow("a relative path is refused, even where it would be found")
+            << "Exec=bin/tool" << bin << AppLauncher::Result::failed << "";
+        QTest::newRow("a name not on PATH is refused")
+            << "Exec=tool" << QStringList{} << AppLauncher::Result::failed << "";
+        QTest::newRow("TryExec on PATH makes the entry usable")
+            << "TryExec=tool\nExec=tool" << bin << started << "tool: @/home\n";
+        QTest::newRow("TryExec naming a missing program makes it unusable")
+            << "TryExec=nothing-such\nExec=tool" << bin << AppLauncher::Result::missing << "";
+        QTest::newRow("TryExec naming a file that does not run makes it unusable")
+            << "TryExec=@/plain\nExec=tool" << bin << AppLauncher::Result::missing << "";
+        QTest::newRow("Path is the working folder")
+            << "Path=@/work\nExec=tool" << bin << started << "tool: @/work\n";
+        QTest::newRow("a Path that is no folder is refused")
+            << "Path=@/gone\nExec=tool" << bin << AppLauncher::Result::failed << "";
+        QTest::newRow("Terminal=true runs in xdg-terminal-exec")
+            << "Terminal=true\nExec=tool -v" << withXdgTerminal << started
+            << "xdg-terminal-exec: @/home\n@/bin/tool\n-v\n";
+        QTest::newRow("Terminal=true runs in x-terminal-emulator without xdg-terminal-exec")
+            << "Terminal=true\nExec=tool -v" << withDebianTerminal << started
+            << "x-terminal-emulator: @/home\n-e\n@/bin/tool\n-v\n";
+        QTest::newRow("Terminal=true without a terminal says so")
+            << "Terminal=true\nExec=tool" << bin << AppLauncher::Result::noTerminal << "";
+    }
+    void followsTheEntryRules() {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, path);
+        QFETCH(AppLauncher::Result, result);
+        QFETCH(QString, ran);
+        QTemporaryDir root;
+        const QString at = root.path();
+        const QString out = root.filePath("ran");
+        const auto program = [&](const QString& file) {
+            QDir().mkpath(QFileInfo(file).path());
+            QFile script(file);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(
+                QStringLiteral("#!/bin/sh\n{ echo \"%1: $(pwd)\"; for a in \"$@\"; do "
+                               "printf '%s\\n' \"$a\"; done; } > '%2.part' && /bin/mv '%2.part' "
+                               "'%2'\n")
+                    .arg(QFileInfo(file).fileName(), out)
+                    .toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        program(at + "/bin/tool");
+        program(at + "/xdg/xdg-terminal-exec");
+        program(at + "/xdg/x-terminal-emulator");
+        program(at + "/debian/x-terminal-emulator");
+        QVERIFY(QDir().mkpath(at + "/work"));
+        QVERIFY(QDir().mkpath(at + "/home"));
+        QFile plain(at + "/plain");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        const QByteArray pathBefore = qgetenv("PATH");
+        const QString folderBefore = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", pathBefore);
+            QDir::setCurrent(folderBefore);
+        });
+        QStringList folders;
+        for (const QString& folder : path) {
+            folders << at + u'/' + folder;
+        }
+        // Empty, PATH would mean the working folder.
+        qputenv("PATH",
+                folders.isEmpty() ? QByteArray("/nonexistent") : folders.join(u':').toUtf8());
+        // Where Lullwick runs, which must not count for the app.
+        QVERIFY(QDir::setCurrent(at));
+        QDir::setCurrent(at + "/home");
+        QVERIFY(QFile::link(at + "/bin", at + "/home/bin"));
+
+        const QString entry = root.filePath("org.example.Tool.desktop");
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tool\n%1\n")
+                       .arg(QString(keys).replace(u'@', at))
+                       .toUtf8());
+        file.close();
+        DesktopAppLauncher launcher;
+        QCOMPARE(launch(launcher, entry), result);
+        if (ran.isEmpty()) {
+            // Whatever would have run has had its chance by the time a known start has run.
+            if (result != AppLauncher::Result::started) {
+                QVERIFY(QProcess::startDetached(at + "/bin/tool", {"done"}, at));
+                QTRY_VERIFY(QFile::exists(out));
+                QFile f(out);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(QString::fromUtf8(f.readAll()), "tool: " + at + "\ndone\n");
+            }
+            return;
+        }
+        QTRY_VERIFY(QFile::exists(out));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QString(ran).replace(u'@', at));
     }
 
     void aMissingEntryOrProgramIsReported() {

@@ -132,6 +132,8 @@ QString LogView::reopenText(int row) const {
         return tr("Can't reopen: Lullwick does not know how to start this app.");
     case Reopen::failed:
         return tr("Can't reopen: the app did not start.");
+    case Reopen::noTerminal:
+        return tr("Can't reopen: the app runs in a terminal, and no terminal was found.");
     }
     return {};
 }
@@ -229,9 +231,10 @@ void LogView::reopen(const QString& entryId, const QString& bundleIdentifier) {
         if (!self) {
             return;
         }
-        self->reopened_.insert(entryId, r == AppLauncher::Result::started   ? Reopen::reopened
-                                        : r == AppLauncher::Result::missing ? Reopen::missing
-                                                                            : Reopen::failed);
+        self->reopened_.insert(entryId, r == AppLauncher::Result::started      ? Reopen::reopened
+                                        : r == AppLauncher::Result::missing    ? Reopen::missing
+                                        : r == AppLauncher::Result::noTerminal ? Reopen::noTerminal
+                                                                               : Reopen::failed);
         self->refreshReopen();
     });
 }

@@ -67,7 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Reopen { offered, reopened, missing, failed };
+    enum class Reopen { offered, reopened, missing, failed, noTerminal };
 
     void follow();
     void refreshPlaceholder();

@@ -11,10 +11,13 @@ class AppLauncher {
 public:
     enum class Result {
         started,
-        /// The desktop file is gone or is no application entry.
+        /// The desktop file is gone, is no application entry, or its `TryExec` program is not
+        /// there.
         missing,
         /// The entry names nothing that could be started.
         failed,
+        /// The app runs in a terminal, and the desktop names none.
+        noTerminal,
     };
     using Done = std::function<void(Result)>;
 

@@ -7,8 +7,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QVariantMap>
+#include <optional>
 
 namespace lullwick {
 
@@ -23,11 +27,37 @@ QString objectPathOf(const QString& id) {
     return path;
 }
 
+// The program a name of an entry stands for: an absolute path as it is, a bare name as found
+// on PATH; none for a relative path or for what is not there to run.
+std::optional<QString> programFor(const QString& name) {
+    if (name.contains(u'/')) {
+        const QFileInfo info(name);
+        if (!QDir::isAbsolutePath(name) || !info.isFile() || !info.isExecutable()) {
+            return std::nullopt;
+        }
+        return name;
+    }
+    QString found = name.isEmpty() ? QString() : QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? std::nullopt : std::optional(std::move(found));
+}
+
+// What runs a command in the user's terminal, the command given after it: the desktop's
+// choice where it has one, else the one the system's alternatives name.
+std::optional<QStringList> terminalCommand() {
+    if (auto terminal = programFor(QStringLiteral("xdg-terminal-exec"))) {
+        return QStringList{*terminal};
+    }
+    if (auto terminal = programFor(QStringLiteral("x-terminal-emulator"))) {
+        return QStringList{*terminal, QStringLiteral("-e")};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void DesktopAppLauncher::launch(const QString& path, Done done) {
     const std::optional<DesktopEntry> entry = DesktopEntryCatalog::read(path);
-    if (!entry) {
+    if (!entry || (!entry->tryExec.isEmpty() && !programFor(entry->tryExec))) {
         done(Result::missing);
         return;
     }
@@ -56,11 +86,25 @@ void DesktopAppLauncher::launch(const QString& path, Done done) {
 void DesktopAppLauncher::runExec(const DesktopEntry& entry, const Done& done) {
     const QStringList arguments =
         DesktopExec::launchArguments(entry.exec, entry.name, entry.icon, entry.path);
-    if (arguments.isEmpty() || arguments.first().isEmpty()) {
+    const std::optional<QString> program =
+        arguments.isEmpty() ? std::nullopt : programFor(arguments.first());
+    const QString& folder = entry.workingFolder;
+    if (!program ||
+        (!folder.isEmpty() && (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()))) {
         done(Result::failed);
         return;
     }
-    const bool started = QProcess::startDetached(arguments.first(), arguments.mid(1));
+    QStringList command{*program};
+    command += arguments.mid(1);
+    if (entry.terminal) {
+        std::optional<QStringList> terminal = terminalCommand();
+        if (!terminal) {
+            done(Result::noTerminal);
+            return;
+        }
+        command = *terminal + command;
+    }
+    const bool started = QProcess::startDetached(command.first(), command.mid(1), folder);
     done(started ? Result::started : Result::failed);
 }
 

@@ -21,6 +21,12 @@ struct DesktopEntry {
     QString exec;
     /// `DBusActivatable=true`: the app is started over the session bus under its ID.
     bool dbusActivatable = false;
+    /// `TryExec`: a program that must be there for the entry to be usable; may be empty.
+    QString tryExec;
+    /// `Path`: the folder the app runs in; empty for any.
+    QString workingFolder;
+    /// `Terminal=true`: the app runs in a terminal.
+    bool terminal = false;
 
     friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 };

@@ -96,6 +96,9 @@ struct MainGroup {
     std::optional<QStringView> startupWMClass;
     std::optional<QStringView> exec;
     std::optional<QStringView> dbusActivatable;
+    std::optional<QStringView> tryExec;
+    std::optional<QStringView> path;
+    std::optional<QStringView> terminal;
 };
 
 /// Only the keys that are read are looked at, the many translations of other keys are passed
@@ -151,6 +154,12 @@ std::optional<MainGroup> mainGroup(QStringView text, const LocaleKeys& locale) {
             take(keys.exec, value);
         } else if (key == u"DBusActivatable") {
             take(keys.dbusActivatable, value);
+        } else if (key == u"TryExec") {
+            take(keys.tryExec, value);
+        } else if (key == u"Path") {
+            take(keys.path, value);
+        } else if (key == u"Terminal") {
+            take(keys.terminal, value);
         }
     }
     if (!sawMain) {
@@ -191,6 +200,9 @@ std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, con
     entry.startupWMClass = unescaped(valueOf(keys->startupWMClass));
     entry.exec = valueOf(keys->exec).toString();
     entry.dbusActivatable = valueOf(keys->dbusActivatable) == u"true";
+    entry.tryExec = unescaped(valueOf(keys->tryExec));
+    entry.workingFolder = unescaped(valueOf(keys->path));
+    entry.terminal = valueOf(keys->terminal) == u"true";
     return entry;
 }
 
