@@ -87,6 +87,24 @@ const std::vector<AppRule>& linuxDefaultRules() {
     return rules;
 }
 
+const std::vector<std::string_view>& protectedCategories() {
+    static const std::vector<std::string_view> categories{"FileManager", "TerminalEmulator", "IDE",
+                                                          "VideoConference", "RemoteAccess"};
+    return categories;
+}
+
+bool isProtectedKind(const std::vector<std::string>& categories) {
+    const std::vector<std::string_view>& kinds = protectedCategories();
+    for (const std::string& category : categories) {
+        for (const std::string_view kind : kinds) {
+            if (category == kind) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::vector<AppRule> addingInstalledDefaults(const std::vector<AppRule>& defaults,
                                              const std::vector<AppRule>& to) {
     std::unordered_set<std::string_view> present;

@@ -7,7 +7,6 @@
 #include "monitor/workspace/catalog/DesktopEntryCatalog.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <unordered_set>
 
 namespace lullwick::RunningApps {
@@ -52,6 +51,27 @@ std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog) {
         }
     }
     std::unordered_set<std::string> found;
+    for (const AppRule& rule : rules) {
+        found.insert(rule.bundleIdentifier);
+    }
+    // An installed app that says it is a terminal, a file manager, … is kept out as the listed
+    // ones are, whatever its ID: uxterm, Tilix, Terminator, …
+    for (const DesktopEntry& entry : catalog.entries()) {
+        if (entry.categories.isEmpty()) {
+            continue;
+        }
+        std::vector<std::string> categories;
+        categories.reserve(static_cast<std::size_t>(entry.categories.size()));
+        for (const QString& category : entry.categories) {
+            categories.push_back(category.toStdString());
+        }
+        std::string id = entry.id.toStdString();
+        if (!ProtectedApps::isProtectedKind(categories) || id.rfind(jetBrainsPrefix, 0) == 0 ||
+            !found.insert(id).second) {
+            continue;
+        }
+        rules.emplace_back(std::move(id), entry.name.toStdString(), AppRule::Action::never, 5);
+    }
     for (const DesktopEntry& entry : catalog.entries()) {
         std::string id = entry.id.toStdString();
         if (id.rfind(jetBrainsPrefix, 0) != 0 || !found.insert(id).second) {
@@ -65,16 +85,8 @@ std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog) {
 }
 
 std::vector<AppRule> installedDefaults(const QStringList& applicationFolders) {
-    QSet<QString> listed;
-    for (const auto* list : {&ProtectedApps::defaultRules(), &ProtectedApps::linuxDefaultRules()}) {
-        for (const AppRule& rule : *list) {
-            listed.insert(QString::fromStdString(rule.bundleIdentifier));
-        }
-    }
-    const QString suite = QString::fromStdString(jetBrainsPrefix);
-    return installedDefaults(DesktopEntryCatalog(applicationFolders, [&](const QString& id) {
-        return listed.contains(id) || id.startsWith(suite);
-    }));
+    // Any file may say it is a terminal, so every one is read.
+    return installedDefaults(DesktopEntryCatalog(applicationFolders));
 }
 
 bool isInstalled(const AppRule& rule, const Workspace& workspace) {

@@ -22,14 +22,15 @@ namespace RunningApps {
 std::vector<AppRule> runningAppCandidates(const Workspace& workspace);
 
 /// The default `never` rules whose apps have a desktop file in `catalog`, the general list
-/// first and the Linux list after it, followed by one rule per installed "com.jetbrains."
-/// app in the order of the applications folders. The wildcard default itself never becomes
-/// a rule here.
+/// first and the Linux list after it, then one per other installed app whose categories name
+/// a protected kind (`ProtectedApps::protectedCategories`), named by its entry, followed by
+/// one rule per installed "com.jetbrains." app; both in the order of the applications
+/// folders. The wildcard default itself never becomes a rule here.
 std::vector<AppRule> installedDefaults(const DesktopEntryCatalog& catalog);
 
 /// The same from the desktop files in `applicationFolders` as they are at the call: each call
-/// walks the folders again, so an app installed while the program runs is found. Only the
-/// files of listed and suite apps are opened.
+/// walks the folders again, so an app installed while the program runs is found. Every file
+/// is opened, since any app may say it is of a protected kind.
 std::vector<AppRule> installedDefaults(const QStringList& applicationFolders);
 
 /// Whether the app the rule names has a desktop file; never for a wildcard rule.

@@ -89,6 +89,50 @@ TEST_F(DesktopFiles, InstalledDefaultsKeepTheInstalledOnesInListOrderThenTheIdeS
     EXPECT_EQ(rules[0].name, "Files");
 }
 
+// What an app says it is counts as much as a listed ID: terminals, file managers, IDEs, video
+// calls and remote desktops under any ID.
+TEST_F(DesktopFiles, InstalledDefaultsTakeTheProtectedKindsFromTheCategories) {
+    const QString user = folder("home/applications");
+    const QString system = folder("usr/applications");
+    write(system, "org.kde.konsole.desktop", "Konsole",
+          "Categories=Qt;KDE;System;TerminalEmulator;\n");
+    write(system, "debian-uxterm.desktop", "UXTerm", "Categories=System;TerminalEmulator;\n");
+    write(system, "com.gexperts.Tilix.desktop", "Tilix",
+          "Categories= GNOME ; TerminalEmulator ;\n");
+    write(system, "caja.desktop", "Files", "Categories=GTK;System;Utility;Core;FileManager;\n");
+    write(system, "org.gnome.gitlab.Mousepad.desktop", "Mousepad",
+          "Categories=Utility;TextEditor;GTK;\n");
+    write(system, "net.sf.geany.desktop", "Geany", "Categories=GTK;Development;IDE;\n");
+    write(system, "org.jitsi.Meet.desktop", "Jitsi", "Categories=Network;VideoConference;\n");
+    write(system, "org.tigervnc.vncviewer.desktop", "VNC Viewer",
+          "Categories=Network;RemoteAccess;\n");
+    // A kind that merely starts like one, and a category named in another key.
+    write(system, "org.x.Fake.desktop", "Fake", "Categories=TerminalEmulatorish;\nKeywords=IDE;\n");
+    // The user's own entry of an ID wins, and says it is no terminal.
+    write(user, "debian-xterm.desktop", "My XTerm", "Categories=Utility;\n");
+    write(system, "debian-xterm.desktop", "XTerm", "Categories=System;TerminalEmulator;\n");
+    write(system, "com.jetbrains.CLion.desktop", "CLion", "Categories=Development;IDE;\n");
+
+    const std::vector<AppRule> rules =
+        RunningApps::installedDefaults(DesktopEntryCatalog({user, system}));
+    for (const AppRule& rule : rules) {
+        EXPECT_EQ(rule.action, Action::never);
+        EXPECT_EQ(rule.minutes, 5);
+    }
+    // The listed ones first, in list order; then the others in the folders' order; the suite's
+    // last. A listed app keeps its listed name.
+    EXPECT_EQ(
+        identifiers(rules),
+        (std::vector<std::string>{"org.kde.konsole", "debian-xterm", "caja", "com.gexperts.Tilix",
+                                  "debian-uxterm", "net.sf.geany", "org.jitsi.Meet",
+                                  "org.tigervnc.vncviewer", "com.jetbrains.CLion"}));
+    EXPECT_EQ(rules[1].name, "XTerm");
+    EXPECT_EQ(rules[4].name, "UXTerm");
+    // The same through the folders, read at the call.
+    EXPECT_EQ(identifiers(RunningApps::installedDefaults(QStringList{user, system})),
+              identifiers(rules));
+}
+
 TEST_F(DesktopFiles, InstalledDefaultsOnAComputerWithoutAnyListedAppAreEmpty) {
     const QString system = folder("usr/applications");
     write(system, "org.mozilla.firefox.desktop", "Firefox");

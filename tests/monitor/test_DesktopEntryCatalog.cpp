@@ -60,7 +60,17 @@ TEST_F(DesktopEntryCatalogTest, ReadsNameIconWindowClassAndHowToStart) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(*entry, (DesktopEntry{"org.example.Editor", path, "Editor", "accessories-text-editor",
                                     "example-editor", "\"/opt/my editor\" %U", true, "my editor",
-                                    "/srv/my files", true}));
+                                    "/srv/my files", true, {}}));
+}
+
+TEST_F(DesktopEntryCatalogTest, ReadsTheCategoriesInOrderWithoutEmptyOnes) {
+    write("home", "a.desktop", entryText("A", "Categories=System;;TerminalEmulator ;\n"));
+    write("home", "b.desktop", entryText("B", "Categories=\n"));
+    write("home", "c.desktop", entryText("C"));
+    const auto c = catalog();
+    EXPECT_EQ(c.find("a")->categories, (QStringList{"System", "TerminalEmulator"}));
+    EXPECT_TRUE(c.find("b")->categories.isEmpty());
+    EXPECT_TRUE(c.find("c")->categories.isEmpty());
 }
 
 TEST_F(DesktopEntryCatalogTest, SubfoldersAreJoinedWithDashes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace lullwick {
 
@@ -27,6 +28,8 @@ struct DesktopEntry {
     QString workingFolder;
     /// `Terminal=true`: the app runs in a terminal.
     bool terminal = false;
+    /// `Categories`, in the file's order; empty ones left out.
+    QStringList categories;
 
     friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 };

@@ -99,6 +99,7 @@ struct MainGroup {
     std::optional<QStringView> tryExec;
     std::optional<QStringView> path;
     std::optional<QStringView> terminal;
+    std::optional<QStringView> categories;
 };
 
 /// Only the keys that are read are looked at, the many translations of other keys are passed
@@ -160,6 +161,8 @@ std::optional<MainGroup> mainGroup(QStringView text, const LocaleKeys& locale) {
             take(keys.path, value);
         } else if (key == u"Terminal") {
             take(keys.terminal, value);
+        } else if (key == u"Categories") {
+            take(keys.categories, value);
         }
     }
     if (!sawMain) {
@@ -203,6 +206,9 @@ std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, con
     entry.tryExec = unescaped(valueOf(keys->tryExec));
     entry.workingFolder = unescaped(valueOf(keys->path));
     entry.terminal = valueOf(keys->terminal) == u"true";
+    for (const QStringView category : valueOf(keys->categories).split(u';', Qt::SkipEmptyParts)) {
+        entry.categories.append(category.trimmed().toString());
+    }
     return entry;
 }
 
