@@ -4,7 +4,7 @@
 // Wayland keeps apps from seeing or closing each other's windows. This service lists windows
 // and minimises, activates and closes them, so it answers only Lullwick: a caller whose
 // process, as the bus daemon reports it, runs one of the executables named in the `callers`
-// file beside this one.
+// file beside this one and is neither stopped nor traced.
 
 const BUS_NAME = 'app.lullwick.Shell';
 const OBJECT_PATH = '/app/lullwick/Shell';
@@ -82,6 +82,40 @@ function fileIdentity(path) {
     } catch (e) {
         return null;
     }
+}
+
+function readText(path) {
+    try {
+        const [, bytes] = Gio.File.new_for_path(path).load_contents(null);
+        return new TextDecoder().decode(bytes);
+    } catch (e) {
+        return null;
+    }
+}
+
+// The number of the process a pidfd stands for, from the kernel's note on the descriptor;
+// -1 once that process has ended, null where there is no such note.
+function pidOfPidfd(fd) {
+    const text = readText(`/proc/self/fdinfo/${fd}`);
+    const line = text ? text.split('\n').find(l => l.startsWith('Pid:')) : undefined;
+    return line === undefined ? null : parseInt(line.slice(4).trim(), 10);
+}
+
+// Whether the process runs one of the allowed files, neither stopped nor traced.
+function runsAllowed(pid, callers) {
+    const status = readText(`/proc/${pid}/status`);
+    if (status === null)
+        return false;
+    const field = name => {
+        const line = status.split('\n').find(l => l.startsWith(`${name}:`));
+        return line === undefined ? null : line.slice(name.length + 1).trim();
+    };
+    const state = field('State');
+    if (state === null || state.startsWith('T') || state.startsWith('t') ||
+        field('TracerPid') !== '0')
+        return false;
+    const running = fileIdentity(`/proc/${pid}/exe`);
+    return running !== null && callers.some(path => fileIdentity(path) === running);
 }
 
 var WindowService = class WindowService {
@@ -277,27 +311,43 @@ var WindowService = class WindowService {
         return entry.window;
     }
 
-    // Asked again on every call: the PID the bus daemon vouches for, and whether the program
-    // that process runs now is the very file of an allowed executable (same device and inode,
-    // so neither a copy nor a sandbox's own file at the same path passes, and a program
-    // replaced since it started is refused).
+    // Asked again on every call: the process the bus daemon vouches for, and whether the
+    // program that process runs now is the very file of an allowed executable (same device and
+    // inode, so neither a copy nor a sandbox's own file at the same path passes, and a program
+    // replaced since it started is refused). Where the bus hands over the process itself
+    // (ProcessFD, dbus 1.15.2 and later), a process that ended and whose number another took
+    // is refused too; and a process stopped or traced, which another program may be steering,
+    // is refused everywhere.
     _isLullwick(sender, reply) {
         if (!sender || this._callers.length === 0) {
             reply(false);
             return;
         }
-        this._connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
-            'org.freedesktop.DBus', 'GetConnectionUnixProcessID',
-            new GLib.Variant('(s)', [sender]), new GLib.VariantType('(u)'),
-            Gio.DBusCallFlags.NONE, -1, null, (connection, result) => {
+        this._connection.call_with_unix_fd_list('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionCredentials',
+            new GLib.Variant('(s)', [sender]), new GLib.VariantType('(a{sv})'),
+            Gio.DBusCallFlags.NONE, -1, null, null, (connection, result) => {
                 let allowed = false;
+                let fds = [];
                 try {
-                    const [pid] = connection.call_finish(result).deepUnpack();
-                    const running = pid > 0 ? fileIdentity(`/proc/${pid}/exe`) : null;
-                    allowed = running !== null &&
-                        this._callers.some(path => fileIdentity(path) === running);
+                    const [answer, fdList] = connection.call_with_unix_fd_list_finish(result);
+                    fds = fdList ? fdList.steal_fds() : [];
+                    const [credentials] = answer.deepUnpack();
+                    const pid = credentials.ProcessID ? credentials.ProcessID.deepUnpack() : 0;
+                    const handle = credentials.ProcessFD ? credentials.ProcessFD.deepUnpack() : -1;
+                    const pidfd = handle >= 0 && handle < fds.length ? fds[handle] : -1;
+                    allowed = pid > 0 && (pidfd < 0 || pidOfPidfd(pidfd) === pid) &&
+                        runsAllowed(pid, this._callers) &&
+                        // Checked again after the look: the process it was is still the one.
+                        (pidfd < 0 || pidOfPidfd(pidfd) === pid);
                 } catch (e) {
                     allowed = false;
+                }
+                for (const fd of fds) {
+                    try {
+                        GLib.close(fd);
+                    } catch (e) {
+                    }
                 }
                 reply(allowed);
             });

@@ -11,9 +11,16 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lullwick::test {
 namespace {
@@ -276,6 +283,54 @@ TEST_F(GnomeShellExtension, RefusesEveryProgramButLullwick) {
     const auto after = windowOf(listWindows(), window.pid);
     ASSERT_TRUE(after.has_value());
     EXPECT_FALSE(after->minimized);
+}
+
+// Runs the probe, allowed by its path, under this test's trace, and returns what it printed.
+std::string outputOfTracedProbe(const char* call) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execl(LULLWICK_GNOME_PROBE, LULLWICK_GNOME_PROBE, call, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // Each stop (the first at the exec) is let go on, with the signal it stopped for but the
+    // trace's own.
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child, &status, 0) < 0 && errno != EINTR) {
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            break;
+        }
+        if (WIFSTOPPED(status)) {
+            const int signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            ::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(intptr_t(signal)));
+        }
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t n = 0; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    return text;
+}
+
+// Lullwick's own program, but steered by another: a tracer can make it say anything.
+TEST_F(GnomeShellExtension, RefusesLullwickWhileItIsTraced) {
+    const ShellWindow window = startMousepad();
+    ASSERT_NE(window.id, 0U);
+    EXPECT_EQ(outputOfTracedProbe("List"), "org.freedesktop.DBus.Error.AccessDenied\n");
+    ChildProcess untraced({LULLWICK_GNOME_PROBE, "List"}, {});
+    ASSERT_TRUE(waitUntil([&] { return !untraced.isRunning(); }, "the probe ends", kShellDeadline));
+    EXPECT_EQ(untraced.output(), "ok\n");
 }
 
 // The first change signal after `from` that carries the window `id` and satisfies `test`.
