@@ -15,3 +15,8 @@ add_executable(bench_memory_pressure ${CMAKE_CURRENT_LIST_DIR}/bench_memory_pres
 target_link_libraries(bench_memory_pressure PRIVATE monitor_testing benchmark::benchmark)
 set_target_properties(bench_memory_pressure PROPERTIES AUTOMOC OFF
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# One look for a command running in an app's terminals.
+add_executable(bench_terminal_jobs ${CMAKE_CURRENT_LIST_DIR}/bench_terminal_jobs.cpp)
+target_link_libraries(bench_terminal_jobs PRIVATE monitor_testing benchmark::benchmark)
+set_target_properties(bench_terminal_jobs PROPERTIES AUTOMOC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
