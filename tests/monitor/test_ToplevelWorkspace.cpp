@@ -228,6 +228,25 @@ TEST_F(ToplevelWorkspaceTest, OneProcesssWindowsUnderSeveralIdsAreOneAppUnderThe
     }
 }
 
+TEST_F(ToplevelWorkspaceTest, TheCompositorsOwnAnswerNamesAWindowAlsoWhenItComesLater) {
+    auto main = window(1, "soffice");
+    main.gtkApplicationId = QStringLiteral("org.example.Office");
+    show({main});
+    const auto office = only("org.example.Office");
+
+    main.compositorAppId = QStringLiteral("org.example.Editor");
+    show({main});
+    EXPECT_EQ(workspace().runningApplications().size(), 1);
+    EXPECT_EQ(only("org.example.Editor")->localizedName(), "Editor");
+    EXPECT_TRUE(office->isTerminated());
+
+    // A title changes: the name stays.
+    main.title = QStringLiteral("Renamed");
+    show({main});
+    EXPECT_EQ(workspace().runningApplications().size(), 1);
+    EXPECT_TRUE(only("org.example.Editor"));
+}
+
 TEST_F(ToplevelWorkspaceTest, AWindowWhoseProcessIsToldLaterIsNoAppUntilThen) {
     ChildProcess program({"sleep", "60"}, {});
     ASSERT_TRUE(program.isRunning());

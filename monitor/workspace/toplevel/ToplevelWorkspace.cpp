@@ -103,6 +103,7 @@ bool same(const ToplevelWindow& a, const ToplevelWindow& b) {
            a.processPending == b.processPending && a.parent == b.parent &&
            a.normalType == b.normalType && a.skipTaskbar == b.skipTaskbar && a.active == b.active &&
            a.minimized == b.minimized && a.closeable == b.closeable && same(a.appId, b.appId) &&
+           same(a.compositorAppId, b.compositorAppId) &&
            same(a.gtkApplicationId, b.gtkApplicationId) &&
            same(a.kdeDesktopFile, b.kdeDesktopFile) && same(a.sandboxAppId, b.sandboxAppId) &&
            same(a.title, b.title);
@@ -177,7 +178,10 @@ void ToplevelWorkspace::refresh() {
         auto found = known_.find(window.id);
         if (found == known_.end()) {
             found = known_.insert(window.id, identify(window, nullptr));
-        } else if (found->provisional || found->processPending) {
+        } else if (found->provisional || found->processPending ||
+                   (!window.compositorAppId.isEmpty() &&
+                    !same(window.compositorAppId, found->seen.compositorAppId))) {
+            // The compositor's own answer outranks what the window was first named by.
             const bool modelled = found->modelled;
             *found = identify(window, &*found);
             found->modelled = modelled;

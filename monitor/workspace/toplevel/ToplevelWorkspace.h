@@ -21,7 +21,8 @@ namespace lullwick {
 /// nothing; the model follows the source's batches of changes.
 ///
 /// A window's app is named once, when it first appears, so the same window always has the same
-/// app ID. Lullwick's own process is listed but never acted on.
+/// app ID, unless the compositor itself names the window's app later or otherwise. Lullwick's own
+/// process is listed but never acted on.
 class ToplevelWorkspace final : public Workspace, private WindowActions {
     Q_OBJECT
 public:
