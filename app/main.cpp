@@ -42,6 +42,7 @@
 #include <ui/updater/MessageBoxUpdateDialogs.h>
 #include <ui/updater/ModuleFeedReader.h>
 #include <ui/updater/SoftwareUpdater.h>
+#include <ui/widgets/OutlinedIndicatorStyle.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
     QLoggingCategory::setFilterRules(
         QStringLiteral("qt.qpa.services=false\nqt.qpa.theme.gnome=false"));
     QApplication application(argumentCount, arguments.data());
+    OutlinedIndicatorStyle::installOnApplication();
     Translations::install();
     QApplication::setOrganizationName(QStringLiteral("Lullwick"));
     QApplication::setApplicationName(QStringLiteral("Lullwick"));

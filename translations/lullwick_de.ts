@@ -921,7 +921,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::AboutView</name>
     <message>
-        <location filename="../ui/about/AboutView.cpp" line="+67"/>
+        <location filename="../ui/about/AboutView.cpp" line="+69"/>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
     </message>
@@ -961,12 +961,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>&amp;Open the Lullwick website</source>
         <translation>Die Lullwick-&amp;Website öffnen</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+42"/>
         <source>&amp;Source code</source>
         <translation>&amp;Quelltext</translation>
     </message>
@@ -976,7 +976,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Die Lullwick-Website in Ihrem Browser öffnen.</translation>
     </message>
     <message>
-        <location line="-17"/>
+        <location line="-20"/>
         <source>App ID</source>
         <translation>App-ID</translation>
     </message>
@@ -991,7 +991,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Linux-Kernel %1 oder neuer</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>The website explains how rules work, shows what the log means and answers common questions.</source>
         <translation>Die Website erklärt, wie Regeln wirken, was das Protokoll bedeutet, und beantwortet häufige Fragen.</translation>
     </message>
@@ -1511,7 +1511,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RuleRow</name>
     <message>
-        <location filename="../ui/apps/RuleRow.cpp" line="+41"/>
+        <location filename="../ui/apps/RuleRow.cpp" line="+55"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
@@ -1526,7 +1526,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+60"/>
         <source>Action for %1</source>
         <translation>Aktion für %1</translation>
     </message>
@@ -1599,7 +1599,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Regeln</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+121"/>
         <source>No Apps Yet</source>
         <translation>Noch keine Apps</translation>
     </message>

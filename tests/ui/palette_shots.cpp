@@ -14,11 +14,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <ui/app/BuildInfo.h>
 #include <ui/app/LullwickApp.h>
 #include <ui/app/Translations.h>
+#include <ui/apps/RulesView.h>
 #include <ui/menu/MenuContent.h>
 #include <ui/network/NetworkFeedReader.h>
 #include <ui/running/UnruledAppRow.h>
@@ -27,12 +29,14 @@
 #include <ui/settings/SettingsWindow.h>
 #include <ui/system/InMemoryLoginItemService.h>
 #include <ui/updater/SoftwareUpdater.h>
+#include <ui/widgets/OutlinedIndicatorStyle.h>
 #include <ui/widgets/SegmentedControl.h>
 
 using namespace lullwick;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    OutlinedIndicatorStyle::installOnApplication();
     if (argc != 5) {
         return 2;
     }
@@ -88,6 +92,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
+        // A selected rule shows how a row reads on the selection colour.
+        if (auto* rules = tabs->currentWidget()->findChild<RulesView*>()) {
+            if (rules->list()->count() > 1) {
+                rules->list()->item(1)->setSelected(true);
+                QCoreApplication::processEvents();
+            }
+        }
         // A rule given on the Running tab shows its caption and the undo symbol.
         if (auto* running = tabs->currentWidget()->findChild<UnruledAppsView*>()) {
             if (UnruledAppRow* row = running->row(std::string("org.inkscape.Inkscape"))) {

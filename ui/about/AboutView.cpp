@@ -2,6 +2,8 @@
 #include "ui/about/AboutView.h"
 
 #include "ui/app/BuildInfo.h"
+#include "ui/settings/TabSymbols.h"
+#include "ui/widgets/PaletteFollower.h"
 #include "ui/widgets/SecondaryStyle.h"
 
 #include <QFormLayout>
@@ -149,11 +151,14 @@ AboutView::AboutView(const QVariantMap& info, std::function<void(const QUrl&)> o
     // Help.
     auto* help = section(tr("Help"), content);
     auto* helpLayout = new QVBoxLayout(help);
-    auto* website = linkButton(
-        tr("&Open the Lullwick website"),
-        QIcon::fromTheme(QStringLiteral("help-browser"), QIcon(QStringLiteral(":/icons/help.svg"))),
-        help);
+    auto* website = linkButton(tr("&Open the Lullwick website"), QIcon(), help);
     website->setObjectName(QStringLiteral("websiteLink"));
+    // Drawn in the button's own text colour, so that it reads in a dark or high-contrast
+    // palette as the words beside it do.
+    PaletteFollower::follow(website, [website] {
+        website->setIcon(TabSymbols::icon(QStringLiteral("questionmark.circle"),
+                                          website->palette().color(QPalette::ButtonText)));
+    });
     website->setToolTip(tr("Open the Lullwick website in your browser."));
     connect(website, &QPushButton::clicked, this, [this] {
         if (openUrl_) {

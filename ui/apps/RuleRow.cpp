@@ -16,10 +16,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace lullwick {
 
 namespace {
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&linear](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 int actionIndex(AppRule::Action action) {
     for (std::size_t i = 0; i < AppRule::allActions.size(); ++i) {
@@ -53,12 +67,13 @@ RuleRow::RuleRow(Preferences& preferences, const Workspace& workspace, std::size
     auto* labelsLayout = new QHBoxLayout(labels_);
     labelsLayout->setContentsMargins(0, 0, 0, 0);
     labelsLayout->setSpacing(rowSpacing);
-    auto* icon = new QLabel(labels_);
-    icon->setFixedSize(iconSize, iconSize);
-    icon->setPixmap(TabSymbols::appIcon(RunningApps::appIcon(rule.bundleIdentifier, workspace))
-                        .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
-    icon->setScaledContents(true);
-    labelsLayout->addWidget(icon);
+    icon_ = new QLabel(labels_);
+    icon_->setObjectName(QStringLiteral("ruleIcon"));
+    icon_->setFixedSize(iconSize, iconSize);
+    icon_->setPixmap(TabSymbols::appIcon(RunningApps::appIcon(rule.bundleIdentifier, workspace))
+                         .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    icon_->setScaledContents(true);
+    labelsLayout->addWidget(icon_);
     labelsLayout->addWidget(name_, 1);
     labels_->setGraphicsEffect(labelsOpacity_);
     top->addWidget(labels_, 1);
@@ -118,6 +133,45 @@ void RuleRow::display(const AppRule& rule, const OtherAppsRule& otherApps) {
     minutes_->setMinutes(rule.minutes);
     minutes_->setAccessibleLabel(tr("Minutes before %1 is tidied").arg(name));
     minutes_->setInapplicable(rule.action == AppRule::Action::never);
+}
+
+void RuleRow::setSelected(bool selected) {
+    if (selected_ == selected) {
+        return;
+    }
+    selected_ = selected;
+    const QPalette list = parentWidget() != nullptr ? parentWidget()->palette() : palette();
+    const QColor selection = list.color(QPalette::Highlight);
+    // The selection's own text colour, unless the palette pairs it too weakly with the
+    // selection (a dark theme's white on light blue): then black or white, whichever reads.
+    QColor text = list.color(QPalette::HighlightedText);
+    if (contrastRatio(text, selection) < 3.0) {
+        text = contrastRatio(Qt::black, selection) > contrastRatio(Qt::white, selection)
+                   ? QColor(Qt::black)
+                   : QColor(Qt::white);
+    }
+    // Each label takes it itself: the row draws no background, and its labels keep colours of
+    // their own. The caption's secondary colour is a mix of the row's text and window.
+    QPalette row;
+    row.setColor(QPalette::WindowText, text);
+    row.setColor(QPalette::Window, text);
+    setPalette(selected ? row : QPalette());
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == caption_ || label == icon_) {
+            continue;
+        }
+        // A label in a list draws with the text colour unless told otherwise.
+        QPalette own;
+        own.setColor(QPalette::WindowText, text);
+        own.setColor(QPalette::Text, text);
+        label->setPalette(selected ? own : QPalette());
+    }
+    SecondaryStyle::refresh(caption_);
+    QPalette iconPalette;
+    iconPalette.setColor(QPalette::Window, list.color(QPalette::Base));
+    icon_->setPalette(selected ? iconPalette : QPalette());
+    icon_->setAutoFillBackground(selected);
+    action_->setOnSelection(selected);
 }
 
 QString RuleRow::caption() const {

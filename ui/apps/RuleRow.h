@@ -45,6 +45,11 @@ public:
     SegmentedControl* actionControl() const { return action_; }
     MinuteField* minuteField() const { return minutes_; }
     ElidedLabel* nameLabel() const { return name_; }
+    ElidedLabel* captionLabel() const { return caption_; }
+    /// Drawn for the list's selection colour behind it: its texts in the selection's text
+    /// colour, its icon on the list's own background, the chosen action turned around.
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
 
 private:
     void edit(AppRule::Action action, std::int64_t minutes);
@@ -59,6 +64,8 @@ private:
     ElidedLabel* caption_;
     SegmentedControl* action_;
     MinuteField* minutes_;
+    QLabel* icon_ = nullptr;
+    bool selected_ = false;
 };
 
 } // namespace lullwick

@@ -83,8 +83,10 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     connect(addApp_, &QPushButton::clicked, this, &RulesView::addApps);
     connect(addDefaults_, &QPushButton::clicked, this, [this] { preferences_.addDefaultRules(); });
     connect(remove_, &QPushButton::clicked, this, &RulesView::removeSelected);
-    connect(list_, &QListWidget::itemSelectionChanged, this,
-            [this] { remove_->setEnabled(!selection().empty()); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        remove_->setEnabled(!selection().empty());
+        showSelection();
+    });
     connect(&preferences_, &Preferences::rulesChanged, this, &RulesView::rulesChanged);
     connect(&preferences_, &Preferences::otherAppsChanged, this, [this] {
         refreshRows();
@@ -151,6 +153,15 @@ void RulesView::rebuildRows() {
     // Tab goes through the rows in the list before the buttons under it.
     TabOrder::placeAfter(list_, rows);
     remove_->setEnabled(!selection().empty());
+    showSelection();
+}
+
+void RulesView::showSelection() {
+    for (int i = 0; i < list_->count(); ++i) {
+        if (RuleRow* shown = row(i)) {
+            shown->setSelected(list_->item(i)->isSelected());
+        }
+    }
 }
 
 void RulesView::refreshRows() {

@@ -52,6 +52,8 @@ private:
     void rulesChanged();
     void rebuildRows();
     void refreshRows();
+    /// Tells each row whether the list shows it selected.
+    void showSelection();
     void refreshPlaceholder();
     void refreshAddRunning();
     void addApps();

@@ -34,6 +34,10 @@ QColor colour(const QPalette& inherited) {
     return text;
 }
 
+void refresh(QLabel* label) {
+    dim(label);
+}
+
 void apply(QLabel* label) {
     // The colour goes on the window text; a label in a list would draw with the list's text.
     label->setForegroundRole(QPalette::WindowText);

@@ -11,6 +11,8 @@ namespace lullwick {
 namespace SecondaryStyle {
 
 /// Dimmed text, for explanations beside the controls.
+/// Works the colour of a label given `apply` out again, after its parent's palette was set.
+void refresh(QLabel* label);
 void apply(QLabel* label);
 /// Dimmed and a little smaller, for notes under a control.
 void applyCallout(QLabel* label);

@@ -37,10 +37,14 @@ void SegmentedControl::markChosen() {
     const QPalette inherited = palette();
     for (QAbstractButton* button : group_->buttons()) {
         if (button->isChecked()) {
+            const QColor fill =
+                inherited.color(onSelection_ ? QPalette::HighlightedText : QPalette::Highlight);
+            const QColor text =
+                inherited.color(onSelection_ ? QPalette::Highlight : QPalette::HighlightedText);
             QPalette chosen;
-            chosen.setColor(QPalette::Button, inherited.color(QPalette::Highlight));
-            chosen.setColor(QPalette::ButtonText, inherited.color(QPalette::HighlightedText));
-            chosen.setColor(QPalette::Window, inherited.color(QPalette::Highlight));
+            chosen.setColor(QPalette::Button, fill);
+            chosen.setColor(QPalette::ButtonText, text);
+            chosen.setColor(QPalette::Window, fill);
             button->setPalette(chosen);
         } else {
             button->setPalette(QPalette());
@@ -64,6 +68,13 @@ void SegmentedControl::setSelected(std::optional<int> index) {
         button->setChecked(false);
     }
     group_->setExclusive(true);
+}
+
+void SegmentedControl::setOnSelection(bool onSelection) {
+    if (onSelection_ != onSelection) {
+        onSelection_ = onSelection;
+        markChosen();
+    }
 }
 
 void SegmentedControl::setSegmentNames(const QStringList& names) {

@@ -25,6 +25,10 @@ public:
     /// What each segment does, for a screen reader, when its title alone does not say it.
     void setSegmentNames(const QStringList& names);
 
+    /// On a selected row, whose background is the selection colour, the chosen segment takes
+    /// the selection colours the other way round.
+    void setOnSelection(bool onSelection);
+
     QAbstractButton* segment(int index) const;
     int count() const;
 
@@ -36,6 +40,7 @@ private:
     void markChosen();
 
     QButtonGroup* group_;
+    bool onSelection_ = false;
 };
 
 } // namespace lullwick

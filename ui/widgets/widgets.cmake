@@ -15,6 +15,8 @@ target_sources(ui PRIVATE
     widgets/FocusStyle.h
     widgets/MinuteField.cpp
     widgets/MinuteField.h
+    widgets/OutlinedIndicatorStyle.cpp
+    widgets/OutlinedIndicatorStyle.h
     widgets/PaletteFollower.cpp
     widgets/PaletteFollower.h
     widgets/SecondaryStyle.cpp
