@@ -2,6 +2,7 @@
 // The shared app-ID rules and the reads of a toplevel workspace.
 #include "monitor/testing/InMemoryToplevelSource.h"
 #include "monitor/workspace/model/AppIdentity.h"
+#include "monitor/workspace/model/InstanceModel.h"
 #include "monitor/workspace/toplevel/ToplevelWorkspace.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,54 @@ void BM_ToplevelTickRead(benchmark::State& state) {
                                           static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ToplevelTickRead)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+struct NoActions : WindowActions {
+    bool canAct() const override { return true; }
+    void minimize(const QList<quint64>&) override {}
+    qsizetype close(const QList<quint64>& windows) override { return windows.size(); }
+    bool requestUpdate() override { return false; }
+};
+
+// One window's title changing on a desktop of `range(0)` windows, four to a client, a third of
+// them dialogs; with `range(1)` each client's windows name three apps the way LibreOffice's do
+// (a toolkit ID, raw names), so every update puts them together under the surest; without,
+// every ID is installed and names its own app.
+void BM_ModelChangeOfOneWindow(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool mixed = state.range(1) != 0;
+    using Strength = AppIdentity::Strength;
+    QList<InstanceWindow> windows;
+    for (int i = 1; i <= count; ++i) {
+        InstanceWindow w;
+        w.id = static_cast<quint64>(i);
+        w.client = static_cast<quint64>(1 + (i - 1) / 4);
+        w.parent = i % 3 == 0 ? static_cast<quint64>(i - 1) : 0;
+        w.normalType = w.parent == 0;
+        const int kind = (i - 1) % 4;
+        w.appId = mixed && kind != 0 ? QStringLiteral("soffice%1").arg(kind)
+                                     : QStringLiteral("org.example.App%1").arg(i);
+        w.strength = !mixed || kind == 0 ? Strength::installed
+                     : kind == 1         ? Strength::toolkit
+                                         : Strength::raw;
+        windows.append(w);
+    }
+    NoActions actions;
+    InstanceModel model(actions, -1);
+    model.update(windows, 1);
+    quint64 changes = 0;
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        InstanceWindow& w = windows[static_cast<qsizetype>(changes++ % windows.size())];
+        w.minimized = !w.minimized;
+        model.change({w}, {}, 1);
+    }
+    state.counters["apps"] = static_cast<double>(model.runningApplications().size());
+}
+BENCHMARK(BM_ModelChangeOfOneWindow)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace lullwick
