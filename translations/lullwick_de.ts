@@ -20,13 +20,18 @@
         <translation>%1 ausgeblendet</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+13"/>
+        <source>%1 refused to quit</source>
+        <translation>%1 hat das Beenden verweigert</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Memory is short: asked %1 to quit</source>
         <translation>Arbeitsspeicher knapp: %1 gebeten, sich zu beenden</translation>
     </message>
     <message>
-        <location line="-206"/>
-        <location line="+208"/>
+        <location line="-207"/>
+        <location line="+209"/>
         <source>Asked %1 to quit</source>
         <translation>%1 gebeten, sich zu beenden</translation>
     </message>
@@ -227,7 +232,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 Sekunden später noch offen. Vermutlich fragt sie, ob Änderungen gesichert werden sollen, oder sie hat die Anfrage ignoriert. Solange sie fragt, wartet Lullwick auf Ihre Antwort; sonst fragt es nach %2 Min. erneut.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Checking whether it is hidden…</source>
         <translation>Prüft, ob sie ausgeblendet ist …</translation>
     </message>
@@ -1179,6 +1184,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Kann nicht wieder geöffnet werden: Die App ist nicht gestartet.</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Can&apos;t reopen: the app runs in a terminal, and no terminal was found.</source>
         <translation>Kann nicht wieder geöffnet werden: Die App läuft in einem Terminal, und es wurde keins gefunden.</translation>
     </message>
@@ -1193,7 +1199,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 wieder öffnen</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>No Problems</source>
         <translation>Keine Probleme</translation>
     </message>
@@ -1241,12 +1247,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Freigegebenen Speicher neu zählen?</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-168"/>
         <source>Can&apos;t reopen: Lullwick does not know how to start this app.</source>
         <translation>Kann nicht wieder geöffnet werden: Lullwick weiß nicht, wie diese App gestartet wird.</translation>
     </message>
     <message>
-        <location line="+167"/>
+        <location line="+170"/>
         <source>The total goes back to zero. The log itself stays.</source>
         <translation>Die Summe geht auf null zurück. Das Protokoll selbst bleibt.</translation>
     </message>

@@ -695,7 +695,8 @@ void AppMonitor::perform(const RizuAction& action,
             if (record) {
                 log_.resolve(entry.id, RizuOutcome::failed(RizuFailure::refused));
             }
-            setLastAction(QStringLiteral("%1 refused to quit").arg(appName));
+            setLastAction(
+                QCoreApplication::translate("AppMonitor", "%1 refused to quit").arg(appName));
             return;
         }
         askedToQuit_.insert_or_assign(action.bundleIdentifier, appName);

@@ -159,6 +159,13 @@ private slots:
             "Bereits ausgeblendet");
         row("add defaults", fixed("lullwick::RulesView", "Add &Defaults"), "Add &Defaults",
             "&Standardregeln hinzufügen");
+        // What the engine says while it waits, or of a quit that was refused.
+        row("refused", fixed("AppMonitor", "%1 refused to quit"), "%1 refused to quit",
+            "%1 hat das Beenden verweigert");
+        row("waiting", fixed("AppMonitor", "Waiting for %1 to answer"), "Waiting for %1 to answer",
+            "Wartet auf die Antwort von %1");
+        row("running a command", fixed("RunningText", "Running a command"), "Running a command",
+            "Führt einen Befehl aus");
         row(
             "bytes", [] { return byteCountText(1, QLocale::c()); }, "1 byte", "1 Byte");
         // What the settings store says about its file, shown in the menu and the window.
