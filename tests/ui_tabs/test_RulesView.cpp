@@ -93,6 +93,42 @@ private slots:
         fixture.reset();
     }
 
+    // After a row is chosen with the arrows, Tab goes into that row, not into the first one.
+    void tabGoesIntoTheRowChosenWithTheArrows() {
+        fixture->seedRules({AppRule("a.A", "A", Action::hide, 5),
+                            AppRule("b.B", "B", Action::quit, 5),
+                            AppRule("c.C", "C", Action::never, 5)});
+        open();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        view->list()->setFocus(Qt::TabFocusReason);
+        view->list()->setCurrentRow(0);
+        QTest::keyClick(view->list(), Qt::Key_Down);
+        QTest::keyClick(view->list(), Qt::Key_Down);
+        QCOMPARE(view->list()->currentRow(), 2);
+        QTest::keyClick(view->list(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QVERIFY2(view->row(2)->isAncestorOf(focused), qPrintable(focused->objectName()));
+        // On the segment the rule has chosen.
+        QCOMPARE(focused, view->row(2)->actionControl()->segment(2));
+    }
+
+    // Alt with a letter that is no access key types nothing into a minutes field.
+    void altWithALetterTypesNothingIntoTheMinutes() {
+        fixture->seedRules({AppRule("a.A", "A", Action::hide, 5)});
+        open();
+        MinuteField* field = view->row(0)->minuteField();
+        field->edit()->setFocus();
+        field->edit()->selectAll();
+        QTest::keyClick(field->edit(), Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(field->edit(), Qt::Key_Q, Qt::MetaModifier);
+        QCOMPARE(field->edit()->text(), QStringLiteral("5"));
+        // Digits still go in.
+        QTest::keyClicks(field->edit(), QStringLiteral("12"));
+        QCOMPARE(field->edit()->text(), QStringLiteral("12"));
+    }
+
     void emptyListExplainsItself() {
         open();
         QVERIFY(view->placeholder()->isVisible());

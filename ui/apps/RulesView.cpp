@@ -12,11 +12,14 @@
 #include "ui/widgets/EmptyContentPlaceholder.h"
 #include "ui/widgets/FocusStyle.h"
 #include "ui/widgets/SecondaryStyle.h"
+#include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/TabOrder.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -58,6 +61,8 @@ RulesView::RulesView(Preferences& preferences, const Workspace& workspace, Sched
     AccessibleRows::markList(list_);
     list_->setAccessibleName(tr("Rules"));
     FocusStyle::showFocusOn(list_);
+    // Tab from the list goes into the row chosen with the arrows, not into the first row.
+    list_->installEventFilter(this);
     // Rows fit the list's width: a long name is cut short, the row's controls always show.
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setResizeMode(QListView::Adjust);
@@ -208,6 +213,23 @@ void RulesView::addApps() {
     for (const AppRule& draft : AppPicker::pickApps(chooser_, applicationsFolder, own)) {
         preferences_.addRule(draft);
     }
+}
+
+bool RulesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == 0) {
+            if (RuleRow* current = row(list_->currentRow())) {
+                SegmentedControl* action = current->actionControl();
+                QAbstractButton* first = action->segment(action->selected().value_or(0));
+                if (first != nullptr && first->isEnabled()) {
+                    first->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RulesView::removeSelected() {

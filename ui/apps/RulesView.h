@@ -48,6 +48,9 @@ public:
     OtherAppsRow* otherAppsRow() const { return otherAppsRow_; }
     RunningAppsList& running() const { return *running_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rulesChanged();
     void rebuildRows();

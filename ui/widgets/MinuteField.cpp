@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -66,6 +67,15 @@ QAccessibleInterface* minuteEditFactory(const QString& className, QObject* objec
 }
 
 } // namespace
+
+void MinuteEdit::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0 &&
+        !event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
 
 MinuteField::MinuteField(QWidget* parent)
     : QWidget(parent), edit_(new MinuteEdit(this)), opacity_(new QGraphicsOpacityEffect(this)) {

@@ -15,6 +15,10 @@ class MinuteEdit : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
+
+protected:
+    /// Alt or Meta with a letter that is no access key is left for the window, not typed.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// "after [ n ] min": the minutes of a rule. Commits on Return and when focus leaves the box:
