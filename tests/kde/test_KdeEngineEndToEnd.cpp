@@ -191,12 +191,21 @@ TEST_F(KdeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
                                       "--children", "1", "--child-memory", "8"});
     ChildProcess& mousepad = kwin->compositor().launch({"mousepad", "--disable-server"});
     ChildProcess& front = startClient({"--app-id", "org.example.Front"});
-    follow({"org.example.Hide", "org.example.Quit", "mousepad", "org.example.Front"});
+    follow({"org.example.Hide", "org.example.Quit", "org.example.Front"});
+    // Mousepad goes by the ID KWin gives it: "mousepad" up to KWin 6.6, its desktop file's
+    // "org.xfce.mousepad" since.
+    ASSERT_TRUE(waitUntil([&] { return !windowsOf(mousepad).isEmpty(); }, "KWin lists mousepad"));
+    const QString editorId = windowsOf(mousepad).front().appId;
+    ASSERT_TRUE(editorId == "mousepad" || editorId == "org.xfce.mousepad")
+        << editorId.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return regular(editorId) != nullptr; },
+                          "the workspace lists mousepad", test::kDefaultDeadline,
+                          [&] { return listing(); }));
     // The app in front is never touched, whatever its rule says.
     bringToFront("org.example.Front");
     writeRules({AppRule("org.example.Hide", "Hide Me", Action::hide, 1),
                 AppRule("org.example.Quit", "Quit Me", Action::quit, 1),
-                AppRule("mousepad", "Mousepad", Action::quit, 1),
+                AppRule(editorId.toStdString(), "Mousepad", Action::quit, 1),
                 AppRule("org.example.Front", "Front", Action::quit, 1)});
     startEngine();
 
@@ -214,7 +223,7 @@ TEST_F(KdeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
     EXPECT_TRUE(
         waitUntil([&] { return !quit.isRunning() && !mousepad.isRunning(); }, "the quit apps end"));
     // The workspace learns of the ends from the processes themselves.
-    EXPECT_TRUE(waitUntil([&] { return !regular("org.example.Quit") && !regular("mousepad"); },
+    EXPECT_TRUE(waitUntil([&] { return !regular("org.example.Quit") && !regular(editorId); },
                           "the quit apps leave the workspace's list", test::kDefaultDeadline,
                           [&] { return listing(); }));
     test::processEvents();
@@ -234,9 +243,9 @@ TEST_F(KdeEngineEndToEnd, HidesAndQuitsRealAppsAndLogsTheCheckedOutcomes) {
     ASSERT_EQ(entries.size(), 3U);
     EXPECT_EQ(entries.at("org.example.Hide").back().outcome, RizuOutcome::hidden());
     EXPECT_EQ(entries.at("org.example.Quit").back().outcome, RizuOutcome::quit());
-    EXPECT_EQ(entries.at("mousepad").back().outcome, RizuOutcome::quit());
+    EXPECT_EQ(entries.at(editorId.toStdString()).back().outcome, RizuOutcome::quit());
     const auto quitMemory = entries.at("org.example.Quit").back().memoryBytes;
-    const auto mousepadMemory = entries.at("mousepad").back().memoryBytes;
+    const auto mousepadMemory = entries.at(editorId.toStdString()).back().memoryBytes;
     ASSERT_TRUE(quitMemory);
     ASSERT_TRUE(mousepadMemory);
     // The app's own 16 MiB and its child's 8 MiB.

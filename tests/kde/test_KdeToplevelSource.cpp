@@ -100,9 +100,12 @@ TEST_F(KdeToplevelSourceTest, ListsEachWindowWholeWithAppIdProcessAndStates) {
     ChildProcess& client = startClient({"--app-id", "org.example.Kde", "--windows", "2"}, 2);
     const qint32 pid = pidOf(client);
     ChildProcess& mousepad = kwin->compositor().launch({"mousepad", "--disable-server"});
-    ASSERT_TRUE(
-        waitFor([&] { return window([](auto& w) { return w.appId == "mousepad"; }).has_value(); },
-                "the source lists mousepad"));
+    // Mousepad goes by "mousepad" up to KWin 6.6, by its desktop file's "org.xfce.mousepad"
+    // since.
+    const auto isEditor = [](const ToplevelWindow& w) {
+        return w.appId == "mousepad" || w.appId == "org.xfce.mousepad";
+    };
+    ASSERT_TRUE(waitFor([&] { return window(isEditor).has_value(); }, "the source lists mousepad"));
 
     const auto list = source->windows();
     ASSERT_EQ(list.size(), 3) << describe(list);
@@ -120,7 +123,7 @@ TEST_F(KdeToplevelSourceTest, ListsEachWindowWholeWithAppIdProcessAndStates) {
         EXPECT_FALSE(w.skipTaskbar);
         EXPECT_EQ(w.parent, 0U);
     }
-    const auto editor = window([](auto& w) { return w.appId == "mousepad"; });
+    const auto editor = window(isEditor);
     EXPECT_EQ(editor->processIdentifier, mousepad.pid());
     EXPECT_LE(std::count_if(list.begin(), list.end(), [](auto& w) { return w.active; }), 1);
     EXPECT_TRUE(halfDescribed.empty()) << halfDescribed.front();

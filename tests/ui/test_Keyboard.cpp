@@ -146,11 +146,13 @@ private slots:
         for (QWidget* control : chain) {
             window.view().tabs()->tabBar()->setFocus(Qt::TabFocusReason);
             const QImage unfocused = control->grab().toImage();
-            control->setFocus(Qt::TabFocusReason);
+            // Reached with the Tab key, as a person does: newer styles (Fusion since Qt 6.11)
+            // draw the focus only where it came from the keyboard.
+            for (int step = 0; step < 200 && !control->hasFocus(); ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
             QVERIFY(control->hasFocus());
-            // Newer styles may fade the focus in, so it is looked for until it shows.
-            QTRY_VERIFY2(control->grab().toImage() != unfocused,
-                         control->metaObject()->className());
+            QVERIFY2(control->grab().toImage() != unfocused, control->metaObject()->className());
         }
     }
 

@@ -141,8 +141,9 @@ protected:
 
 TEST_F(XwaylandOnKwin, AnX11AppWithoutWmDeleteWindowRefusesAndLivesOnWhileOthersAreAsked) {
     ChildProcess& rude = startX11Client({"--app-id", "org.example.Rude", "--no-delete-protocol"});
-    // KWin names an X11 window's process by its `_NET_WM_PID`: one that names another process,
-    // and one that names none, which KWin then lists without a process.
+    // KWin 5 names an X11 window's process by its `_NET_WM_PID`: one that names another
+    // process, and one that names none, which KWin 5 then lists without a process (KWin 6.7
+    // finds it from the X connection).
     ChildProcess& liar = startX11Client(
         {"--app-id", "org.example.Liar", "--no-delete-protocol", "--net-wm-pid", "1"});
     ChildProcess& silent = startX11Client(
@@ -166,7 +167,8 @@ TEST_F(XwaylandOnKwin, AnX11AppWithoutWmDeleteWindowRefusesAndLivesOnWhileOthers
     ASSERT_TRUE(waitForXwaylandAnswer(polite, Windows::takeDelete));
     ASSERT_TRUE(waitForXwaylandAnswer(native, Windows::none));
 
-    ASSERT_EQ(regular(QStringLiteral("org.example.Silent"))->processIdentifier(), -1);
+    const qint32 silentProcess = regular(QStringLiteral("org.example.Silent"))->processIdentifier();
+    ASSERT_TRUE(silentProcess == -1 || silentProcess == silent.pid()) << silentProcess;
     ASSERT_TRUE(waitUntil(
         [&] {
             return toplevel->xwaylandClients()->ofAppId(QStringLiteral("org.example.Silent")) ==

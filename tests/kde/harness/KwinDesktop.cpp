@@ -31,10 +31,15 @@ KwinDesktop::KwinDesktop(Options options) {
     }
     WaylandCompositor::Options compositor;
     compositor.socketName = nextSocketName();
-    // The variable counts when set at all, so the checked KWin must not inherit it.
+    // The variable counts when set at all, so the checked KWin must not inherit it. Nor the
+    // Plasma session's marks, with which a headless KWin 6 crashes at start.
     compositor.command = {"env",
                           "-u",
                           "KWIN_WAYLAND_NO_PERMISSION_CHECKS",
+                          "-u",
+                          "KDE_FULL_SESSION",
+                          "-u",
+                          "KDE_SESSION_VERSION",
                           "dbus-run-session",
                           "--",
                           copy.toStdString(),
@@ -56,7 +61,7 @@ KwinDesktop::KwinDesktop(Options options) {
                                                      ".new && mv " + file + ".new " + file + "'"});
     }
     if (!options.permissionChecks) {
-        compositor.command.erase(compositor.command.begin(), compositor.command.begin() + 3);
+        compositor.command.erase(compositor.command.begin() + 1, compositor.command.begin() + 3);
         compositor.environment.push_back("KWIN_WAYLAND_NO_PERMISSION_CHECKS=1");
     }
     compositor.environment.insert(compositor.environment.end(),
