@@ -40,8 +40,9 @@ struct WlrToplevelSource::Toplevel {
     quint64 nextParent = 0;
     // On sway: the IPC tree that must have been read before the window is listed.
     quint64 awaitedTree = 0;
-    // Older windows have a lower age. wlroots sends the windows that exist when the manager is
-    // bound newest first, and later ones as they come.
+    // Older windows have a lower age. wlroots up to 0.18 (sway 1.10) sends the windows that
+    // exist when the manager is bound newest first, later ones oldest first (see
+    // `judgeInitialOrder`); windows that come later come as they open.
     qint64 age = 0;
 };
 
@@ -330,6 +331,70 @@ WlrToplevelSource::Toplevel* WlrToplevelSource::find(quint64 window) const {
     return byId_.value(window);
 }
 
+void WlrToplevelSource::judgeInitialOrder(const QList<ToplevelWindow>& listed) {
+    // The windows that existed at binding came newest first from older wlroots and oldest first
+    // from newer ones; the windows that pair beyond doubt with sway's containers (a look of their
+    // own, or the one in front) tell which. Without such a window the older order stands.
+    initialOrderJudged_ = true;
+    std::vector<Toplevel*> initial;
+    for (const ToplevelWindow& window : listed) {
+        Toplevel* toplevel = byId_.value(window.id);
+        if (toplevel != nullptr && toplevel->age <= 0) {
+            initial.push_back(toplevel);
+        }
+    }
+    // In the order they were sent.
+    std::sort(initial.begin(), initial.end(),
+              [](const Toplevel* a, const Toplevel* b) { return a->age > b->age; });
+    const auto count = static_cast<qint64>(initial.size());
+    if (count < 2) {
+        return;
+    }
+    QHash<QPair<QString, QString>, int> looks;
+    for (const Toplevel* toplevel : initial) {
+        ++looks[{toplevel->appId, toplevel->title}];
+    }
+    QHash<QPair<QString, QString>, QList<qint64>> containers;
+    const SwayWindow* focused = nullptr;
+    QList<qint64> byAge;
+    for (const SwayWindow& window : swayWindows_) {
+        containers[{window.appId, window.title}].append(window.conId);
+        byAge.append(window.conId);
+        if (window.focused) {
+            focused = &window;
+        }
+    }
+    std::sort(byAge.begin(), byAge.end());
+    // (place in the order sent, container)
+    QList<QPair<qint64, qint64>> pairs;
+    for (qint64 place = 0; place < count; ++place) {
+        const Toplevel* toplevel = initial[static_cast<size_t>(place)];
+        const QPair<QString, QString> look{toplevel->appId, toplevel->title};
+        const QList<qint64> partners = containers.value(look);
+        if (looks.value(look) == 1 && partners.size() == 1) {
+            pairs.append({place, partners.front()});
+        } else if (toplevel->activated && focused != nullptr && focused->appId == look.first &&
+                   focused->title == look.second) {
+            pairs.append({place, focused->conId});
+        }
+    }
+    bool oldestFirst = false;
+    if (pairs.size() >= 2) {
+        const bool rising = std::is_sorted(pairs.begin(), pairs.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        oldestFirst = rising;
+    } else if (pairs.size() == 1) {
+        const qint64 place = pairs.front().first;
+        const qint64 rank = byAge.indexOf(pairs.front().second);
+        oldestFirst = rank == place && rank != count - 1 - place;
+    }
+    if (oldestFirst) {
+        for (qint64 place = 0; place < count; ++place) {
+            initial[static_cast<size_t>(place)]->age = place - count;
+        }
+    }
+}
+
 bool WlrToplevelSource::isHeldBack(const Toplevel& toplevel) const {
     return toplevel.awaitedTree != 0 && toplevel.awaitedTree > treeSerial_;
 }
@@ -357,6 +422,9 @@ void WlrToplevelSource::applyBatch() {
         next.append(window);
     }
     if (ipc_ != nullptr && !swayWindows_.isEmpty()) {
+        if (!initialOrderJudged_ && initialListKnown_) {
+            judgeInitialOrder(next);
+        }
         // Among windows that look alike, the oldest pairs with the oldest container.
         QList<ToplevelWindow> byAge = next;
         std::stable_sort(byAge.begin(), byAge.end(),

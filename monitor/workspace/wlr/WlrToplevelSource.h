@@ -75,6 +75,7 @@ private:
     void onIpcEnded();
     Toplevel* find(quint64 window) const;
     bool isHeldBack(const Toplevel& toplevel) const;
+    void judgeInitialOrder(const QList<ToplevelWindow>& listed);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -95,6 +96,7 @@ private:
     bool initialListKnown_ = false;
     qint64 initialCount_ = 0;
     qint64 laterCount_ = 0;
+    bool initialOrderJudged_ = false;
     bool lost_ = false;
     quint64 requestCount_ = 0;
     quint64 eventCount_ = 0;
