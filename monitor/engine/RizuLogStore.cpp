@@ -40,9 +40,9 @@ void RizuLogStore::takeChangeOutside(const QString& key) {
     }
     const auto stored =
         StoredPreference::decode<RizuLog>(toStoredRawValue(defaults_.object(logKey)));
-    hasUnreadableLog_ = !stored.ok();
+    const bool wasUnreadable = std::exchange(hasUnreadableLog_, !stored.ok());
     RizuLog taken = stored.ok() ? stored.value().value_or(RizuLog{}) : RizuLog{};
-    if (!(taken == log_)) {
+    if (!(taken == log_) || wasUnreadable != hasUnreadableLog_) {
         log_ = std::move(taken);
         emit logChanged();
     }

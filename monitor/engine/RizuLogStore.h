@@ -46,6 +46,7 @@ public:
     void save();
 
 signals:
+    /// Also when the stored log became unreadable or readable again.
     void logChanged();
 
 private:

@@ -608,6 +608,17 @@ TEST_F(QSettingsDefaultsStoreTest, AHandEditWhileRunningIsTakenAndKept) {
         preferences.setRules({AppRule("org.x.A", "A", AppRule::Action::hide, 5)});
         EXPECT_EQ(QSettingsDefaultsStore(path()).object("rules"),
                   QVariant(QByteArray("not rules")));
+        {
+            QSettingsDefaultsStore editor(path());
+            editor.setObject("rizuLog", QByteArray("not a log"));
+        }
+        logged.clear();
+        store.setObject("settingsTab", QStringLiteral("about"));
+        EXPECT_TRUE(log.hasUnreadableLog());
+        EXPECT_EQ(logged.count(), 1);
+        log.resetFreed();
+        EXPECT_EQ(QSettingsDefaultsStore(path()).object("rizuLog"),
+                  QVariant(QByteArray("not a log")));
     }
 }
 
