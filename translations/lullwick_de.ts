@@ -1126,6 +1126,49 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
 </context>
 <context>
+    <name>lullwick::InstalledAppsDialog</name>
+    <message>
+        <location filename="../ui/apps/InstalledAppsDialog.cpp" line="+53"/>
+        <source>Add Apps</source>
+        <translation>Apps hinzufügen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Choose the apps to give a rule of their own.</source>
+        <translation>Wählen Sie die Apps, die eine eigene Regel bekommen sollen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search installed apps</source>
+        <translation>Installierte Apps durchsuchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Installed apps</source>
+        <translation>Installierte Apps</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>&amp;Browse Files…</source>
+        <translation>&amp;Dateien durchsuchen …</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Choose the desktop file of an app that is not listed.</source>
+        <translation>Die Desktop-Datei einer App wählen, die nicht aufgeführt ist.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+</context>
+<context>
     <name>lullwick::LogModel</name>
     <message>
         <location filename="../ui/log/LogModel.cpp" line="+101"/>
@@ -1431,7 +1474,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::MinuteField</name>
     <message>
-        <location filename="../ui/widgets/MinuteField.cpp" line="+81"/>
+        <location filename="../ui/widgets/MinuteField.cpp" line="+91"/>
         <source>after</source>
         <translation>nach</translation>
     </message>
@@ -1575,7 +1618,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::RulesView</name>
     <message>
-        <location filename="../ui/apps/RulesView.cpp" line="+39"/>
+        <location filename="../ui/apps/RulesView.cpp" line="+42"/>
         <source>Add &amp;Running App</source>
         <translation>&amp;Laufende App hinzufügen</translation>
     </message>
@@ -1605,7 +1648,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Regeln</translation>
     </message>
     <message>
-        <location line="+121"/>
+        <location line="+123"/>
         <source>No Apps Yet</source>
         <translation>Noch keine Apps</translation>
     </message>

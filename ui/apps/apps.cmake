@@ -3,6 +3,10 @@
 target_sources(ui PRIVATE
     apps/FileDialogAppChooser.cpp
     apps/FileDialogAppChooser.h
+    apps/InstalledAppChooser.cpp
+    apps/InstalledAppChooser.h
+    apps/InstalledAppsDialog.cpp
+    apps/InstalledAppsDialog.h
     apps/OtherAppsRow.cpp
     apps/OtherAppsRow.h
     apps/RuleDrafts.cpp

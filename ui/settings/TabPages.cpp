@@ -4,7 +4,7 @@
 #include "monitor/time/QtScheduler.h"
 #include "monitor/time/SystemClock.h"
 #include "ui/app/SettingsContext.h"
-#include "ui/apps/FileDialogAppChooser.h"
+#include "ui/apps/InstalledAppChooser.h"
 #include "ui/apps/RulesView.h"
 #include "ui/log/LogView.h"
 #include "ui/running/UnruledAppsView.h"
@@ -32,7 +32,7 @@ private:
 
 QWidget* makeRulesView(SettingsContext& context, QWidget* parent) {
     auto* scheduler = new QtScheduler;
-    auto* chooser = new Kept<FileDialogAppChooser>(std::make_unique<FileDialogAppChooser>());
+    auto* chooser = new Kept<InstalledAppChooser>(std::make_unique<InstalledAppChooser>());
     auto* view =
         new RulesView(context.preferences, context.workspace, *scheduler, chooser->get(), parent);
     chooser->get().setParentWidget(view);
