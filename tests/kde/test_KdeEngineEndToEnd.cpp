@@ -326,13 +326,19 @@ TEST_F(KdeEngineEndToEnd, AnAppThatAsksAboutUnsavedWorkIsNeverAskedAgainWhileItA
             });
         },
         "the \"Save changes?\" dialog is listed"));
-    // KWin gives the question the focus, which puts its app in front; the person turns back
-    // to what they were doing.
+    // KWin gives the question the focus. It took it by itself, so the app the person had in
+    // front stays in front.
     EXPECT_TRUE(waitUntil(
         [&] {
-            return regular("org.example.Careful") && regular("org.example.Careful")->isActive();
+            const auto windows = source->windows();
+            return std::any_of(windows.begin(), windows.end(), [](const ToplevelWindow& w) {
+                return w.title == QStringLiteral("Save changes?") && w.active;
+            });
         },
-        "the careful app's question is in front"));
+        "KWin gives the question the focus"));
+    test::processEvents();
+    EXPECT_TRUE(regular("org.example.Front")->isActive());
+    EXPECT_FALSE(regular("org.example.Careful")->isActive());
     bringToFront("org.example.Front");
     scheduler.advance(20);
     auto entries = byApp(storedLog());

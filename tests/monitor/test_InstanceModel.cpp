@@ -275,6 +275,54 @@ TEST_F(InstanceModelTest, ASurerIdThatComesLaterNamesTheAppForAsLongAsItRuns) {
     EXPECT_TRUE(writer->isRegular());
 }
 
+// KWin gives the focus to the question an app asks in answer to a quit request: the person did
+// not turn to it, so the app they had in front stays in front, until they turn to the app.
+TEST_F(InstanceModelTest, AQuestionThatTakesTheFocusByItselfMovesNoFront) {
+    const qint32 self = getpid();
+    const InstanceWindow small = window(1, "small", self);
+    InstanceWindow main = named(Strength::installed, window(2, "libreoffice-writer", -1, 5));
+    const InstanceWindow question = dialogOf(2, named(Strength::raw, window(3, "soffice", -1, 5)));
+    model_.update({small, main}, 1);
+    const auto front = only("small");
+    const auto writer = only("libreoffice-writer");
+    ASSERT_TRUE(writer->terminate());
+
+    // It appears, and in a later batch the desktop gives it the focus.
+    model_.update({small, main, question}, 1);
+    model_.update({small, main, question}, 3);
+    EXPECT_TRUE(front->isActive());
+    EXPECT_FALSE(writer->isActive());
+    EXPECT_EQ(deactivated_[front.get()], 0);
+
+    // The person turns to the app's window, and back to the question: now they are at it.
+    model_.update({small, main, question}, 2);
+    EXPECT_TRUE(writer->isActive());
+    EXPECT_FALSE(front->isActive());
+    model_.update({small, main, question}, 3);
+    EXPECT_TRUE(writer->isActive());
+
+    // A question the focus came to after the person was elsewhere is theirs too.
+    model_.update({small, main}, 1);
+    ASSERT_TRUE(writer->terminate());
+    const InstanceWindow second = dialogOf(2, named(Strength::raw, window(4, "soffice", -1, 5)));
+    model_.update({small, main, second}, 1);
+    model_.update({small, main, second}, 2);
+    model_.update({small, main, second}, 4);
+    EXPECT_TRUE(writer->isActive());
+}
+
+// A window that is no answer to a quit request brings its app to the front as always.
+TEST_F(InstanceModelTest, AWindowThatAppearsInFrontMovesTheFront) {
+    const qint32 self = getpid();
+    model_.update({window(1, "small", self), window(2, "other", -1, 5)}, 1);
+    const auto other = only("other");
+    model_.update({window(1, "small", self), window(2, "other", -1, 5),
+                   dialogOf(2, window(3, "other", -1, 5))},
+                  3);
+    EXPECT_TRUE(other->isActive());
+    EXPECT_FALSE(only("small")->isActive());
+}
+
 TEST_F(InstanceModelTest, AWindowWhoseProcessIsToldLaterJoinsItsAppThen) {
     const qint32 self = getpid();
     const InstanceWindow main = named(Strength::installed, window(1, "libreoffice-writer", self));

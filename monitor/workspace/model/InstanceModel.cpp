@@ -248,10 +248,14 @@ void InstanceModel::apply(Reports& reports) {
         }
         if (!windowBorn_.contains(window.id)) {
             windowBorn_.insert(window.id, quitRequests_);
+            frontMovesAtBirth_.insert(window.id, frontMoves_);
         }
     }
     for (auto it = windowBorn_.begin(); it != windowBorn_.end();) {
         it = windowIndex_.contains(it.key()) ? std::next(it) : windowBorn_.erase(it);
+    }
+    for (auto it = frontMovesAtBirth_.begin(); it != frontMovesAtBirth_.end();) {
+        it = windowIndex_.contains(it.key()) ? std::next(it) : frontMovesAtBirth_.erase(it);
     }
     for (auto it = orphanWindows_.begin(); it != orphanWindows_.end();) {
         it = windowIndex_.contains(*it) ? std::next(it) : orphanWindows_.erase(it);
@@ -299,9 +303,17 @@ void InstanceModel::apply(Reports& reports) {
     // The front window, and every window it is a dialog of, make their instances active.
     QSet<const WorkspaceInstance*> active;
     quint64 id = activeWindow_;
+    if (activeWindow_ != lastFront_) {
+        const auto index = windowIndex_.constFind(activeWindow_);
+        selfFocused_ = index != windowIndex_.cend() && tookFocusItself(*index) ? activeWindow_ : 0;
+        frontMoves_ += activeWindow_ != 0 ? 1 : 0;
+        lastFront_ = activeWindow_;
+    }
     // Focus passes through no window on its way from one window to the next, and sits on none
-    // while the pointer is on the desktop: neither moves the front to another app.
-    const bool keepFront = activeWindow_ == 0;
+    // while the pointer is on the desktop: neither moves the front to another app. Nor does an
+    // app's answer to a quit request that took the focus by itself: the person did not turn to
+    // it, and the app they had in front stays in front until they do.
+    const bool keepFront = activeWindow_ == 0 || activeWindow_ == selfFocused_;
     for (int depth = 0; depth < kMaxParentDepth && id != 0; ++depth) {
         const auto index = windowIndex_.constFind(id);
         if (index == windowIndex_.cend()) {
@@ -346,6 +358,18 @@ void InstanceModel::apply(Reports& reports) {
         }
         ++it;
     }
+}
+
+bool InstanceModel::tookFocusItself(qsizetype index) const {
+    const InstanceWindow& window = windows_.at(index);
+    const std::optional<InstanceKey>& key = keys_.at(index);
+    const auto app = key ? instancesByKey_.constFind(*key) : instancesByKey_.cend();
+    if (app == instancesByKey_.cend()) {
+        return false;
+    }
+    const quint64 request = (*app)->quitRequest_;
+    return request != 0 && windowBorn_.value(window.id) >= request &&
+           frontMovesAtBirth_.value(window.id) == frontMoves_;
 }
 
 void InstanceModel::detach(WorkspaceInstance& app) {

@@ -121,6 +121,9 @@ private:
     qsizetype rootOf(qsizetype index) const;
     /// Fills `keys_` and `namedBy_` for `windows_`.
     void placeWindows();
+    /// The window is an answer to its app's last quit request and came to the front before the
+    /// front moved anywhere else since it appeared.
+    bool tookFocusItself(qsizetype index) const;
     /// An instance is a process, or a client where the process is not known, and an app ID.
     struct InstanceKey {
         bool byProcess = false;
@@ -163,6 +166,13 @@ private:
     /// Counts quit requests; each window notes the count when it first appeared.
     quint64 quitRequests_ = 0;
     QHash<quint64, quint64> windowBorn_;
+    /// Counts the moves of the front to a window; each window notes the count when it first
+    /// appeared.
+    quint64 frontMoves_ = 0;
+    QHash<quint64, quint64> frontMovesAtBirth_;
+    /// The front window as last applied, and the same when it took the focus by itself.
+    quint64 lastFront_ = 0;
+    quint64 selfFocused_ = 0;
 };
 
 } // namespace lullwick
