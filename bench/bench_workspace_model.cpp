@@ -174,6 +174,34 @@ BENCHMARK(BM_ModelChangeOfOneWindow)
     ->Args({1000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// One window of a new app opened and closed again on a desktop of `range(0)` windows of
+// distinct apps, through a toplevel workspace and its model; per cycle.
+void BM_ToplevelWindowOpenAndClose(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto source = std::make_unique<InMemoryToplevelSource>();
+    InMemoryToplevelSource* desktop = source.get();
+    for (int i = 1; i <= count; ++i) {
+        ToplevelWindow w;
+        w.id = static_cast<quint64>(i);
+        w.appId = QStringLiteral("org.example.Open%1").arg(i);
+        w.active = i == 1;
+        desktop->setWindow(w);
+    }
+    ToplevelWorkspace workspace(std::move(source), catalog(), std::nullopt);
+    desktop->commit();
+    ToplevelWindow cycled;
+    cycled.id = static_cast<quint64>(count) + 1;
+    cycled.appId = QStringLiteral("org.example.Cycled");
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+        desktop->setWindow(cycled);
+        desktop->commit();
+        desktop->removeWindow(cycled.id);
+        desktop->commit();
+    }
+    state.counters["apps"] = static_cast<double>(workspace.runningApplications().size());
+}
+BENCHMARK(BM_ToplevelWindowOpenAndClose)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace lullwick
 

@@ -78,234 +78,431 @@ qint32 InstanceModel::effectiveProcess(const InstanceWindow& window) {
     return pid;
 }
 
-qsizetype InstanceModel::rootOf(qsizetype index) const {
-    for (int depth = 0; depth < kMaxParentDepth; ++depth) {
-        const quint64 parent = windows_.at(index).parent;
-        const auto found = parent != 0 ? windowIndex_.constFind(parent) : windowIndex_.cend();
-        if (found == windowIndex_.cend() || *found == index) {
-            break;
-        }
-        index = *found;
-    }
-    return index;
-}
-
-void InstanceModel::placeWindows() {
-    using Strength = AppIdentity::Strength;
-    // Who made a window, where the desktop tells: its process, else its client.
-    auto ownerOf = [](const InstanceWindow& window) -> std::optional<InstanceKey> {
-        if (window.processIdentifier >= 0) {
-            return InstanceKey{true, window.processIdentifier, {}};
-        }
-        if (window.client != 0) {
-            return InstanceKey{false, static_cast<qint64>(window.client), {}};
-        }
-        return std::nullopt;
-    };
-    auto isPending = [](const InstanceWindow& window) {
-        return window.processPending && window.processIdentifier < 0;
-    };
-    QList<qsizetype> roots;
-    roots.reserve(windows_.size());
-    for (qsizetype i = 0; i < windows_.size(); ++i) {
-        roots.append(rootOf(i));
-    }
-    // The window that names each owner's app: the surest ID, a taskbar window's before
-    // another's, the first to appear before later ones. A dialog another process shows for
-    // the app has no say in its name.
-    QHash<InstanceKey, qsizetype> namers;
-    for (qsizetype i = 0; i < windows_.size(); ++i) {
-        const InstanceWindow& window = windows_.at(i);
-        const std::optional<InstanceKey> owner = ownerOf(window);
-        if (!window.listed || !owner || window.appId.isEmpty() ||
-            ownerOf(windows_.at(roots.at(i))) != owner) {
-            continue;
-        }
-        const auto known = namers.find(*owner);
-        if (known == namers.end()) {
-            namers.insert(*owner, i);
-            continue;
-        }
-        const InstanceWindow& namer = windows_.at(*known);
-        if (window.strength > namer.strength ||
-            (window.strength == namer.strength && window.isRegular() && !namer.isRegular())) {
-            *known = i;
-        }
-    }
-    // An app keeps the name it has while no surer one comes, so that it does not change back
-    // when the window that named it closes.
-    QHash<InstanceKey, const WorkspaceInstance*> named;
-    for (const auto& app : std::as_const(instances_)) {
-        const InstanceKey owner = app->processIdentifier_ >= 0
-                                      ? InstanceKey{true, app->processIdentifier_, {}}
-                                      : InstanceKey{false, static_cast<qint64>(app->client_), {}};
-        if (!owner.byProcess && owner.owner == 0) {
-            continue;
-        }
-        const auto known = named.constFind(owner);
-        if (known == named.cend() || (*known)->strength_ < app->strength_) {
-            named.insert(owner, app.get());
-        }
-    }
-    keys_.clear();
-    keys_.reserve(windows_.size());
-    namedBy_.clear();
-    namedBy_.reserve(windows_.size());
-    for (qsizetype i = 0; i < windows_.size(); ++i) {
-        // A dialog is part of the app of the window it belongs to, whatever it calls itself
-        // and whichever process shows it.
-        const qsizetype root = roots.at(i);
-        const InstanceWindow& top = windows_.at(root);
-        namedBy_.append(root);
-        if (isPending(top)) {
-            keys_.append(std::nullopt);
-            continue;
-        }
-        const std::optional<InstanceKey> owner = ownerOf(top);
-        InstanceKey key = owner.value_or(InstanceKey{});
-        key.appId = top.appId;
-        if (owner && top.strength < Strength::installed) {
-            // What the toolkit or the window calls itself is no app of its own: the person sees
-            // the app its process's windows name most surely.
-            const qsizetype namer = namers.value(*owner, root);
-            const WorkspaceInstance* current = named.value(*owner);
-            if (current != nullptr && current->strength_ >= windows_.at(namer).strength) {
-                key.appId = current->appId_;
-            } else {
-                key.appId = windows_.at(namer).appId;
-                namedBy_.last() = namer;
-            }
-        }
-        keys_.append(std::move(key));
-    }
-}
-
 void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
                            quint64 activeParent) {
-    windows_ = std::move(windows);
-    activeWindow_ = activeWindow;
-    activeParent_ = activeParent;
-    Reports reports;
-    endHeldProcesses(reports, false);
-    apply(reports);
-    emitReports(reports);
+    QSet<quint64> present;
+    present.reserve(windows.size());
+    for (const InstanceWindow& window : std::as_const(windows)) {
+        present.insert(window.id);
+    }
+    QList<quint64> removed;
+    for (auto it = windows_.cbegin(); it != windows_.cend(); ++it) {
+        if (!present.contains(it.key())) {
+            removed.append(it.key());
+        }
+    }
+    change(std::move(windows), removed, activeWindow, activeParent);
+}
+
+void InstanceModel::beginUpdate() {
+    for (const InstanceKey& owner : std::exchange(ownersToRename_, {})) {
+        touchedOwners_.insert(owner);
+    }
 }
 
 void InstanceModel::change(QList<InstanceWindow> changed, const QList<quint64>& removed,
                            quint64 activeWindow, quint64 activeParent) {
-    if (!removed.isEmpty()) {
-        const QSet<quint64> gone(removed.cbegin(), removed.cend());
-        windows_.removeIf(
-            [&gone](const InstanceWindow& window) { return gone.contains(window.id); });
+    beginUpdate();
+    Reports reports;
+    // A desktop's first read brings every window at once; its tables grow once, not stepwise.
+    if (changed.size() > 64) {
+        windows_.reserve(windows_.size() + changed.size());
+        instancesByKey_.reserve(instancesByKey_.size() + changed.size());
+        keys_.reserve(keys_.size() + changed.size());
     }
-    QHash<quint64, qsizetype> at;
-    if (!changed.isEmpty()) {
-        at.reserve(windows_.size());
-        for (qsizetype i = 0; i < windows_.size(); ++i) {
-            at.insert(windows_.at(i).id, i);
-        }
+    for (quint64 id : removed) {
+        removeWindow(id);
     }
     for (InstanceWindow& window : changed) {
-        const auto found = at.constFind(window.id);
-        if (found != at.cend()) {
-            windows_[*found] = std::move(window);
-        } else {
-            at.insert(window.id, windows_.size());
-            windows_.append(std::move(window));
-        }
+        setWindow(std::move(window));
     }
     activeWindow_ = activeWindow;
     activeParent_ = activeParent;
-    Reports reports;
+    placeTouched(reports);
     endHeldProcesses(reports, false);
-    apply(reports);
+    finish(reports);
     emitReports(reports);
 }
 
-QList<quint64> InstanceModel::windowsOfProcess(qint32 processIdentifier) const {
-    QList<quint64> windows;
-    for (const InstanceWindow& window : windows_) {
-        if (window.processIdentifier == processIdentifier) {
-            windows.append(window.id);
+void InstanceModel::setWindow(InstanceWindow window) {
+    const quint64 id = window.id;
+    const auto found = windows_.find(id);
+    if (found == windows_.end()) {
+        Known known;
+        known.reportedProcess = window.processIdentifier;
+        known.born = quitRequests_;
+        known.frontMovesAtBirth = frontMoves_;
+        known.order = ++windowsSeen_;
+        known.root = id;
+        known.window = std::move(window);
+        known.window.processIdentifier = effectiveProcess(known.window);
+        InstanceWindow& stored = windows_.insert(id, std::move(known))->window;
+        if (stored.processIdentifier > 0) {
+            byProcess_[stored.processIdentifier].append(id);
+        }
+        if (stored.client != 0) {
+            byClient_[stored.client].append(id);
+        }
+        setParent(id, 0, stored.parent);
+        // Its dialogs, listed before it, are its app's from now on.
+        touchTree(id);
+        return;
+    }
+    Known& known = *found;
+    InstanceWindow& stored = known.window;
+    if (known.reportedProcess == window.processIdentifier && stored.client == window.client &&
+        stored.appId == window.appId && stored.strength == window.strength &&
+        stored.processPending == window.processPending && stored.listed == window.listed &&
+        stored.displayName == window.displayName && stored.parent == window.parent &&
+        stored.normalType == window.normalType && stored.skipTaskbar == window.skipTaskbar &&
+        stored.minimized == window.minimized && stored.closeable == window.closeable) {
+        return;
+    }
+    if (stored.client != window.client) {
+        if (stored.client != 0) {
+            auto& ofClient = byClient_[stored.client];
+            ofClient.removeOne(id);
+            if (ofClient.isEmpty()) {
+                byClient_.remove(stored.client);
+                endedClients_.remove(stored.client);
+            }
+        }
+        if (window.client != 0) {
+            byClient_[window.client].append(id);
         }
     }
-    return windows;
+    const qint32 counted = effectiveProcess(window);
+    known.reportedProcess = window.processIdentifier;
+    const qint32 before = stored.processIdentifier;
+    const quint64 parentBefore = stored.parent;
+    stored = std::move(window);
+    stored.processIdentifier = before;
+    countToProcess(id, stored, counted);
+    setParent(id, parentBefore, stored.parent);
+    touchTree(id);
 }
 
-void InstanceModel::apply(Reports& reports) {
-    windowIndex_.clear();
-    windowIndex_.reserve(windows_.size());
-    // A desktop's first read brings every window at once; its tables grow once, not stepwise.
-    windowBorn_.reserve(windows_.size());
-    instancesByKey_.reserve(windows_.size());
-    QSet<quint64> clientsSeen;
-    for (qsizetype i = 0; i < windows_.size(); ++i) {
-        InstanceWindow& window = windows_[i];
-        window.processIdentifier = effectiveProcess(window);
-        windowIndex_.insert(window.id, i);
-        if (window.client != 0) {
-            clientsSeen.insert(window.client);
+void InstanceModel::removeWindow(quint64 id) {
+    const auto found = windows_.find(id);
+    if (found == windows_.end()) {
+        return;
+    }
+    Known& known = *found;
+    InstanceWindow& window = known.window;
+    unplace(id, known, false);
+    // Its dialogs are a dialog of no known window from now on.
+    for (quint64 child : children_.value(id)) {
+        touchTree(child);
+    }
+    setRootOwner(id, known, std::nullopt);
+    setParent(id, window.parent, 0);
+    countToProcess(id, window, -1);
+    if (window.client != 0) {
+        const auto ofClient = byClient_.find(window.client);
+        if (ofClient != byClient_.end()) {
+            ofClient->removeOne(id);
+            // An ended client is remembered while windows of it are listed.
+            if (ofClient->isEmpty()) {
+                byClient_.erase(ofClient);
+                endedClients_.remove(window.client);
+            }
         }
-        if (!windowBorn_.contains(window.id)) {
-            windowBorn_.insert(window.id, quitRequests_);
-            frontMovesAtBirth_.insert(window.id, frontMoves_);
-        }
     }
-    for (auto it = windowBorn_.begin(); it != windowBorn_.end();) {
-        it = windowIndex_.contains(it.key()) ? std::next(it) : windowBorn_.erase(it);
-    }
-    for (auto it = frontMovesAtBirth_.begin(); it != frontMovesAtBirth_.end();) {
-        it = windowIndex_.contains(it.key()) ? std::next(it) : frontMovesAtBirth_.erase(it);
-    }
-    for (auto it = orphanWindows_.begin(); it != orphanWindows_.end();) {
-        it = windowIndex_.contains(*it) ? std::next(it) : orphanWindows_.erase(it);
-    }
-    endedClients_.intersect(clientsSeen);
+    orphanWindows_.remove(id);
+    touched_.remove(id);
+    windows_.erase(found);
+}
 
-    placeWindows();
-
-    // An instance whose windows all went to another app of its process (a better ID came)
-    // ends with them; one whose windows closed lives on with its process.
-    QSet<const WorkspaceInstance*> hadWindows;
-    for (const auto& app : instances_) {
-        if (std::any_of(app->windows_.cbegin(), app->windows_.cend(),
-                        [this](quint64 w) { return windowIndex_.contains(w); })) {
-            hadWindows.insert(app.get());
-        }
-        app->windows_.clear();
+void InstanceModel::countToProcess(quint64 id, InstanceWindow& window, qint32 processIdentifier) {
+    if (window.processIdentifier == processIdentifier) {
+        return;
     }
-    for (qsizetype i = 0; i < windows_.size(); ++i) {
-        const InstanceWindow& window = windows_.at(i);
-        const std::optional<InstanceKey>& key = keys_.at(i);
-        if (!key) {
-            continue;
+    if (window.processIdentifier > 0) {
+        const auto ofProcess = byProcess_.find(window.processIdentifier);
+        if (ofProcess != byProcess_.end()) {
+            ofProcess->removeOne(id);
+            if (ofProcess->isEmpty()) {
+                byProcess_.erase(ofProcess);
+            }
         }
-        auto found = instancesByKey_.find(*key);
-        if (found == instancesByKey_.end()) {
-            if (!window.listed) {
+    }
+    window.processIdentifier = processIdentifier;
+    if (processIdentifier > 0) {
+        byProcess_[processIdentifier].append(id);
+    }
+}
+
+void InstanceModel::setParent(quint64 id, quint64 before, quint64 after) {
+    if (before == after) {
+        return;
+    }
+    if (before != 0) {
+        const auto children = children_.find(before);
+        if (children != children_.end()) {
+            children->removeOne(id);
+            if (children->isEmpty()) {
+                children_.erase(children);
+            }
+        }
+    }
+    if (after != 0) {
+        children_[after].append(id);
+    }
+}
+
+void InstanceModel::setRootOwner(quint64 id, Known& known, std::optional<InstanceKey> owner) {
+    if (known.rootOwner == owner) {
+        return;
+    }
+    if (known.rootOwner) {
+        touchedOwners_.insert(*known.rootOwner);
+        const auto rooted = rooted_.find(*known.rootOwner);
+        if (rooted != rooted_.end()) {
+            rooted->remove(id);
+            if (rooted->isEmpty()) {
+                rooted_.erase(rooted);
+            }
+        }
+    }
+    if (owner) {
+        rooted_[*owner].insert(id);
+    }
+    known.rootOwner = std::move(owner);
+}
+
+void InstanceModel::touchTree(quint64 id) {
+    QList<quint64> next{id};
+    for (int depth = 0; depth <= kMaxParentDepth && !next.isEmpty(); ++depth) {
+        QList<quint64> below;
+        for (quint64 window : std::as_const(next)) {
+            if (touched_.contains(window) || !windows_.contains(window)) {
                 continue;
             }
-            const InstanceWindow& namer = windows_.at(namedBy_.at(i));
-            auto app = std::make_shared<WorkspaceInstance>(
-                this, key->byProcess ? static_cast<qint32>(key->owner) : -1, key->appId,
-                namer.displayName);
-            app->strength_ = namer.strength;
-            app->client_ = key->byProcess ? 0 : static_cast<quint64>(key->owner);
-            found = instancesByKey_.insert(*key, app);
-            instances_.append(app);
-            listed_.reset();
-            reports.launched.append(app);
-            reports.listChanged = true;
+            touched_.insert(window);
+            below += children_.value(window);
         }
-        found.value()->windows_.append(window.id);
+        next = std::move(below);
     }
+}
 
+quint64 InstanceModel::rootOf(quint64 id) const {
+    quint64 root = id;
+    for (int depth = 0; depth < kMaxParentDepth; ++depth) {
+        const quint64 parent = windows_.constFind(root)->window.parent;
+        if (parent == 0 || parent == root || !windows_.contains(parent)) {
+            break;
+        }
+        root = parent;
+    }
+    return root;
+}
+
+std::optional<InstanceModel::InstanceKey>
+InstanceModel::ownerOf(const InstanceWindow& window) const {
+    // Who made a window, where the desktop tells: its process, else its client.
+    if (window.processIdentifier >= 0) {
+        return InstanceKey{true, window.processIdentifier, {}};
+    }
+    if (window.client != 0) {
+        return InstanceKey{false, static_cast<qint64>(window.client), {}};
+    }
+    return std::nullopt;
+}
+
+quint64 InstanceModel::namerOf(const InstanceKey& owner) const {
+    // The window that names the owner's app: the surest ID, a taskbar window's before
+    // another's, the first to appear before later ones. A dialog another process shows for
+    // the app has no say in its name.
+    const Known* namer = nullptr;
+    for (quint64 id : rooted_.value(owner)) {
+        const Known& known = *windows_.constFind(id);
+        const InstanceWindow& window = known.window;
+        if (!window.listed || window.appId.isEmpty() || ownerOf(window) != owner) {
+            continue;
+        }
+        if (namer == nullptr || window.strength > namer->window.strength ||
+            (window.strength == namer->window.strength &&
+             (window.isRegular() != namer->window.isRegular() ? window.isRegular()
+                                                              : known.order < namer->order))) {
+            namer = &known;
+        }
+    }
+    return namer != nullptr ? namer->window.id : 0;
+}
+
+std::pair<std::optional<InstanceModel::InstanceKey>, quint64>
+InstanceModel::keyOf(const Known& known, const QHash<InstanceKey, quint64>& namers) const {
+    using Strength = AppIdentity::Strength;
+    // A dialog is part of the app of the window it belongs to, whatever it calls itself and
+    // whichever process shows it.
+    const InstanceWindow& top = windows_.constFind(known.root)->window;
+    if (top.processPending && top.processIdentifier < 0) {
+        return {std::nullopt, known.root};
+    }
+    const std::optional<InstanceKey> owner = ownerOf(top);
+    InstanceKey key = owner.value_or(InstanceKey{});
+    key.appId = top.appId;
+    quint64 namedBy = known.root;
+    if (owner && top.strength < Strength::installed) {
+        // What the toolkit or the window calls itself is no app of its own: the person sees
+        // the app its process's windows name most surely, and an app keeps the name it has
+        // while no surer one comes, so that it does not change back when the window that
+        // named it closes.
+        const quint64 found = namers.value(*owner, 0);
+        const quint64 namer = found != 0 ? found : known.root;
+        const InstanceWindow& naming = windows_.constFind(namer)->window;
+        const WorkspaceInstance* current = nullptr;
+        for (const InstancePtr& app : ownerApps_.value(*owner)) {
+            if (current == nullptr || current->strength_ < app->strength_) {
+                current = app.get();
+            }
+        }
+        if (current != nullptr && current->strength_ >= naming.strength) {
+            key.appId = current->appId_;
+        } else {
+            key.appId = naming.appId;
+            namedBy = namer;
+        }
+    }
+    return {std::move(key), namedBy};
+}
+
+void InstanceModel::placeTouched(Reports& reports) {
+    if (touched_.isEmpty() && touchedOwners_.isEmpty()) {
+        return;
+    }
+    // Each touched window's chain may end elsewhere now, and so belong to another owner.
+    for (quint64 id : std::as_const(touched_)) {
+        Known& known = *windows_.find(id);
+        known.root = rootOf(id);
+        const std::optional<InstanceKey> owner = ownerOf(windows_.constFind(known.root)->window);
+        if (owner) {
+            touchedOwners_.insert(*owner);
+        }
+        setRootOwner(id, known, owner);
+    }
+    QHash<InstanceKey, quint64> namers;
+    for (const InstanceKey& owner : std::as_const(touchedOwners_)) {
+        namers.insert(owner, namerOf(owner));
+    }
+    QList<quint64> placing(touched_.cbegin(), touched_.cend());
+    for (const InstanceKey& owner : std::as_const(touchedOwners_)) {
+        for (quint64 id : rooted_.value(owner)) {
+            if (!touched_.contains(id)) {
+                placing.append(id);
+            }
+        }
+    }
+    touched_.clear();
+    touchedOwners_.clear();
+    // In the order the windows appeared, so that apps are listed in that order.
+    std::sort(placing.begin(), placing.end(), [this](quint64 a, quint64 b) {
+        return windows_.constFind(a)->order < windows_.constFind(b)->order;
+    });
+    QList<std::pair<quint64, std::pair<std::optional<InstanceKey>, quint64>>> keys;
+    keys.reserve(placing.size());
+    // Every key is found before any window moves, from the apps as they were.
+    for (quint64 id : std::as_const(placing)) {
+        keys.append({id, keyOf(*windows_.constFind(id), namers)});
+    }
+    for (auto& [id, key] : keys) {
+        Known& known = *windows_.find(id);
+        known.namedBy = key.second;
+        if (known.key == key.first) {
+            if (!known.key) {
+                continue;
+            }
+            if (unplaced_.contains(id) && known.window.listed) {
+                unplaced_.remove(id);
+                place(id, known, reports);
+            } else if (const auto app = instancesByKey_.constFind(*known.key);
+                       app != instancesByKey_.cend()) {
+                markChanged(*app);
+            } else if (!unplaced_.contains(id)) {
+                place(id, known, reports);
+            }
+            continue;
+        }
+        unplace(id, known, true);
+        known.key = std::move(key.first);
+        place(id, known, reports);
+    }
+}
+
+void InstanceModel::place(quint64 id, Known& known, Reports& reports) {
+    if (!known.key) {
+        return;
+    }
+    const InstanceKey& key = *known.key;
+    auto found = instancesByKey_.find(key);
+    if (found != instancesByKey_.end()) {
+        found.value()->windows_.append(id);
+        markChanged(found.value());
+        return;
+    }
+    if (!known.window.listed) {
+        unplaced_.insert(id);
+        return;
+    }
+    const auto namer = windows_.constFind(known.namedBy);
+    const InstanceWindow& naming = namer != windows_.cend() ? namer->window : known.window;
+    auto app = std::make_shared<WorkspaceInstance>(
+        this, key.byProcess ? static_cast<qint32>(key.owner) : -1, key.appId, naming.displayName);
+    app->strength_ = naming.strength;
+    app->client_ = key.byProcess ? 0 : static_cast<quint64>(key.owner);
+    instancesByKey_.insert(key, app);
+    keys_.insert(app.get(), key);
+    if (key.byProcess || key.owner != 0) {
+        const InstanceKey owner{key.byProcess, key.owner, {}};
+        ownerApps_[owner].append(app);
+        ownersToRename_.insert(owner);
+    }
+    instances_.append(app);
+    listed_.reset();
+    reports.launched.append(app);
+    reports.listChanged = true;
+    app->windows_.append(id);
+    // Windows that left the desktop's list while their instance was gone join it again.
+    for (auto it = unplaced_.begin(); it != unplaced_.end();) {
+        const auto stray = windows_.constFind(*it);
+        if (stray != windows_.cend() && stray->key == key) {
+            app->windows_.append(*it);
+            it = unplaced_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    markChanged(app);
+}
+
+void InstanceModel::unplace(quint64 id, const Known& known, bool moving) {
+    if (unplaced_.remove(id) || !known.key) {
+        return;
+    }
+    const auto found = instancesByKey_.constFind(*known.key);
+    if (found != instancesByKey_.cend() && found.value()->windows_.removeOne(id)) {
+        markChanged(found.value());
+        if (moving) {
+            movedAway_.insert(found.value().get());
+        }
+    }
+}
+
+void InstanceModel::markChanged(const InstancePtr& app) {
+    if (!changedSet_.contains(app.get())) {
+        changedSet_.insert(app.get());
+        changedApps_.append(app);
+    }
+}
+
+void InstanceModel::finish(Reports& reports) {
+    placeTouched(reports);
     // The front window, and every window it is a dialog of, make their instances active.
-    QSet<const WorkspaceInstance*> active;
+    QList<InstancePtr> active;
     quint64 id = activeWindow_;
     if (activeWindow_ != lastFront_) {
-        const auto index = windowIndex_.constFind(activeWindow_);
-        selfFocused_ = index != windowIndex_.cend() && tookFocusItself(*index) ? activeWindow_ : 0;
+        const auto front = windows_.constFind(activeWindow_);
+        selfFocused_ = front != windows_.cend() && tookFocusItself(*front) ? activeWindow_ : 0;
         frontMoves_ += activeWindow_ != 0 ? 1 : 0;
         lastFront_ = activeWindow_;
     }
@@ -314,77 +511,111 @@ void InstanceModel::apply(Reports& reports) {
     // app's answer to a quit request that took the focus by itself: the person did not turn to
     // it, and the app they had in front stays in front until they do.
     const bool keepFront = activeWindow_ == 0 || activeWindow_ == selfFocused_;
-    for (int depth = 0; depth < kMaxParentDepth && id != 0; ++depth) {
-        const auto index = windowIndex_.constFind(id);
-        if (index == windowIndex_.cend()) {
+    for (int depth = 0; !keepFront && depth < kMaxParentDepth && id != 0; ++depth) {
+        const auto found = windows_.constFind(id);
+        if (found == windows_.cend()) {
             id = id == activeWindow_ ? activeParent_ : 0;
             continue;
         }
-        const InstanceWindow& window = windows_.at(*index);
-        const std::optional<InstanceKey>& key = keys_.at(*index);
-        const auto app = key ? instancesByKey_.constFind(*key) : instancesByKey_.cend();
-        if (app != instancesByKey_.cend()) {
-            active.insert(app->get());
+        const auto app =
+            found->key ? instancesByKey_.constFind(*found->key) : instancesByKey_.cend();
+        if (app != instancesByKey_.cend() && !active.contains(app.value())) {
+            active.append(app.value());
         }
-        id = window.parent;
+        id = found->window.parent;
+    }
+    if (!keepFront) {
+        for (const InstancePtr& app : std::as_const(activeApps_)) {
+            if (app->active_ && !active.contains(app)) {
+                app->active_ = false;
+                reports.deactivated.append(app);
+            }
+        }
+        for (const InstancePtr& app : std::as_const(active)) {
+            app->active_ = true;
+        }
+        activeApps_ = std::move(active);
     }
 
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        WorkspaceInstance& app = **it;
+    const QList<InstancePtr> changed = std::exchange(changedApps_, {});
+    const QSet<const WorkspaceInstance*> movedAway = std::exchange(movedAway_, {});
+    changedSet_.clear();
+    for (const InstancePtr& app : changed) {
+        if (app->terminated_) {
+            continue;
+        }
         bool regular = false;
         bool allHidden = true;
-        for (quint64 w : std::as_const(app.windows_)) {
-            const InstanceWindow& window = windows_.at(windowIndex_.value(w));
+        for (quint64 w : std::as_const(app->windows_)) {
+            const InstanceWindow& window = windows_.constFind(w)->window;
             if (window.isRegular()) {
                 regular = true;
                 allHidden &= window.minimized;
             }
         }
-        const bool wasActive = app.active_;
-        app.regular_ = regular;
-        app.hidden_ = regular && allHidden;
-        app.active_ = keepFront ? app.active_ : active.contains(&app);
-        if (wasActive && !app.active_) {
-            reports.deactivated.append(*it);
-        }
-        // Without a process, the windows are the instance's life.
-        if ((app.processIdentifier_ < 0 || hadWindows.contains(&app)) && app.windows_.isEmpty()) {
-            detach(app);
-            reports.terminated.append(*it);
+        app->regular_ = regular;
+        app->hidden_ = regular && allHidden;
+        // Without a process, the windows are the instance's life; one whose windows all went
+        // to another app of its process (a better ID came) ends with them, while one whose
+        // windows closed lives on with its process.
+        if ((app->processIdentifier_ < 0 || movedAway.contains(app.get())) &&
+            app->windows_.isEmpty()) {
+            detach(*app);
+            reports.terminated.append(app);
             reports.listChanged = true;
-            it = instances_.erase(it);
-            listed_.reset();
-            continue;
+            forgetInstance(app);
         }
-        ++it;
     }
 }
 
-bool InstanceModel::tookFocusItself(qsizetype index) const {
-    const InstanceWindow& window = windows_.at(index);
-    const std::optional<InstanceKey>& key = keys_.at(index);
-    const auto app = key ? instancesByKey_.constFind(*key) : instancesByKey_.cend();
+bool InstanceModel::tookFocusItself(const Known& known) const {
+    const auto app = known.key ? instancesByKey_.constFind(*known.key) : instancesByKey_.cend();
     if (app == instancesByKey_.cend()) {
         return false;
     }
     const quint64 request = (*app)->quitRequest_;
-    return request != 0 && windowBorn_.value(window.id) >= request &&
-           frontMovesAtBirth_.value(window.id) == frontMoves_;
+    return request != 0 && known.born >= request && known.frontMovesAtBirth == frontMoves_;
+}
+
+void InstanceModel::forgetInstance(const InstancePtr& app) {
+    activeApps_.removeOne(app);
+    instances_.removeOne(app);
+    listed_.reset();
 }
 
 void InstanceModel::detach(WorkspaceInstance& app) {
     app.terminated_ = true;
     app.active_ = false;
     app.model_ = nullptr;
-    for (auto it = instancesByKey_.begin(); it != instancesByKey_.end();) {
-        it = it.value().get() == &app ? instancesByKey_.erase(it) : std::next(it);
+    const auto key = keys_.constFind(&app);
+    if (key != keys_.cend()) {
+        const auto found = instancesByKey_.constFind(*key);
+        if (found != instancesByKey_.cend() && found.value().get() == &app) {
+            instancesByKey_.erase(found);
+        }
+        if (key->byProcess || key->owner != 0) {
+            const InstanceKey owner{key->byProcess, key->owner, {}};
+            const auto apps = ownerApps_.find(owner);
+            if (apps != ownerApps_.end()) {
+                apps->removeIf([&app](const InstancePtr& other) { return other.get() == &app; });
+                if (apps->isEmpty()) {
+                    ownerApps_.erase(apps);
+                }
+            }
+            // The owner's other windows may take another name now.
+            ownersToRename_.insert(owner);
+        }
+        keys_.erase(key);
     }
 }
 
 bool InstanceModel::listsWindowsOf(qint32 processIdentifier) const {
-    return std::any_of(windows_.cbegin(), windows_.cend(), [&](const InstanceWindow& window) {
-        return window.listed && window.processIdentifier == processIdentifier;
-    });
+    const auto ofProcess = byProcess_.constFind(processIdentifier);
+    if (ofProcess == byProcess_.cend()) {
+        return false;
+    }
+    return std::any_of(ofProcess->cbegin(), ofProcess->cend(),
+                       [&](quint64 id) { return windows_.constFind(id)->window.listed; });
 }
 
 void InstanceModel::onProcessEnded(qint32 processIdentifier) {
@@ -396,17 +627,19 @@ void InstanceModel::onProcessEnded(qint32 processIdentifier) {
         }
         return;
     }
+    beginUpdate();
     Reports reports;
     endProcess(processIdentifier, reports);
-    apply(reports);
+    finish(reports);
     emitReports(reports);
 }
 
 void InstanceModel::onHeldEndsDue() {
     // A desktop that lags far behind, or windows a child keeps: the end comes all the same.
+    beginUpdate();
     Reports reports;
     endHeldProcesses(reports, true);
-    apply(reports);
+    finish(reports);
     emitReports(reports);
 }
 
@@ -435,29 +668,48 @@ void InstanceModel::endHeldProcesses(Reports& reports, bool dueOnly) {
 void InstanceModel::endProcess(qint32 processIdentifier, Reports& reports) {
     emit processEnded(processIdentifier);
     for (auto it = instances_.begin(); it != instances_.end();) {
-        WorkspaceInstance& app = **it;
-        if (app.processIdentifier_ != processIdentifier) {
+        const InstancePtr app = *it;
+        if (app->processIdentifier_ != processIdentifier) {
             ++it;
             continue;
         }
-        if (app.active_) {
-            reports.deactivated.append(*it);
+        if (app->active_) {
+            reports.deactivated.append(app);
         }
-        detach(app);
-        reports.terminated.append(*it);
+        detach(*app);
+        reports.terminated.append(app);
         reports.listChanged = true;
         it = instances_.erase(it);
+        activeApps_.removeOne(app);
         listed_.reset();
     }
     // Windows that outlive their process were left to a child; they are now a client without a
     // known process, and nothing later learned under this id is theirs.
-    for (const InstanceWindow& window : std::as_const(windows_)) {
-        if (window.processIdentifier == processIdentifier) {
-            orphanWindows_.insert(window.id);
-            if (window.client != 0) {
-                endedClients_.insert(window.client);
+    QList<quint64> endedClients;
+    QList<quint64> orphans = byProcess_.value(processIdentifier);
+    for (quint64 id : std::as_const(orphans)) {
+        const quint64 client = windows_.constFind(id)->window.client;
+        if (client != 0 && !endedClients_.contains(client)) {
+            endedClients_.insert(client);
+            endedClients.append(client);
+        }
+    }
+    // Nor is any other process the client may name.
+    for (quint64 client : std::as_const(endedClients)) {
+        for (quint64 id : byClient_.value(client)) {
+            if (windows_.constFind(id)->window.processIdentifier > 0 && !orphans.contains(id)) {
+                orphans.append(id);
             }
         }
+    }
+    for (quint64 id : std::as_const(orphans)) {
+        Known& known = *windows_.find(id);
+        // Its instance went with the process, or it leaves the one it had for another.
+        unplace(id, known, true);
+        known.key.reset();
+        orphanWindows_.insert(id);
+        countToProcess(id, known.window, -1);
+        touchTree(id);
     }
     sandboxAppIds_.remove(processIdentifier);
     const auto watch = watches_.find(processIdentifier);
@@ -506,7 +758,7 @@ void InstanceModel::hide(const WorkspaceInstance& app) {
     }
     QList<quint64> regular;
     for (quint64 w : app.windows_) {
-        if (windows_.at(windowIndex_.value(w)).isRegular()) {
+        if (windows_.constFind(w)->window.isRegular()) {
             regular.append(w);
         }
     }
@@ -523,7 +775,7 @@ bool InstanceModel::isAnsweringQuit(const WorkspaceInstance& app) const {
     // every desktop marks an app's question as its dialog (sway 1.10 and later name no parent,
     // and tile it).
     return std::any_of(app.windows_.cbegin(), app.windows_.cend(),
-                       [&](quint64 w) { return windowBorn_.value(w) >= app.quitRequest_; });
+                       [&](quint64 w) { return windows_.constFind(w)->born >= app.quitRequest_; });
 }
 
 bool InstanceModel::terminate(WorkspaceInstance& app) {
@@ -537,7 +789,7 @@ bool InstanceModel::terminate(WorkspaceInstance& app) {
     const QSet<quint64> own(app.windows_.cbegin(), app.windows_.cend());
     QList<quint64> mains;
     for (quint64 w : app.windows_) {
-        const InstanceWindow& window = windows_.at(windowIndex_.value(w));
+        const InstanceWindow& window = windows_.constFind(w)->window;
         if (window.closeable && !own.contains(window.parent)) {
             mains.append(w);
         }

@@ -72,7 +72,9 @@ public:
     void change(QList<InstanceWindow> changed, const QList<quint64>& removed, quint64 activeWindow,
                 quint64 activeParent = 0);
     /// The windows last given with the process as theirs.
-    QList<quint64> windowsOfProcess(qint32 processIdentifier) const;
+    QList<quint64> windowsOfProcess(qint32 processIdentifier) const {
+        return byProcess_.value(processIdentifier);
+    }
 
     /// One object per instance, in the order they appeared.
     QList<RunningApplicationPtr> runningApplications() const;
@@ -107,24 +109,8 @@ private:
         bool listChanged = false;
     };
 
-    void apply(Reports& reports);
-    void emitReports(const Reports& reports);
-    void onProcessEnded(qint32 processIdentifier);
-    void onHeldEndsDue();
-    void endHeldProcesses(Reports& reports, bool dueOnly);
-    void endProcess(qint32 processIdentifier, Reports& reports);
-    bool listsWindowsOf(qint32 processIdentifier) const;
-    void detach(WorkspaceInstance& app);
-    bool mayActOn(const WorkspaceInstance& app) const;
-    qint32 effectiveProcess(const InstanceWindow& window);
-    /// The top of the window's dialog chain (itself when it is a dialog of no known window).
-    qsizetype rootOf(qsizetype index) const;
-    /// Fills `keys_` and `namedBy_` for `windows_`.
-    void placeWindows();
-    /// The window is an answer to its app's last quit request and came to the front before the
-    /// front moved anywhere else since it appeared.
-    bool tookFocusItself(qsizetype index) const;
-    /// An instance is a process, or a client where the process is not known, and an app ID.
+    /// An instance is a process, or a client where the process is not known, and an app ID;
+    /// without the app ID, the owner of windows.
     struct InstanceKey {
         bool byProcess = false;
         qint64 owner = 0;
@@ -135,21 +121,101 @@ private:
             return qHashMulti(seed, key.byProcess, key.owner, key.appId);
         }
     };
+    using InstancePtr = std::shared_ptr<WorkspaceInstance>;
+    /// What the model keeps of a window.
+    struct Known {
+        /// With the process it is counted to, which may be none where the backend named one.
+        InstanceWindow window;
+        qint32 reportedProcess = -1;
+        /// The count of quit requests when it first appeared.
+        quint64 born = 0;
+        /// Its place in the order windows appeared.
+        quint64 order = 0;
+        /// The top of its dialog chain.
+        quint64 root = 0;
+        /// The instance it belongs to; none while its process is still to be told.
+        std::optional<InstanceKey> key;
+        /// The window whose ID names that instance.
+        quint64 namedBy = 0;
+        /// The owner of its root, under which `rooted_` holds it.
+        std::optional<InstanceKey> rootOwner;
+        /// The count of the front's moves when it first appeared.
+        quint64 frontMovesAtBirth = 0;
+    };
+
+    void emitReports(const Reports& reports);
+    void onProcessEnded(qint32 processIdentifier);
+    void onHeldEndsDue();
+    void endHeldProcesses(Reports& reports, bool dueOnly);
+    void endProcess(qint32 processIdentifier, Reports& reports);
+    bool listsWindowsOf(qint32 processIdentifier) const;
+    void detach(WorkspaceInstance& app);
+    bool mayActOn(const WorkspaceInstance& app) const;
+    qint32 effectiveProcess(const InstanceWindow& window);
+
+    void setWindow(InstanceWindow window);
+    void removeWindow(quint64 id);
+    void countToProcess(quint64 id, InstanceWindow& window, qint32 processIdentifier);
+    void setParent(quint64 id, quint64 before, quint64 after);
+    void setRootOwner(quint64 id, Known& known, std::optional<InstanceKey> owner);
+    /// The window and every window whose dialog chain passes through it need placing again.
+    void touchTree(quint64 id);
+    /// Places every touched window, and every window of each owner whose app names may have
+    /// changed, in its instance.
+    void placeTouched(Reports& reports);
+    /// Starts an update: the owners whose apps changed in the last one are named again.
+    void beginUpdate();
+    quint64 rootOf(quint64 id) const;
+    std::optional<InstanceKey> ownerOf(const InstanceWindow& window) const;
+    /// The window's instance key and the window that names it, for its root's owner's namer.
+    std::pair<std::optional<InstanceKey>, quint64>
+    keyOf(const Known& known, const QHash<InstanceKey, quint64>& namers) const;
+    quint64 namerOf(const InstanceKey& owner) const;
+    void place(quint64 id, Known& known, Reports& reports);
+    void unplace(quint64 id, const Known& known, bool moving);
+    void markChanged(const InstancePtr& app);
+    void forgetInstance(const InstancePtr& app);
+    /// The front, and the instances whose windows changed, brought up to date.
+    void finish(Reports& reports);
+    /// The window is an answer to its app's last quit request and came to the front before the
+    /// front moved anywhere else since it appeared.
+    bool tookFocusItself(const Known& known) const;
 
     WindowActions& actions_;
     qint32 ownProcess_;
 
-    QList<InstanceWindow> windows_;
-    QHash<quint64, qsizetype> windowIndex_;
+    /// Each change is applied to these in place: no change walks every window or instance,
+    /// only the windows of the owners it concerns.
+    QHash<quint64, Known> windows_;
+    quint64 windowsSeen_ = 0;
+    QHash<qint32, QList<quint64>> byProcess_;
+    QHash<quint64, QList<quint64>> byClient_;
+    /// The windows that name each window as the one they are a dialog of, known or not yet.
+    QHash<quint64, QList<quint64>> children_;
+    /// The windows whose dialog chain ends at a window of each owner.
+    QHash<InstanceKey, QSet<quint64>> rooted_;
+    /// The instances of each owner, in the order they appeared.
+    QHash<InstanceKey, QList<InstancePtr>> ownerApps_;
+    /// Windows no longer listed whose instance is gone: they join one that appears, start none.
+    QSet<quint64> unplaced_;
     quint64 activeWindow_ = 0;
     quint64 activeParent_ = 0;
-    /// For each of `windows_`, the instance it belongs to (none while its process is still to
-    /// be told) and the window whose ID names that instance.
-    QList<std::optional<InstanceKey>> keys_;
-    QList<qsizetype> namedBy_;
+    QList<InstancePtr> activeApps_;
+    /// What the update being applied touched: windows to place again, owners whose windows
+    /// may be named otherwise, instances whose windows changed, those that lost a window to
+    /// another app.
+    QSet<quint64> touched_;
+    QSet<InstanceKey> touchedOwners_;
+    QList<InstancePtr> changedApps_;
+    QSet<const WorkspaceInstance*> changedSet_;
+    QSet<const WorkspaceInstance*> movedAway_;
+    /// Owners whose apps came or went: their windows' names follow at the next update, as
+    /// they would if every window were placed again then.
+    QSet<InstanceKey> ownersToRename_;
 
-    QList<std::shared_ptr<WorkspaceInstance>> instances_;
-    QHash<InstanceKey, std::shared_ptr<WorkspaceInstance>> instancesByKey_;
+    QList<InstancePtr> instances_;
+    QHash<InstanceKey, InstancePtr> instancesByKey_;
+    QHash<const WorkspaceInstance*, InstanceKey> keys_;
     /// `instances_` as the interface lists them; made again after each change.
     mutable std::optional<QList<RunningApplicationPtr>> listed_;
 
@@ -165,11 +231,9 @@ private:
 
     /// Counts quit requests; each window notes the count when it first appeared.
     quint64 quitRequests_ = 0;
-    QHash<quint64, quint64> windowBorn_;
     /// Counts the moves of the front to a window; each window notes the count when it first
     /// appeared.
     quint64 frontMoves_ = 0;
-    QHash<quint64, quint64> frontMovesAtBirth_;
     /// The front window as last applied, and the same when it took the focus by itself.
     quint64 lastFront_ = 0;
     quint64 selfFocused_ = 0;
