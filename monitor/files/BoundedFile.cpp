@@ -50,7 +50,8 @@ Result<QByteArrayView> readOpened(int fd, qsizetype limit, QByteArray& buffer) {
         if (buffer.size() < room) {
             buffer.resize(room);
         }
-        const ssize_t n = ::read(fd, buffer.data() + size, static_cast<size_t>(room - size));
+        const qsizetype asked = room - size;
+        const ssize_t n = ::read(fd, buffer.data() + size, static_cast<size_t>(asked));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -63,6 +64,11 @@ Result<QByteArrayView> readOpened(int fd, qsizetype limit, QByteArray& buffer) {
         size += n;
         if (size > limit) {
             return {std::nullopt, Refusal::tooLarge};
+        }
+        // A short read of a regular file is its end; the call that would say so again is
+        // saved. Not for the kernel's files of size 0, which are read in pieces.
+        if (n < asked && size == info.st_size) {
+            break;
         }
         if (size == room) {
             room = std::min<qsizetype>(limit + 1, room * 2);
