@@ -335,7 +335,6 @@ void WlrToplevelSource::judgeInitialOrder(const QList<ToplevelWindow>& listed) {
     // The windows that existed at binding came newest first from older wlroots and oldest first
     // from newer ones; the windows that pair beyond doubt with sway's containers (a look of their
     // own, or the one in front) tell which. Without such a window the older order stands.
-    initialOrderJudged_ = true;
     std::vector<Toplevel*> initial;
     for (const ToplevelWindow& window : listed) {
         Toplevel* toplevel = byId_.value(window.id);
@@ -343,6 +342,13 @@ void WlrToplevelSource::judgeInitialOrder(const QList<ToplevelWindow>& listed) {
             initial.push_back(toplevel);
         }
     }
+    // Judged once all of them are listed: some may wait for sway's tree.
+    const auto waiting = std::count_if(toplevels_.begin(), toplevels_.end(),
+                                       [](const auto& t) { return t->age <= 0; });
+    if (static_cast<qsizetype>(initial.size()) < waiting) {
+        return;
+    }
+    initialOrderJudged_ = true;
     // In the order they were sent.
     std::sort(initial.begin(), initial.end(),
               [](const Toplevel* a, const Toplevel* b) { return a->age > b->age; });
