@@ -61,6 +61,19 @@ int InMemoryDefaultsStore::writeCount() const {
     return total;
 }
 
+void InMemoryDefaultsStore::changeOutside(const QString& key, const QVariant& value) {
+    const QVariant before = values_.value(key);
+    if (value.isValid()) {
+        values_.insert(key, value);
+    } else {
+        values_.remove(key);
+    }
+    if (!same(before, values_.value(key))) {
+        emit valueChanged(key);
+        emit valueChangedOutside(key);
+    }
+}
+
 void InMemoryDefaultsStore::write(const QString& key, const QVariant& value) {
     ++writes_[key];
     const QVariant before = values_.value(key);

@@ -28,6 +28,9 @@ public:
 
     /// Puts a value in place as if an earlier run had written it: not counted, not reported.
     void seed(const QString& key, const QVariant& value);
+    /// Puts a value in place as another program's edit would (an invalid one removes the key):
+    /// not counted, reported as a change from outside when it is one.
+    void changeOutside(const QString& key, const QVariant& value);
     /// Whether a value is stored (registered defaults do not count).
     bool contains(const QString& key) const { return values_.contains(key); }
     /// The writes through setObject and setBool for one key, changed or not.

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -276,6 +277,51 @@ TEST_F(PreferencesTest, QuittingSoonerForMemoryIsOffUntilSwitchedOnAndKeptUnderI
     EXPECT_TRUE(reloaded.quitsSoonerWhenMemoryIsShort());
     reloaded.setQuitsSoonerWhenMemoryIsShort(false);
     EXPECT_FALSE(Preferences(store, installedDefaults()).quitsSoonerWhenMemoryIsShort());
+}
+
+// Each value another program changes in the store reads as if set here: observers hear of it,
+// nothing is written back, and what cannot be read stops tidying as at a start.
+TEST_F(PreferencesTest, AChangeFromOutsideIsTakenAsIfSetHere) {
+    const std::vector<AppRule> before{AppRule("org.x.A", "A", Action::hide, 5)};
+    const std::vector<AppRule> after{AppRule("org.x.B", "B", Action::quit, 9)};
+    const QDateTime until = QDateTime::fromSecsSinceEpoch(1'900'000'000, QTimeZone::utc());
+    const struct {
+        const char* key;
+        QVariant value;
+        const char* signal;
+        std::function<bool(const Preferences&)> reads;
+    } cases[] = {
+        {"enabled", false, SIGNAL(isEnabledChanged()),
+         [](const Preferences& p) { return !p.isEnabled(); }},
+        {"sparesAppsUsingSound", false, SIGNAL(sparesAppsUsingSoundChanged()),
+         [](const Preferences& p) { return !p.sparesAppsUsingSound(); }},
+        {"quitsSoonerWhenMemoryIsShort", true, SIGNAL(quitsSoonerWhenMemoryIsShortChanged()),
+         [](const Preferences& p) { return p.quitsSoonerWhenMemoryIsShort(); }},
+        {"pausedUntil", until, SIGNAL(pausedUntilChanged()),
+         [](const Preferences& p) { return p.pausedUntil().has_value(); }},
+        {"rules", rulesData(after), SIGNAL(rulesChanged()),
+         [&](const Preferences& p) { return p.rules() == after && !p.hasUnreadableRules(); }},
+        {"rules", QByteArray("not rules"), SIGNAL(rulesChanged()),
+         [](const Preferences& p) { return p.rules().empty() && p.hasUnreadableRules(); }},
+        {"otherApps", otherAppsData(OtherAppsRule(Mode::quit, 7)), SIGNAL(otherAppsChanged()),
+         [](const Preferences& p) { return p.otherApps() == OtherAppsRule(Mode::quit, 7); }},
+        {"otherApps", QByteArray("{"), SIGNAL(rulesChanged()),
+         [](const Preferences& p) { return p.hasUnreadableRules(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.signal);
+        InMemoryDefaultsStore fresh;
+        fresh.setObject("rules", rulesData(before));
+        fresh.setBool("defaultRulesAdded", true);
+        Preferences preferences(fresh, installedDefaults());
+        QSignalSpy heard(&preferences, c.signal);
+        const int writes = fresh.writeCount();
+        fresh.changeOutside(c.key, c.value);
+        EXPECT_EQ(heard.count(), 1);
+        EXPECT_TRUE(c.reads(preferences));
+        EXPECT_EQ(fresh.writeCount(), writes);
+        EXPECT_EQ(fresh.object(c.key), c.value);
+    }
 }
 
 TEST_F(PreferencesTest, ObserversHearOnlyOfChangesButEveryAssignmentIsStored) {
