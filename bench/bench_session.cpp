@@ -5,6 +5,10 @@
 // CPU time and wake-ups (times a thread waited and was woken) are read from /proc; "ratio"
 // columns are Lullwick's figure over the floor's. Both see 200 installed apps.
 //
+// Beside 50 windows also: an idle tick's CPU and wake-ups above the floor's, and the memory
+// (Pss_Anon + Pss_Shmem + SwapPss) of both idle, and Lullwick's after its settings window was
+// opened and closed again.
+//
 // LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set), and
 // LULLWICK_BENCH_ROUNDS how many times it is run (3 unless set).
 
@@ -18,7 +22,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +103,88 @@ std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std:
     }
     return started;
 }
+
+// The memory a process holds for itself, in kB: Pss_Anon + Pss_Shmem + SwapPss.
+double ownMemoryKb(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    double kb = 0;
+    while (std::getline(rollup, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        double value = 0;
+        fields >> name >> value;
+        if (name == "Pss_Anon:" || name == "Pss_Shmem:" || name == "SwapPss:") {
+            kb += value;
+        }
+    }
+    return kb;
+}
+
+void closeWindow(xcb_window_t window) {
+    TestDesktop& d = desktop().desktop();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = d.atom("WM_PROTOCOLS");
+    message.data.data32[0] = d.atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(d.connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(d.connection());
+}
+
+// Both programs left alone beside 50 windows for four ticks; then Lullwick's settings window
+// opened by a second start, settled, closed, and its memory read ten seconds later.
+void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
+    constexpr int kTicks = 4;
+    auto windows = crowd(50, "org.bench.Idle");
+    const std::string home = desktop().freshHome();
+    auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
+    auto lullwick = startDocked(LULLWICK_BINARY, home);
+    const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
+    TrayDesktop::waitUntilIdle(both, 2000ms, 60s);
+    for (auto _ : state) {
+        const double lullwickIdle = ownMemoryKb(lullwick->pid());
+        const double floorIdle = ownMemoryKb(floor->pid());
+        const ProcessUse l0 = ProcessUse::of(lullwick->pid());
+        const ProcessUse f0 = ProcessUse::of(floor->pid());
+        std::this_thread::sleep_for(std::chrono::seconds(15 * kTicks));
+        const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
+        const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
+        state.SetIterationTime((l.cpu - f.cpu) / kTicks);
+        state.counters["tick_cpu_us_above_floor"] = (l.cpu - f.cpu) * 1e6 / kTicks;
+        state.counters["tick_wakeups"] = static_cast<double>(l.wakeups) / kTicks;
+        state.counters["floor_wakeups_per_tick"] = static_cast<double>(f.wakeups) / kTicks;
+        state.counters["idle_kb"] = lullwickIdle;
+        state.counters["floor_idle_kb"] = floorIdle;
+        state.counters["idle_memory_ratio"] = floorIdle > 0 ? lullwickIdle / floorIdle : 0;
+
+        const std::vector<xcb_window_t> before = desktop().desktop().clientList();
+        auto second = desktop().launch({LULLWICK_BINARY}, home);
+        waitForClients(before.size() + 1, 30s);
+        TrayDesktop::waitUntilIdle({lullwick->pid()}, 2000ms, 60s);
+        state.counters["settings_open_kb"] = ownMemoryKb(lullwick->pid());
+        for (xcb_window_t window : desktop().desktop().clientList()) {
+            if (std::find(before.begin(), before.end(), window) == before.end()) {
+                closeWindow(window);
+            }
+        }
+        waitForClients(before.size(), 30s);
+        std::this_thread::sleep_for(10s);
+        const double after = ownMemoryKb(lullwick->pid());
+        state.counters["after_settings_kb"] = after;
+        state.counters["after_settings_ratio"] = lullwickIdle > 0 ? after / lullwickIdle : 0;
+    }
+    lullwick->stop();
+    floor->stop();
+    endCrowd(windows, 50);
+}
+BENCHMARK(BM_IdleTickAndSettingsMemoryBeside50Windows)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 double middle(std::vector<double> values);
 

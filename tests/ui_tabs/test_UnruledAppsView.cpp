@@ -335,6 +335,22 @@ private slots:
         QCOMPARE(rowOf("org.x.App2")->caption(), "In front · Hidden after 10 min unused");
     }
 
+    // A tick while another tab is shown changes no row; the tab catches up when shown again.
+    void aTabNotShownWaitsForItsNextShowing() {
+        fixture->seedOtherApps(OtherAppsRule(Mode::hide, 10));
+        fixture->workspace.launch(QStringLiteral("org.x.App0"), QStringLiteral("App 0"), 200);
+        fixture->workspace.launch(QStringLiteral("org.x.App1"), QStringLiteral("App 1"), 201);
+        open();
+        tabs->setCurrentIndex(1);
+        QSignalSpy changed(&view->model(), &QAbstractItemModel::dataChanged);
+        fixture->workspace.activate(fixture->workspace.applications().at(1));
+        fixture->monitor->tick();
+        QCOMPARE(changed.count(), 0);
+        tabs->setCurrentIndex(0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rowOf("org.x.App1")->caption(), "In front · Hidden after 10 min unused");
+    }
+
     // A thousand running apps get controls only for the rows in sight; minutes typed into a
     // row stay with it when it scrolls away and back.
     void onlyTheRowsInSightHaveControls() {

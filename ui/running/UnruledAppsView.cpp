@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,7 +73,14 @@ UnruledAppsView::UnruledAppsView(Preferences& preferences, const AppMonitor& mon
     for (const auto changed : {&Preferences::isEnabledChanged, &Preferences::pausedUntilChanged}) {
         connect(&preferences_, changed, model_, &UnruledAppsModel::refresh);
     }
-    connect(&monitor_, &AppMonitor::ticked, model_, &UnruledAppsModel::refresh);
+    // A tab not shown does nothing on a tick; it catches up when shown.
+    connect(&monitor_, &AppMonitor::ticked, this, [this] {
+        if (isVisible()) {
+            model_->refresh();
+        } else {
+            tickedUnseen_ = true;
+        }
+    });
     connect(&monitor_, &AppMonitor::audioUseChanged, model_, &UnruledAppsModel::refresh);
     // A hide takes effect between ticks; the check sees it, and so does the row.
     connect(&monitor_, &AppMonitor::checked, model_, &UnruledAppsModel::refresh);
@@ -91,6 +99,14 @@ UnruledAppRow* UnruledAppsView::row(int index) const {
 
 UnruledAppRow* UnruledAppsView::row(const std::string& bundleIdentifier) const {
     return list_->row(bundleIdentifier);
+}
+
+void UnruledAppsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (tickedUnseen_) {
+        tickedUnseen_ = false;
+        model_->refresh();
+    }
 }
 
 void UnruledAppsView::hideEvent(QHideEvent* event) {

@@ -49,6 +49,7 @@ public:
     RunningAppsList& running() const { return *running_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -66,6 +67,8 @@ private:
     EmptyContentPlaceholder* placeholder_;
     QLabel* count_;
     QPushButton* changeRule_;
+    /// A tick came while the tab was not shown: its rows follow when it is shown again.
+    bool tickedUnseen_ = false;
 };
 
 } // namespace lullwick

@@ -95,7 +95,7 @@ namespace {
 
 // Sources copy their strings from their own records, so the same text is mostly the same data.
 bool same(const QString& a, const QString& b) {
-    return a.isSharedWith(b) || a == b;
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
 bool same(const ToplevelWindow& a, const ToplevelWindow& b) {
