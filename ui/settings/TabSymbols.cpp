@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/TabSymbols.h"
 
+#include "monitor/files/BoundedFile.h"
 #include "ui/settings/SvgImage.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <cmath>
 #include <map>
 
@@ -121,10 +125,41 @@ QIcon icon(const QString& name, const QColor& colour) {
     return result;
 }
 
+namespace {
+
+// Far above any real app icon, even a detailed SVG.
+constexpr qsizetype largestIconFile = 4 * 1024 * 1024;
+
+// An entry may name any file as its icon, a pipe or a device among them: the file is read
+// once, bounded and without waiting, and drawn from those bytes at the sizes the lists use.
+QIcon iconFromFile(const QString& path) {
+    const auto bytes = BoundedFile::read(path, largestIconFile);
+    QIcon result;
+    if (!bytes) {
+        return result;
+    }
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QBuffer source;
+        source.setData(*bytes.bytes);
+        QImageReader reader(&source);
+        const QSize natural = reader.size();
+        if (natural.isValid()) {
+            reader.setScaledSize(natural.scaled(side, side, Qt::KeepAspectRatio));
+        }
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            result.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 QIcon appIcon(const QString& themeNameOrPath) {
     QIcon result;
     if (QFileInfo(themeNameOrPath).isAbsolute()) {
-        result = QIcon(themeNameOrPath);
+        result = iconFromFile(themeNameOrPath);
     } else if (!themeNameOrPath.isEmpty() && themeNameOrPath != QStringLiteral("app")) {
         result = QIcon::fromTheme(themeNameOrPath);
     }
