@@ -1153,7 +1153,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Installierte Apps</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+36"/>
         <source>&amp;Browse Files…</source>
         <translation>&amp;Dateien durchsuchen …</translation>
     </message>
@@ -1846,11 +1846,11 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
     </message>
     <message>
         <location line="+9"/>
-        <source>Lullwick lives in the tray. It hides or politely quits the apps you have not used for a while, after the minutes you choose. The app in front is never touched, and neither is an app that plays sound.</source>
-        <translation>Lullwick wohnt im Infobereich. Es blendet Apps, die Sie eine Weile nicht benutzt haben, nach den Minuten Ihrer Wahl aus oder bittet sie höflich, sich zu beenden. Die App im Vordergrund bleibt immer in Ruhe, ebenso eine App, die Ton abspielt.</translation>
+        <source>Lullwick lives in the tray. It hides or politely quits the apps you have not used for a while, after the minutes you choose. The app in front is never touched, and neither is an app that plays sound or runs a command in its terminal.</source>
+        <translation>Lullwick wohnt im Infobereich. Es blendet Apps, die Sie eine Weile nicht benutzt haben, nach den Minuten Ihrer Wahl aus oder bittet sie höflich, sich zu beenden. Die App im Vordergrund bleibt immer in Ruhe, ebenso eine App, die Ton abspielt oder in ihrem Terminal einen Befehl ausführt.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>What should happen to the apps you are not using?</source>
         <translation>Was soll mit den Apps geschehen, die Sie nicht benutzen?</translation>
     </message>

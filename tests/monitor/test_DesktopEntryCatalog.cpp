@@ -58,9 +58,17 @@ TEST_F(DesktopEntryCatalogTest, ReadsNameIconWindowClassAndHowToStart) {
                                                    "Terminal=true\n"));
     const auto entry = catalog().find("org.example.Editor");
     ASSERT_TRUE(entry);
-    EXPECT_EQ(*entry, (DesktopEntry{"org.example.Editor", path, "Editor", "accessories-text-editor",
-                                    "example-editor", "\"/opt/my editor\" %U", true, "my editor",
-                                    "/srv/my files", true, {}}));
+    EXPECT_EQ(*entry, (DesktopEntry{"org.example.Editor",
+                                    path,
+                                    "Editor",
+                                    "accessories-text-editor",
+                                    "example-editor",
+                                    "\"/opt/my editor\" %U",
+                                    true,
+                                    "my editor",
+                                    "/srv/my files",
+                                    true,
+                                    {}}));
 }
 
 TEST_F(DesktopEntryCatalogTest, ReadsTheCategoriesInOrderWithoutEmptyOnes) {
@@ -71,6 +79,16 @@ TEST_F(DesktopEntryCatalogTest, ReadsTheCategoriesInOrderWithoutEmptyOnes) {
     EXPECT_EQ(c.find("a")->categories, (QStringList{"System", "TerminalEmulator"}));
     EXPECT_TRUE(c.find("b")->categories.isEmpty());
     EXPECT_TRUE(c.find("c")->categories.isEmpty());
+}
+
+// Kept, since its windows are apps all the same; marked, so that no list of apps offers it.
+TEST_F(DesktopEntryCatalogTest, AnEntryNotToBeShownIsKeptAndMarked) {
+    write("home", "helper.desktop", entryText("Helper", "NoDisplay=true\n"));
+    write("home", "shown.desktop", entryText("Shown", "NoDisplay=false\n"));
+    const auto c = catalog();
+    ASSERT_TRUE(c.find("helper"));
+    EXPECT_TRUE(c.find("helper")->noDisplay);
+    EXPECT_FALSE(c.find("shown")->noDisplay);
 }
 
 TEST_F(DesktopEntryCatalogTest, SubfoldersAreJoinedWithDashes) {

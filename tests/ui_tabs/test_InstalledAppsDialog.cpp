@@ -25,6 +25,11 @@ const QList<DesktopEntry> installed{
     entry("app10", "App 10"),
     entry("app9", "App 9"),
     entry("xterm", "XTerm", "/usr/share/pixmaps/xterm-color_48x48.xpm"),
+    [] {
+        DesktopEntry helper = entry("org.example.Helper", "Open With Helper");
+        helper.noDisplay = true;
+        return helper;
+    }(),
 };
 
 } // namespace

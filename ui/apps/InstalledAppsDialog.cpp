@@ -70,7 +70,13 @@ InstalledAppsDialog::InstalledAppsDialog(const QList<DesktopEntry>& entries, QWi
     layout->addWidget(list_, 1);
 
     // By name as the user's language sorts them, numbers by value; one line per ID.
-    QList<DesktopEntry> sorted = entries;
+    // Helpers that ask not to be shown among the apps to start are left out here too.
+    QList<DesktopEntry> sorted;
+    for (const DesktopEntry& entry : entries) {
+        if (!entry.noDisplay) {
+            sorted << entry;
+        }
+    }
     // The C locale compares code points and ignores numeric mode, as the rules' order knows.
     QLocale locale;
     if (locale.language() == QLocale::C) {

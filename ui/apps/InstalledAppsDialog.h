@@ -14,7 +14,8 @@ class QPushButton;
 namespace lullwick {
 
 /// The installed apps by name, with their icons and a search field, to choose one or more
-/// from; "Browse Files…" leads to the desktop files of apps not listed.
+/// from, without the entries marked not to be shown; "Browse Files…" leads to the desktop
+/// files of apps not listed.
 class InstalledAppsDialog : public QDialog {
     Q_OBJECT
 public:

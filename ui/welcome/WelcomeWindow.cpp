@@ -45,7 +45,8 @@ WelcomeWindow::WelcomeWindow(Preferences& preferences, std::function<void()> ope
     auto* what =
         new QLabel(tr("Lullwick lives in the tray. It hides or politely quits the apps you have "
                       "not used for a while, after the minutes you choose. The app in front is "
-                      "never touched, and neither is an app that plays sound."),
+                      "never touched, and neither is an app that plays sound or runs a command "
+                      "in its terminal."),
                    this);
     what->setObjectName(QStringLiteral("welcomeWhat"));
     what->setWordWrap(true);

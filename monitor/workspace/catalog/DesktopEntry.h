@@ -30,6 +30,8 @@ struct DesktopEntry {
     bool terminal = false;
     /// `Categories`, in the file's order; empty ones left out.
     QStringList categories;
+    /// `NoDisplay=true`: installed, but not to be offered in menus of apps to start.
+    bool noDisplay = false;
 
     friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 };

@@ -100,6 +100,7 @@ struct MainGroup {
     std::optional<QStringView> path;
     std::optional<QStringView> terminal;
     std::optional<QStringView> categories;
+    std::optional<QStringView> noDisplay;
 };
 
 /// Only the keys that are read are looked at, the many translations of other keys are passed
@@ -163,6 +164,8 @@ std::optional<MainGroup> mainGroup(QStringView text, const LocaleKeys& locale) {
             take(keys.terminal, value);
         } else if (key == u"Categories") {
             take(keys.categories, value);
+        } else if (key == u"NoDisplay") {
+            take(keys.noDisplay, value);
         }
     }
     if (!sawMain) {
@@ -206,6 +209,7 @@ std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, con
     entry.tryExec = unescaped(valueOf(keys->tryExec));
     entry.workingFolder = unescaped(valueOf(keys->path));
     entry.terminal = valueOf(keys->terminal) == u"true";
+    entry.noDisplay = valueOf(keys->noDisplay) == u"true";
     for (const QStringView category : valueOf(keys->categories).split(u';', Qt::SkipEmptyParts)) {
         entry.categories.append(category.trimmed().toString());
     }
