@@ -96,6 +96,18 @@ void endCrowd(std::unique_ptr<ChildProcess>& client, std::size_t windows) {
     waitForClients(before - windows, 60s);
 }
 
+// A home whose Lullwick has been run before: no welcome window is open beside the tray icon.
+std::string welcomedHome() {
+    const std::string home = desktop().freshHome();
+    QDir().mkpath(QString::fromStdString(home + "/.config/Lullwick"));
+    QFile settings(QString::fromStdString(home + "/.config/Lullwick/Lullwick.conf"));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write("[General]\nwelcomeShown=true\n") < 0) {
+        giveUp("cannot write the settings");
+    }
+    return home;
+}
+
 std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std::string& home) {
     std::unique_ptr<ChildProcess> started;
     if (!desktop().launchUntilDocked({program}, home, started)) {
@@ -140,7 +152,7 @@ void closeWindow(xcb_window_t window) {
 void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     constexpr int kTicks = 4;
     auto windows = crowd(50, "org.bench.Idle");
-    const std::string home = desktop().freshHome();
+    const std::string home = welcomedHome();
     auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
     auto lullwick = startDocked(LULLWICK_BINARY, home);
     const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
@@ -207,7 +219,7 @@ void BM_WindowOpenAndClose(benchmark::State& state) {
     }
     auto cycler = crowd(0, "org.bench.Cycle");
     auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
-    auto lullwick = startDocked(LULLWICK_BINARY, desktop().freshHome());
+    auto lullwick = startDocked(LULLWICK_BINARY, welcomedHome());
     const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
     TrayDesktop::waitUntilIdle(both, 1000ms, 60s);
     const std::size_t base = clientCount();
