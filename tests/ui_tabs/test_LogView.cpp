@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -326,6 +327,52 @@ private slots:
         fixture->workspace.launch(QStringLiteral("org.example.App1"), QStringLiteral("App 1"), 43);
         QVERIFY(view->reopenButton(0) == nullptr);
         QCOMPARE(launcher.launched().size(), 1);
+    }
+
+    // What the view lays over a row's corner covers none of the row's text: a long note on why
+    // an app cannot be reopened gets a line of its own under the freed memory.
+    void theReopenNoteCoversNoTextOfItsRow() {
+        const Instant now = fixture->clock.now();
+        fixture->seedLog(RizuLog({entry(1, now, Action::quit, RizuOutcome::quit(), 100'000'000),
+                                  entry(2, now - 60, Action::quit, RizuOutcome::quit(), 5'000)},
+                                 FreedMemory(100'005'000, 2)));
+        fixture->workspace.setApplicationLocation(QStringLiteral("org.example.App2"),
+                                                  QStringLiteral("/apps/app2.desktop"));
+        InMemoryAppLauncher launcher;
+        open();
+        // Narrow, as a longer language makes it: the note does not fit beside the freed line.
+        view->resize(440, 440);
+        view->setLauncher(&launcher);
+        QCoreApplication::processEvents();
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = view->model()->index(row);
+            QWidget* cell = view->list()->indexWidget(index);
+            QVERIFY(cell != nullptr);
+            QWidget* corner = cell->findChild<QLabel*>();
+            if (corner == nullptr) {
+                corner = cell->findChild<QPushButton*>();
+            }
+            QVERIFY(corner != nullptr);
+            const QRect shown(corner->mapTo(view->list()->viewport(), QPoint()), corner->size());
+            QStyleOptionViewItem option;
+            option.initFrom(view->list()->viewport());
+            option.rect = view->list()->visualRect(index);
+            const LogRow::Geometry parts = LogRow::geometry(option, index, option.rect);
+            // The verdict's box spans the row; its words end where the text does.
+            const QRect verdict(parts.outcome.topLeft(),
+                                QSize(option.fontMetrics.horizontalAdvance(
+                                          index.data(LogModel::outcomeTextRole).toString()),
+                                      parts.outcome.height()));
+            for (const QRect& text : {parts.name, parts.time, verdict, parts.freed}) {
+                QVERIFY2(!shown.intersects(text), qPrintable(QStringLiteral("row %1: %2,%3 %4x%5")
+                                                                 .arg(row)
+                                                                 .arg(text.x())
+                                                                 .arg(text.y())
+                                                                 .arg(text.width())
+                                                                 .arg(text.height())));
+            }
+            QVERIFY(option.rect.contains(shown));
+        }
     }
 
     // Tab goes from the list down its Reopen buttons in the order of the rows, also after a

@@ -77,7 +77,7 @@ QColor LogRow::symbolColour(int outcomeColour, const QPalette& palette) {
 }
 
 LogRow::Geometry LogRow::geometry(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                  const QRect& rect) {
+                                  const QRect& rect, QSize corner) {
     Geometry g;
     const QFontMetrics nameMetrics(nameFont(option.font));
     const QFontMetrics plain(option.font);
@@ -117,8 +117,33 @@ LogRow::Geometry LogRow::geometry(const QStyleOptionViewItem& option, const QMod
         g.freed = QRect(textLeft + 16, y, caption.horizontalAdvance(freed), caption.height());
         y = g.freed.bottom() + 1;
     }
+    if (corner.isValid() && !corner.isEmpty()) {
+        // The corner's widget lies over the last line's right end: where that line reaches
+        // into it, the row gives it a line of its own.
+        const int lastRight =
+            !g.freed.isNull() ? g.freed.right() : g.outcome.left() + outcomeBounds.width();
+        if (lastRight + gap > right - corner.width()) {
+            y += corner.height();
+        }
+    }
     g.height = y + margin - rect.top();
     return g;
+}
+
+void LogRow::setCorner(const QString& id, QSize size) {
+    const QSize before = corners_.value(id);
+    if (size.isEmpty()) {
+        corners_.remove(id);
+    } else {
+        corners_.insert(id, size);
+    }
+    if (before != size) {
+        emit sizeHintChanged(QModelIndex());
+    }
+}
+
+QSize LogRow::cornerOf(const QModelIndex& index) const {
+    return corners_.value(index.data(LogModel::idRole).toString());
 }
 
 void LogRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -131,7 +156,7 @@ void LogRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-    const Geometry g = geometry(option, index, option.rect);
+    const Geometry g = geometry(option, index, option.rect, cornerOf(index));
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     const QColor primary =
         option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
@@ -198,7 +223,7 @@ QSize LogRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& in
         width = view->viewport()->width();
     }
     width = std::max(width, 200);
-    return {width, geometry(option, index, QRect(0, 0, width, 0)).height};
+    return {width, geometry(option, index, QRect(0, 0, width, 0), cornerOf(index)).height};
 }
 
 QString LogRow::toolTipAt(const QStyleOptionViewItem& option, const QModelIndex& index,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 namespace lullwick {
@@ -39,8 +40,19 @@ public:
         QRect freed;
         int height = 0;
     };
+    /// `corner` is the size of what the view lays over the row's bottom right corner (its
+    /// Reopen button or note); the row grows by a line for it where its last line leaves too
+    /// little room.
     static Geometry geometry(const QStyleOptionViewItem& option, const QModelIndex& index,
-                             const QRect& rect);
+                             const QRect& rect, QSize corner = {});
+
+    /// What the view lays over the corner of the entry with `id`; an empty size for none.
+    void setCorner(const QString& id, QSize size);
+
+private:
+    QSize cornerOf(const QModelIndex& index) const;
+
+    QHash<QString, QSize> corners_;
 };
 
 } // namespace lullwick

@@ -70,7 +70,8 @@ LogView::LogView(RizuLogStore& log, const Workspace& workspace, const Clock& clo
     layout->addLayout(controls);
 
     list_->setModel(model_);
-    list_->setItemDelegate(new LogRow(list_));
+    rows_ = new LogRow(list_);
+    list_->setItemDelegate(rows_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setResizeMode(QListView::Adjust);
@@ -151,6 +152,7 @@ void LogView::refreshReopen() {
         if (!state) {
             if (list_->indexWidget(index) != nullptr) {
                 list_->setIndexWidget(index, nullptr);
+                rows_->setCorner(index.data(LogModel::idRole).toString(), {});
             }
             continue;
         }
@@ -168,8 +170,10 @@ void LogView::refreshReopen() {
         auto* layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 8, 6);
         layout->addStretch();
+        QWidget* corner = nullptr;
         if (*state == Reopen::offered) {
             auto* button = new QPushButton(tr("Reopen"), cell);
+            corner = button;
             const QString name = index.data(LogModel::appNameRole).toString();
             button->setAccessibleName(tr("Reopen %1").arg(name));
             const QString entryId = index.data(LogModel::idRole).toString();
@@ -180,10 +184,15 @@ void LogView::refreshReopen() {
             layout->addWidget(button, 0, Qt::AlignBottom);
         } else {
             auto* label = new QLabel(reopenText(row), cell);
+            corner = label;
             SecondaryStyle::apply(label);
             layout->addWidget(label, 0, Qt::AlignBottom);
         }
         list_->setIndexWidget(index, cell);
+        // The row makes room for what the cell shows, so that it covers none of the row's text.
+        rows_->setCorner(index.data(LogModel::idRole).toString(),
+                         corner->sizeHint() + QSize(layout->contentsMargins().right(),
+                                                    layout->contentsMargins().bottom()));
         made = true;
     }
     if (made) {

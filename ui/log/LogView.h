@@ -20,6 +20,7 @@ class Clock;
 class EmptyContentPlaceholder;
 class FreedMemoryBanner;
 class LogModel;
+class LogRow;
 class RizuLogStore;
 class SegmentedControl;
 class Workspace;
@@ -85,6 +86,7 @@ private:
     SegmentedControl* filter_;
     QPushButton* clear_;
     QListView* list_;
+    LogRow* rows_ = nullptr;
     LogModel* model_;
     EmptyContentPlaceholder* placeholder_;
     QPointer<QMessageBox> clearConfirmation_;
