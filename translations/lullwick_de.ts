@@ -1179,7 +1179,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::LogRow</name>
     <message>
-        <location filename="../ui/log/LogRow.cpp" line="+217"/>
+        <location filename="../ui/log/LogRow.cpp" line="+242"/>
         <source>Memory the app used just before it was asked to quit.</source>
         <translation>Speicher, den die App kurz vor der Bitte zum Beenden belegte.</translation>
     </message>
@@ -1212,7 +1212,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Anzeigen</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Log</source>
         <translation>Protokoll</translation>
     </message>
@@ -1232,17 +1232,17 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Kann nicht wieder geöffnet werden: Die App läuft in einem Terminal, und es wurde keins gefunden.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+38"/>
         <source>Reopen</source>
         <translation>Wieder öffnen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Reopen %1</source>
         <translation>%1 wieder öffnen</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+93"/>
         <source>No Problems</source>
         <translation>Keine Probleme</translation>
     </message>
@@ -1290,12 +1290,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Freigegebenen Speicher neu zählen?</translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-176"/>
         <source>Can&apos;t reopen: Lullwick does not know how to start this app.</source>
         <translation>Kann nicht wieder geöffnet werden: Lullwick weiß nicht, wie diese App gestartet wird.</translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+178"/>
         <source>The total goes back to zero. The log itself stays.</source>
         <translation>Die Summe geht auf null zurück. Das Protokoll selbst bleibt.</translation>
     </message>
@@ -1544,7 +1544,15 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>%1 wurde beendet</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>Memory was short; it had not been used for %n min.</source>
+        <translation>
+            <numerusform>Der Speicher wurde knapp; sie war seit %n Min. ungenutzt.</numerusform>
+            <numerusform>Der Speicher wurde knapp; sie war seit %n Min. ungenutzt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
         <source>Lullwick quit it after %n min unused.</source>
         <translation>
             <numerusform>Lullwick hat sie nach %n Min. ohne Nutzung beendet.</numerusform>
@@ -1783,12 +1791,12 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
 <context>
     <name>lullwick::UnruledAppsView</name>
     <message>
-        <location filename="../ui/running/UnruledAppsView.cpp" line="+52"/>
+        <location filename="../ui/running/UnruledAppsView.cpp" line="+53"/>
         <source>Running apps without a rule</source>
         <translation>Laufende Apps ohne Regel</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+86"/>
         <source>Every Running App Has a Rule</source>
         <translation>Jede laufende App hat eine Regel</translation>
     </message>
@@ -1798,7 +1806,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>Apps, die Sie ohne eigene Regel öffnen, erscheinen hier.</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-78"/>
         <source>Open the Apps tab, where the rule for all other apps is set.</source>
         <translation>Den Reiter Apps öffnen, wo die Regel für alle anderen Apps eingestellt wird.</translation>
     </message>
@@ -1808,7 +1816,7 @@ oder keines läuft, 2 für Optionen, die nicht gelesen werden können.
         <translation>&amp;Regel für andere Apps ändern …</translation>
     </message>
     <message numerus="yes">
-        <location line="+94"/>
+        <location line="+109"/>
         <source>%n apps without a rule</source>
         <translation>
             <numerusform>%n App ohne Regel</numerusform>

@@ -88,6 +88,19 @@ private slots:
         }
     }
 
+    // A quit ahead of its minutes because memory ran short says so.
+    void aQuitForShortMemorySaysSo() {
+        Notices n;
+        n.start();
+        RizuLogEntry early = entry(first, AppRule::Action::quit);
+        early.memoryWasShort = true;
+        n.log->add(early);
+        n.log->resolve(*Uuid::fromString(first), RizuOutcome::quit());
+        QCOMPARE(n.notifier.count(), std::size_t(1));
+        QCOMPARE(n.notifier.notice(0).body,
+                 QStringLiteral("Memory was short; it had not been used for 12 min."));
+    }
+
     void eachQuitIsToldOfOnce() {
         Notices n;
         n.start();

@@ -61,8 +61,11 @@ void QuitNotices::logChanged() {
         const QString bundleIdentifier = QString::fromStdString(entry->bundleIdentifier);
         Notifier::Notice notice;
         notice.summary = tr("%1 was quit").arg(QString::fromStdString(entry->appName));
-        notice.body = tr("Lullwick quit it after %n min unused.", nullptr,
-                         static_cast<int>(entry->idleMinutes));
+        notice.body = entry->memoryWasShort
+                          ? tr("Memory was short; it had not been used for %n min.", nullptr,
+                               static_cast<int>(entry->idleMinutes))
+                          : tr("Lullwick quit it after %n min unused.", nullptr,
+                               static_cast<int>(entry->idleMinutes));
         Notifier::Chosen chosen;
         if (launcher_ != nullptr && workspace_.applicationLocation(bundleIdentifier)) {
             notice.actionLabel = tr("Reopen");
