@@ -13,8 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <ui/app/BuildInfo.h>
