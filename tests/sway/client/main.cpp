@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -80,5 +81,9 @@ int main(int argc, char** argv) {
     }
     dialog->show();
     QGuiApplication::setDesktopFileName(parser.value(appId));
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt 6.4's Wayland platform can hang in its teardown, waiting for its event thread while
+    // that thread waits for a read; the app has ended its work, so it ends without it.
+    std::fflush(stdout);
+    std::_Exit(status);
 }
