@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -86,13 +87,30 @@ void WaylandCompositor::start() {
             },
             "the compositor answers a client", options_.startDeadline)) {
         startError_ = options_.command.front() + " opened " + socketPath() +
-                      " but did not answer a client (see " + scratchPath("compositor.log") + ")";
+                      " but did not answer a client within " +
+                      std::to_string(options_.startDeadline.count()) + " ms" + startLog();
         return;
     }
-    if (!up || !compositor_->isRunning()) {
-        startError_ = options_.command.front() + " did not open " + socketPath() + " (see " +
-                      scratchPath("compositor.log") + ")";
+    if (!compositor_->isRunning()) {
+        const int status = compositor_->exitStatus();
+        startError_ = options_.command.front() + " ended (" +
+                      (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                           : "exit status " + std::to_string(WEXITSTATUS(status))) +
+                      ") before it answered on " + socketPath() + startLog();
+    } else if (!up) {
+        startError_ = options_.command.front() + " did not open " + socketPath() + " within " +
+                      std::to_string(options_.startDeadline.count()) + " ms" + startLog();
     }
+}
+
+// The private folder goes with the test, so a failed start carries what the compositor said.
+std::string WaylandCompositor::startLog() const {
+    constexpr size_t kTail = 4000;
+    const std::string said = errorOutput();
+    if (said.empty()) {
+        return "; it said nothing";
+    }
+    return "; it said:\n" + (said.size() > kTail ? "…" + said.substr(said.size() - kTail) : said);
 }
 
 WaylandCompositor::~WaylandCompositor() {

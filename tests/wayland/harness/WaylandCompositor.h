@@ -41,8 +41,9 @@ public:
         std::string socketName = "wayland-lullwick";
         /// Files written into the private HOME before the start: path relative to it, content.
         std::vector<std::pair<std::string, std::string>> homeFiles;
-        /// How long it may take to open its socket.
-        std::chrono::milliseconds startDeadline = std::chrono::seconds(20);
+        /// How long it may take to open its socket and answer: a compositor that ends is seen
+        /// at once, so this is long enough for a start on a loaded two-core machine.
+        std::chrono::milliseconds startDeadline = std::chrono::seconds(60);
     };
 
     explicit WaylandCompositor(Options options);
@@ -91,6 +92,7 @@ private:
     bool prepareFolders();
     bool accepts() const;
     bool answers(std::chrono::milliseconds deadline) const;
+    std::string startLog() const;
 
     Options options_;
     QTemporaryDir scratch_;
