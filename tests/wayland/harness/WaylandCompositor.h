@@ -41,9 +41,8 @@ public:
         std::string socketName = "wayland-lullwick";
         /// Files written into the private HOME before the start: path relative to it, content.
         std::vector<std::pair<std::string, std::string>> homeFiles;
-        /// How long it may take to open its socket and answer: a compositor that ends is seen
-        /// at once, so this is long enough for a start on a loaded two-core machine.
-        std::chrono::milliseconds startDeadline = std::chrono::seconds(60);
+        /// How long it may take to open its socket and answer.
+        std::chrono::milliseconds startDeadline = kStartDeadline;
     };
 
     explicit WaylandCompositor(Options options);

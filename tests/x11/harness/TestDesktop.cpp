@@ -77,7 +77,7 @@ TestDesktop::TestDesktop(Options options) : options_(options) {
 
     // Xvfb writes the display number once it accepts connections.
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
     while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
            server_->isRunning()) {
         pollfd entry{displayPipe[0], POLLIN, 0};
@@ -92,7 +92,14 @@ TestDesktop::TestDesktop(Options options) : options_(options) {
     }
     close(displayPipe[0]);
     if (number.find('\n') == std::string::npos) {
-        startError_ = "Xvfb did not report a display within 10 s (see " + path("xvfb.log") + ")";
+        startError_ = server_->isRunning() ? "Xvfb did not report a display within " +
+                                                 std::to_string(kStartDeadline.count()) + " ms"
+                                           : "Xvfb ended before it reported a display";
+        QFile log(QString::fromStdString(path("xvfb.log")));
+        if (log.open(QIODevice::ReadOnly)) {
+            // The folder goes with the test; what Xvfb said goes with the failure.
+            startError_ += "; it said: " + log.readAll().right(4000).toStdString();
+        }
         return;
     }
     display_ = ":" + number.substr(0, number.find('\n'));
@@ -133,8 +140,11 @@ TestDesktop::TestDesktop(Options options) : options_(options) {
         return ::testing::AssertionFailure() << "cannot connect a probe to " << display_;
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(probe.get())).data;
-    const auto end = std::chrono::steady_clock::now() + kDefaultDeadline;
+    const auto end = std::chrono::steady_clock::now() + kStartDeadline;
     bool managed = false;
+    // A loaded machine can take openbox longer than one probe's wait to manage it; each probe
+    // waits twice as long as the last, so a slow openbox is still seen once it manages.
+    std::chrono::milliseconds probeWait = 300ms;
     while (!managed && std::chrono::steady_clock::now() < end) {
         const xcb_window_t window = xcb_generate_id(probe.get());
         xcb_create_window(probe.get(), XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
@@ -146,14 +156,15 @@ TestDesktop::TestDesktop(Options options) : options_(options) {
                 const auto clients = clientList();
                 return std::find(clients.begin(), clients.end(), window) != clients.end();
             },
-            "openbox to manage a probe window", 300ms));
+            "openbox to manage a probe window", probeWait));
         xcb_destroy_window(probe.get(), window);
         xcb_flush(probe.get());
+        probeWait = std::min<std::chrono::milliseconds>(probeWait * 2, 5s);
     }
     probe.reset();
     if (!managed) {
         return ::testing::AssertionFailure()
-               << "openbox managed no probe window within " << kDefaultDeadline.count() << " ms";
+               << "openbox managed no probe window within " << kStartDeadline.count() << " ms";
     }
     return waitUntil([&] { return clientList().empty(); }, "openbox to forget the probe windows");
 }

@@ -14,6 +14,10 @@ using namespace std::chrono_literals;
 /// short enough that a fault fails quickly.
 inline constexpr std::chrono::milliseconds kDefaultDeadline = 15s;
 
+/// How long a test's own desktop server (Xvfb, a window manager, a compositor) may take to come
+/// up: one that fails is seen at once, and a loaded two-core machine can take this long to start.
+inline constexpr std::chrono::milliseconds kStartDeadline = 60s;
+
 /// Makes the QCoreApplication that Qt's socket notifiers and timers need, once per process.
 void ensureCoreApplication();
 
