@@ -9,6 +9,7 @@
 #include "monitor/time/SystemCalendar.h"
 #include "monitor/time/SystemClock.h"
 #include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalogCache.h"
 #include "monitor/workspace/catalog/DesktopEntryCatalogWatcher.h"
 #include "monitor/workspace/choice/WorkspaceFactory.h"
 #include "monitor/workspace/process/ProcTerminalJobs.h"
@@ -127,6 +128,8 @@ int main(int argc, char* argv[]) {
     // The installed apps and the desktop's windows are read once the tray icon is up.
     DesktopEntryCatalog catalog(DesktopEntryCatalog::applicationDirectories(),
                                 DesktopEntryCatalog::Reading::later);
+    // What the last run read of them, so that this one opens only the files changed since.
+    const DesktopEntryCatalogCache catalogCache(DesktopEntryCatalogCache::standardFolder());
     std::unique_ptr<DesktopEntryCatalogWatcher> catalogWatcher;
     LateWorkspace workspace(BuildInfo::bundleIdentifier());
     // The sound server is asked once the icon is up.
@@ -193,6 +196,9 @@ int main(int argc, char* argv[]) {
         loaded = true;
         instance.listen();
         audio.attach(std::make_unique<PulseAudioActivity>());
+        if (auto kept = catalogCache.load()) {
+            catalog.reuse(std::move(*kept));
+        }
         catalog.reload();
         app.preferences().addFirstRunDefaults();
         // A first run's rules go out in the same write as the start's own.
@@ -201,6 +207,15 @@ int main(int argc, char* argv[]) {
         app.welcomeIfFirstRun();
         // Apps installed or removed while the program runs keep their IDs, names and icons right.
         catalogWatcher = std::make_unique<DesktopEntryCatalogWatcher>(catalog);
+        // Written after the start's own work, and again only when a reading changed something.
+        const auto keepCatalog = [&] {
+            if (catalog.changedAtLastReading()) {
+                catalogCache.save(catalog.snapshot());
+            }
+        };
+        QTimer::singleShot(0, &app, keepCatalog);
+        QObject::connect(catalogWatcher.get(), &DesktopEntryCatalogWatcher::reloaded, &app,
+                         keepCatalog);
         workspace.attach(
             WorkspaceFactory::standard().create({session, catalog, BuildInfo::bundleIdentifier()}));
         // The first tick found no apps yet: their idle time starts now.

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the installed apps: 3,000 desktop files as distributions ship them (a name and a
-// comment in 16 languages, an action), all read, or only the few the default rules ask about.
+// comment in 16 languages, an action), all read, or only the few the default rules ask about;
+// a first start that writes the cache and a later one that reads it.
 
 #include "monitor/engine/RunningApps.h"
 #include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalogCache.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -51,16 +54,65 @@ const QString& folder() {
 }
 
 void BM_ReadEveryEntry(benchmark::State& state) {
-    DesktopEntryCatalog catalog({folder()}, DesktopEntryCatalog::Reading::later);
+    qsizetype entries = 0;
     for (auto _ : state) {
-        catalog.reload();
-        benchmark::DoNotOptimize(catalog.entries().size());
+        // A new one each time: a catalog read before opens only the files changed since.
+        const DesktopEntryCatalog catalog({folder()});
+        entries = catalog.entries().size();
+        benchmark::DoNotOptimize(entries);
     }
-    state.counters["entries"] = static_cast<double>(catalog.entries().size());
+    state.counters["entries"] = static_cast<double>(entries);
     state.counters["us_per_entry"] = benchmark::Counter(
         kEntries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadEveryEntry)->Unit(benchmark::kMillisecond);
+
+/// A start as the program makes it: the cache loaded, the folders read, the cache written
+/// when the reading changed something. The files here were just written, so they count as
+/// settled at once.
+qsizetype startWithCache(const DesktopEntryCatalogCache& cache) {
+    DesktopEntryCatalog catalog({folder()}, DesktopEntryCatalog::Reading::later);
+    if (auto kept = cache.load()) {
+        catalog.reuse(std::move(*kept));
+    }
+    catalog.reload();
+    if (catalog.changedAtLastReading() && !cache.save(catalog.snapshot())) {
+        std::fprintf(stderr, "cannot write the cache\n");
+        std::exit(1);
+    }
+    benchmark::DoNotOptimize(catalog.entries().size());
+    return catalog.filesOpened();
+}
+
+const QString& cacheFolder() {
+    static QTemporaryDir root;
+    static const QString path = root.filePath(QStringLiteral("lullwick"));
+    return path;
+}
+
+void BM_ColdStartWithoutCache(benchmark::State& state) {
+    const DesktopEntryCatalogCache cache(cacheFolder(), -std::chrono::hours(1));
+    qsizetype opened = 0;
+    for (auto _ : state) {
+        QFile::remove(cache.filePath());
+        opened = startWithCache(cache);
+    }
+    state.counters["files_opened"] = static_cast<double>(opened);
+}
+BENCHMARK(BM_ColdStartWithoutCache)->Unit(benchmark::kMillisecond);
+
+void BM_WarmStartFromCache(benchmark::State& state) {
+    const DesktopEntryCatalogCache cache(cacheFolder(), -std::chrono::hours(1));
+    QFile::remove(cache.filePath());
+    startWithCache(cache);
+    qsizetype opened = 0;
+    for (auto _ : state) {
+        opened = startWithCache(cache);
+    }
+    state.counters["files_opened"] = static_cast<double>(opened);
+    state.counters["cache_kB"] = static_cast<double>(QFileInfo(cache.filePath()).size()) / 1024;
+}
+BENCHMARK(BM_WarmStartFromCache)->Unit(benchmark::kMillisecond);
 
 void BM_DefaultRulesOnAFirstRun(benchmark::State& state) {
     const QStringList folders{folder()};

@@ -92,6 +92,28 @@ Result<QByteArray> read(const QString& path, qsizetype limit) {
     return {std::move(buffer), found.refusal};
 }
 
+Result<QByteArray> readOwn(const QString& path, qsizetype limit) {
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), openFlags | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        return {std::nullopt, errno == ELOOP ? Refusal::foreign : Refusal::unopened};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return {std::nullopt, Refusal::unreadable};
+    }
+    if (S_ISREG(info.st_mode) &&
+        (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+        return {std::nullopt, Refusal::foreign};
+    }
+    QByteArray buffer;
+    const Result<QByteArrayView> found = readOpened(fd.get(), limit, buffer);
+    if (!found) {
+        return {std::nullopt, found.refusal};
+    }
+    buffer.truncate(found.bytes->size());
+    return {std::move(buffer), found.refusal};
+}
+
 Result<QByteArrayView> readAt(int folder, const char* relative, qsizetype limit,
                               QByteArray& buffer) {
     const Descriptor fd(::openat(folder, relative, openFlags));

@@ -23,6 +23,8 @@ enum class Refusal {
     tooLarge,
     /// The system failed the read.
     unreadable,
+    /// Not the user's own: a link, another user's file, or one others may write.
+    foreign,
 };
 
 template <typename Bytes> struct Result {
@@ -34,6 +36,10 @@ template <typename Bytes> struct Result {
 
 /// The file's bytes, the path followed through links.
 Result<QByteArray> read(const QString& path, qsizetype limit);
+
+/// The bytes of a file of the user's own, for one the program itself wrote: a link there is not
+/// followed, and a file owned by another user or writable by others is refused.
+Result<QByteArray> readOwn(const QString& path, qsizetype limit);
 
 /// The bytes of `relative` under the open folder `folder`, in `buffer` (kept for the next
 /// call, so that reading many files costs few allocations).

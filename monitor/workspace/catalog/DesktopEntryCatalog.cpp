@@ -74,15 +74,29 @@ QString unescaped(QStringView raw) {
 
 /// The keys of a name in the user's language: "Name[ll_CC]" and "Name[ll]".
 struct LocaleKeys {
+    QString name;
     QString full;
     QString language;
 
     static LocaleKeys current() {
         const QString locale = QLocale().name(); // "ll_CC", or "C"
-        return {QStringLiteral("Name[%1]").arg(locale),
+        return {locale, QStringLiteral("Name[%1]").arg(locale),
                 QStringLiteral("Name[%1]").arg(locale.section(u'_', 0, 0))};
     }
 };
+
+std::optional<DesktopFileStamp> stampAt(int folder, const char* relative) {
+    struct stat info {};
+    // The link's target, as that is what is read.
+    if (::fstatat(folder, relative, &info, 0) != 0) {
+        return std::nullopt;
+    }
+    return DesktopFileStamp{
+        static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+        static_cast<qint64>(info.st_size),
+        static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+        static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
 
 /// The keys of the [Desktop Entry] group that are read, raw, as views of the file's text. A
 /// key that is there but empty is not a missing one: a later duplicate does not count.
@@ -315,21 +329,57 @@ std::optional<DesktopEntry> DesktopEntryCatalog::read(const QString& path) {
     return parse(absolute, idFromRelativePath(QFileInfo(absolute).fileName()));
 }
 
+void DesktopEntryCatalog::reuse(DesktopEntryCatalogSnapshot snapshot) {
+    reused_ = std::move(snapshot);
+}
+
+DesktopEntryCatalogSnapshot DesktopEntryCatalog::snapshot() const {
+    DesktopEntryCatalogSnapshot out;
+    out.locale = knownLocale_;
+    out.files.reserve(known_.size());
+    for (const KnownFile& file : known_) {
+        out.files.push_back(
+            {file.path, file.stamp,
+             file.entry < 0 ? std::nullopt : std::optional(entries_.at(file.entry))});
+    }
+    return out;
+}
+
 void DesktopEntryCatalog::reload() {
+    const LocaleKeys locale = LocaleKeys::current();
+    // Names are localised, so what was read in another language is read again.
+    DesktopEntryCatalogSnapshot previous =
+        reused_ && reused_->locale == locale.name ? std::move(*reused_) : snapshot();
+    reused_.reset();
+    if (previous.locale != locale.name) {
+        previous.files.clear();
+    }
+    QHash<QString, qsizetype> previousByPath;
+    previousByPath.reserve(static_cast<qsizetype>(previous.files.size()));
+    for (qsizetype i = 0; i < static_cast<qsizetype>(previous.files.size()); ++i) {
+        previousByPath.insert(previous.files[i].path, i);
+    }
+
     read_ = true;
     entries_.clear();
     byId_.clear();
     windowClassIndex_.reset();
+    known_.clear();
+    knownLocale_ = locale.name;
+    filesOpened_ = 0;
+    qsizetype reusedFiles = 0;
+    qsizetype readFiles = 0;
     // An ID decides at its first file, even when that file hides the entry or is no valid
     // entry: a user's Hidden=true copy masks the system one. A file that cannot be opened
     // decides nothing, as if it were not there.
     QSet<QString> decided;
-    const LocaleKeys locale = LocaleKeys::current();
     QByteArray buffer;
     for (const QString& folder : folders_) {
         const QString root = QFileInfo(folder).absoluteFilePath();
         const QByteArray encodedRoot = QFile::encodeName(root);
         QStringList relativePaths;
+        // Listed every time: a folder's time does not change with its subfolders, and may not
+        // change for two quick changes in it.
         listDesktopFiles(encodedRoot, QByteArray(), relativePaths);
         // The files are opened relative to their folder, which the system looks up once.
         const int folderFd = ::open(encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -346,19 +396,48 @@ void DesktopEntryCatalog::reload() {
                 decided.insert(id);
                 continue;
             }
-            const auto bytes = BoundedFile::readAt(
-                folderFd, QFile::encodeName(relative).constData(), kLargestEntry, buffer);
+            const QByteArray encodedRelative = QFile::encodeName(relative);
+            // Taken before the read, so that a change during it shows at the next one.
+            const auto stamp = stampAt(folderFd, encodedRelative.constData());
+            if (!stamp) {
+                continue;
+            }
+            QString path = root + u'/' + relative;
+            const auto before = previousByPath.constFind(path);
+            if (before != previousByPath.constEnd() && previous.files[*before].stamp == *stamp) {
+                decided.insert(id);
+                ++reusedFiles;
+                std::optional<DesktopEntry>& entry = previous.files[*before].entry;
+                qsizetype index = -1;
+                if (entry) {
+                    entry->id = id;
+                    entry->path = path;
+                    index = entries_.size();
+                    byId_.insert(id, index);
+                    entries_.append(std::move(*entry));
+                }
+                known_.push_back({std::move(path), *stamp, index});
+                continue;
+            }
+            ++filesOpened_;
+            const auto bytes =
+                BoundedFile::readAt(folderFd, encodedRelative.constData(), kLargestEntry, buffer);
             if (!bytes) {
                 continue;
             }
             decided.insert(id);
-            if (auto entry = parse(*bytes.bytes, root + u'/' + relative, id, locale)) {
-                byId_.insert(id, entries_.size());
+            ++readFiles;
+            qsizetype index = -1;
+            if (auto entry = parse(*bytes.bytes, path, id, locale)) {
+                index = entries_.size();
+                byId_.insert(id, index);
                 entries_.append(std::move(*entry));
             }
+            known_.push_back({std::move(path), *stamp, index});
         }
         ::close(folderFd);
     }
+    changed_ = readFiles > 0 || reusedFiles != static_cast<qsizetype>(previous.files.size());
 }
 
 std::optional<DesktopEntry> DesktopEntryCatalog::find(const QString& id) const {

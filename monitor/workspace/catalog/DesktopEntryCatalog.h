@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DesktopEntry.h"
+#include "DesktopEntryCatalogSnapshot.h"
 
 #include <QHash>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace lullwick {
 
@@ -48,6 +50,17 @@ public:
     /// False until the folders were first read.
     bool isRead() const { return read_; }
 
+    /// The next reading takes each file whose stamp is still the one in `snapshot` from it,
+    /// unopened, instead of from the last reading. A snapshot of another locale is ignored.
+    void reuse(DesktopEntryCatalogSnapshot snapshot);
+    /// What the last reading learnt, for a later start to reuse.
+    DesktopEntryCatalogSnapshot snapshot() const;
+    /// The files the last reading opened.
+    qsizetype filesOpened() const { return filesOpened_; }
+    /// Whether the last reading found a file added, removed or changed since the reading or
+    /// snapshot it started from.
+    bool changedAtLastReading() const { return changed_; }
+
     std::optional<DesktopEntry> find(const QString& id) const;
     /// The entry whose `StartupWMClass` equals the class or the instance, else the one whose ID
     /// equals the class; compared without regard to case.
@@ -63,6 +76,18 @@ private:
     bool read_ = false;
     QList<DesktopEntry> entries_;
     QHash<QString, qsizetype> byId_;
+    /// Each file opened, with its place in `entries_` (-1 for none), kept small as it stays
+    /// for the program's life.
+    struct KnownFile {
+        QString path;
+        DesktopFileStamp stamp;
+        qsizetype entry = -1;
+    };
+    std::vector<KnownFile> known_;
+    QString knownLocale_;
+    std::optional<DesktopEntryCatalogSnapshot> reused_;
+    qsizetype filesOpened_ = 0;
+    bool changed_ = false;
     /// Case-folded StartupWMClass and ID, each to its first entry; made when first asked.
     struct WindowClassIndex {
         QHash<QString, qsizetype> byStartupWMClass;

@@ -4,6 +4,9 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogCache.h
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogSnapshot.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogWatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/DesktopEntryCatalogWatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LocalDesktop.h

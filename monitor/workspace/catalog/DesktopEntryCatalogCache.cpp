@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DesktopEntryCatalogCache.h"
+
+#include "monitor/files/BoundedFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lullwick {
+
+namespace {
+
+constexpr QByteArrayView kMagic("LWKCATLG");
+const QString kFileName = QStringLiteral("catalog");
+
+enum Flag : quint8 { dbusActivatable = 1, terminal = 2, noDisplay = 4 };
+
+class Writer {
+public:
+    template <typename T> void number(T value) {
+        const T little = qToLittleEndian(value);
+        out.append(reinterpret_cast<const char*>(&little), sizeof(T));
+    }
+    void text(const QString& value) {
+        const QByteArray utf8 = value.toUtf8();
+        number(static_cast<quint32>(utf8.size()));
+        out.append(utf8);
+    }
+    QByteArray out;
+};
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView in) : in_(in) {}
+    template <typename T> bool number(T& value) {
+        if (in_.size() - at_ < static_cast<qsizetype>(sizeof(T))) {
+            return false;
+        }
+        value = qFromLittleEndian<T>(in_.data() + at_);
+        at_ += sizeof(T);
+        return true;
+    }
+    bool text(QString& value) {
+        quint32 size = 0;
+        if (!number(size) || in_.size() - at_ < static_cast<qsizetype>(size)) {
+            return false;
+        }
+        value = QString::fromUtf8(in_.sliced(at_, size));
+        at_ += size;
+        return true;
+    }
+    /// A count of items of at least `smallest` bytes each that the rest can hold.
+    bool count(quint32& value, qsizetype smallest) {
+        return number(value) && static_cast<qsizetype>(value) <= (in_.size() - at_) / smallest;
+    }
+    bool magic(QByteArrayView expected) {
+        if (in_.size() - at_ < expected.size() || in_.sliced(at_, expected.size()) != expected) {
+            return false;
+        }
+        at_ += expected.size();
+        return true;
+    }
+    bool atEnd() const { return at_ == in_.size(); }
+
+private:
+    QByteArrayView in_;
+    qsizetype at_ = 0;
+};
+
+bool readEntry(Reader& in, DesktopEntry& entry) {
+    quint8 flags = 0;
+    quint32 categories = 0;
+    if (!in.text(entry.name) || !in.text(entry.icon) || !in.text(entry.startupWMClass) ||
+        !in.text(entry.exec) || !in.text(entry.tryExec) || !in.text(entry.workingFolder) ||
+        !in.number(flags) || !in.count(categories, sizeof(quint32))) {
+        return false;
+    }
+    entry.dbusActivatable = (flags & dbusActivatable) != 0;
+    entry.terminal = (flags & terminal) != 0;
+    entry.noDisplay = (flags & noDisplay) != 0;
+    entry.categories.reserve(categories);
+    for (quint32 i = 0; i < categories; ++i) {
+        QString category;
+        if (!in.text(category)) {
+            return false;
+        }
+        entry.categories.append(std::move(category));
+    }
+    return true;
+}
+
+/// The folder is the user's own and no one else may put files in it.
+bool isOwnFolder(const QByteArray& folder) {
+    struct stat info {};
+    return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+DesktopEntryCatalogCache::DesktopEntryCatalogCache(QString folder,
+                                                   std::chrono::nanoseconds unsettled)
+    : folder_(std::move(folder)), unsettledNs_(unsettled.count()) {}
+
+QString DesktopEntryCatalogCache::standardFolder() {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    // A relative entry is invalid and would depend on the working folder.
+    const QString root =
+        QDir::isAbsolutePath(cache) ? cache : QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(root + QStringLiteral("/lullwick"));
+}
+
+QString DesktopEntryCatalogCache::filePath() const {
+    return folder_ + u'/' + kFileName;
+}
+
+std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::load() const {
+    if (!isOwnFolder(QFile::encodeName(folder_))) {
+        return std::nullopt;
+    }
+    const auto bytes = BoundedFile::readOwn(filePath(), kLargestFile);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return decode(*bytes.bytes);
+}
+
+bool DesktopEntryCatalogCache::save(const DesktopEntryCatalogSnapshot& snapshot) const {
+    const QByteArray folder = QFile::encodeName(folder_);
+    QDir().mkpath(QFileInfo(folder_).path());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    if (!isOwnFolder(folder)) {
+        return false;
+    }
+    QByteArray temporary = folder + "/." + QFile::encodeName(kFileName) + ".XXXXXX";
+    // Made with mode 0600.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // The new file's time is the file system's own now.
+    struct stat made {};
+    bool written = ::fstat(fd, &made) == 0;
+    if (written) {
+        const qint64 now =
+            static_cast<qint64>(made.st_mtim.tv_sec) * 1'000'000'000 + made.st_mtim.tv_nsec;
+        DesktopEntryCatalogSnapshot settled;
+        settled.locale = snapshot.locale;
+        for (const auto& file : snapshot.files) {
+            if (file.stamp.changedNs < now - unsettledNs_) {
+                settled.files.push_back(file);
+            }
+        }
+        const QByteArray bytes = encode(settled);
+        qsizetype done = 0;
+        while (written && done < bytes.size()) {
+            const ssize_t n =
+                ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            written = n > 0;
+            done += n > 0 ? n : 0;
+        }
+    }
+    // No fsync: it would hold the event loop on a busy disk, and a file cut short by a crash
+    // only costs a full reading.
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(),
+                             (folder + '/' + QFile::encodeName(kFileName)).constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& snapshot) {
+    Writer out;
+    out.out.append(kMagic);
+    out.number(kVersion);
+    out.text(snapshot.locale);
+    out.number(static_cast<quint32>(snapshot.files.size()));
+    for (const auto& file : snapshot.files) {
+        out.text(file.path);
+        out.number(file.stamp.device);
+        out.number(file.stamp.inode);
+        out.number(file.stamp.size);
+        out.number(file.stamp.modifiedNs);
+        out.number(file.stamp.changedNs);
+        out.number(static_cast<quint8>(file.entry ? 1 : 0));
+        if (const auto& entry = file.entry) {
+            out.text(entry->name);
+            out.text(entry->icon);
+            out.text(entry->startupWMClass);
+            out.text(entry->exec);
+            out.text(entry->tryExec);
+            out.text(entry->workingFolder);
+            out.number(static_cast<quint8>((entry->dbusActivatable ? dbusActivatable : 0) |
+                                           (entry->terminal ? terminal : 0) |
+                                           (entry->noDisplay ? noDisplay : 0)));
+            out.number(static_cast<quint32>(entry->categories.size()));
+            for (const QString& category : entry->categories) {
+                out.text(category);
+            }
+        }
+    }
+    return std::move(out.out);
+}
+
+std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByteArrayView bytes) {
+    Reader in(bytes);
+    quint32 version = 0;
+    quint32 files = 0;
+    DesktopEntryCatalogSnapshot snapshot;
+    // The smallest file: its path's size, a stamp and the entry's mark.
+    constexpr qsizetype smallestFile = 4 + 5 * 8 + 1;
+    if (!in.magic(kMagic) || !in.number(version) || version != kVersion ||
+        !in.text(snapshot.locale) || !in.count(files, smallestFile)) {
+        return std::nullopt;
+    }
+    snapshot.files.reserve(files);
+    for (quint32 i = 0; i < files; ++i) {
+        DesktopEntryCatalogSnapshot::File file;
+        quint8 hasEntry = 0;
+        if (!in.text(file.path) || !in.number(file.stamp.device) || !in.number(file.stamp.inode) ||
+            !in.number(file.stamp.size) || !in.number(file.stamp.modifiedNs) ||
+            !in.number(file.stamp.changedNs) || !in.number(hasEntry) || hasEntry > 1 ||
+            !QDir::isAbsolutePath(file.path)) {
+            return std::nullopt;
+        }
+        if (hasEntry == 1) {
+            DesktopEntry entry;
+            if (!readEntry(in, entry)) {
+                return std::nullopt;
+            }
+            entry.path = file.path;
+            file.entry = std::move(entry);
+        }
+        snapshot.files.push_back(std::move(file));
+    }
+    if (!in.atEnd()) {
+        return std::nullopt;
+    }
+    return snapshot;
+}
+
+} // namespace lullwick

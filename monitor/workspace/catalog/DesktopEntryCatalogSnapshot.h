@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DesktopEntry.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace lullwick {
+
+/// What the system tells of a file without opening it. A rewrite, a replacement or a new link
+/// target changes at least one of these, so a file with the same stamp has the same bytes.
+struct DesktopFileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    friend bool operator==(const DesktopFileStamp&, const DesktopFileStamp&) = default;
+};
+
+/// What a reading of the catalog learnt of each file it opened, so that a later one opens only
+/// the files that changed since.
+struct DesktopEntryCatalogSnapshot {
+    struct File {
+        /// Absolute path, as listed in its applications folder.
+        QString path;
+        DesktopFileStamp stamp;
+        /// None for a file that decides its ID but gives no entry (hidden, not an application,
+        /// malformed).
+        std::optional<DesktopEntry> entry;
+
+        friend bool operator==(const File&, const File&) = default;
+    };
+    /// The names are read in this locale's language.
+    QString locale;
+    std::vector<File> files;
+
+    friend bool operator==(const DesktopEntryCatalogSnapshot&,
+                           const DesktopEntryCatalogSnapshot&) = default;
+};
+
+} // namespace lullwick

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/workspace/catalog/DesktopEntryCatalog.h"
+#include "monitor/workspace/catalog/DesktopEntryCatalogCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace lullwick;
+
+namespace {
+
+QString entryText(const QString& name, const QString& extra = {}) {
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n%2").arg(name, extra);
+}
+
+class DesktopEntryCatalogCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QLocale::setDefault(QLocale::c());
+        write("home", "org.example.Editor.desktop",
+              entryText("Editor", "Name[de]=Bearbeiter\nIcon=editor\nStartupWMClass=ed\n"
+                                  "Exec=editor %U\nDBusActivatable=true\nTryExec=editor\n"
+                                  "Path=/srv\nTerminal=true\nCategories=Utility;Office;\n"
+                                  "NoDisplay=true\n"));
+        write("home", "kde/viewer.desktop", entryText("Viewer"));
+        // The user's hidden copy masks the system's entry on a warm start too.
+        write("home", "org.example.Masked.desktop", entryText("Masked", "Hidden=true\n"));
+        write("sys", "org.example.Masked.desktop", entryText("Masked System"));
+        write("sys", "org.example.Player.desktop", entryText("Player"));
+        write("sys", "org.example.Notes.desktop", entryText("Notes"));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    QString folder(const QString& name) const { return dir_.filePath(name + "/applications"); }
+    QString cacheFolder() const { return dir_.filePath("cache/lullwick"); }
+    QStringList folders() const { return {folder("home"), folder("sys")}; }
+    QString write(const QString& folderName, const QString& relative, const QString& text) {
+        const QString path = folder(folderName) + u'/' + relative;
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return path;
+    }
+    /// The files just written count as settled, as a test cannot wait for them to age: even
+    /// those changed in the same tick of the file system's clock as the cache's writing.
+    DesktopEntryCatalogCache cache() const {
+        return DesktopEntryCatalogCache(cacheFolder(), -std::chrono::hours(1));
+    }
+    /// A start as the program makes it: the cache loaded if it can be, the folders read, the
+    /// cache written again.
+    DesktopEntryCatalog start(const DesktopEntryCatalogCache& used) const {
+        DesktopEntryCatalog catalog(folders(), DesktopEntryCatalog::Reading::later);
+        if (auto kept = used.load()) {
+            catalog.reuse(std::move(*kept));
+        }
+        catalog.reload();
+        if (catalog.changedAtLastReading()) {
+            used.save(catalog.snapshot());
+        }
+        return catalog;
+    }
+    DesktopEntryCatalog start() const { return start(cache()); }
+    QList<DesktopEntry> fullReading() const { return DesktopEntryCatalog(folders()).entries(); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(DesktopEntryCatalogCacheTest, ALaterStartOpensNoUnchangedEntryAndKnowsThemAll) {
+    const DesktopEntryCatalog cold = start();
+    ASSERT_TRUE(cache().load());
+    // Five files decide, the system's masked copy is never opened.
+    EXPECT_EQ(cold.filesOpened(), 5);
+    ASSERT_EQ(cold.entries().size(), 4);
+
+    const DesktopEntryCatalog warm = start();
+    EXPECT_EQ(warm.filesOpened(), 0);
+    EXPECT_FALSE(warm.changedAtLastReading());
+    EXPECT_EQ(warm.entries(), cold.entries());
+    EXPECT_EQ(warm.entries(), fullReading());
+    EXPECT_FALSE(warm.find("org.example.Masked"));
+    EXPECT_EQ(warm.find("kde-viewer")->path, folder("home") + "/kde/viewer.desktop");
+    EXPECT_EQ(warm.findByWindowClass("ED", {})->id, "org.example.Editor");
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, AChangedAddedAndRemovedEntryArePickedUp) {
+    start();
+    // The same size, changed in place: only the file's own times tell.
+    write("sys", "org.example.Player.desktop", entryText("Rlayer"));
+    write("sys", "org.example.Added.desktop", entryText("Added"));
+    ASSERT_TRUE(QFile::remove(folder("sys") + "/org.example.Notes.desktop"));
+    // The user's mask gone: the system's entry is read now.
+    ASSERT_TRUE(QFile::remove(folder("home") + "/org.example.Masked.desktop"));
+
+    const DesktopEntryCatalog later = start();
+    EXPECT_EQ(later.filesOpened(), 3);
+    EXPECT_TRUE(later.changedAtLastReading());
+    EXPECT_EQ(later.entries(), fullReading());
+    EXPECT_EQ(later.find("org.example.Player")->name, "Rlayer");
+    EXPECT_TRUE(later.find("org.example.Added"));
+    EXPECT_FALSE(later.find("org.example.Notes"));
+    EXPECT_EQ(later.find("org.example.Masked")->name, "Masked System");
+
+    EXPECT_EQ(start().filesOpened(), 0);
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, AFileReplacedOrALinkPointedElsewhereIsReadAgain) {
+    const QString notes = folder("sys") + "/org.example.Notes.desktop";
+    const QString other = write("sys", "other/notes.txt", entryText("Other"));
+    start();
+    // Same size, but a new file in its place.
+    const QString replacement = write("sys", "replacement.txt", entryText("Nites"));
+    ASSERT_EQ(::rename(QFile::encodeName(replacement), QFile::encodeName(notes)), 0);
+    ASSERT_TRUE(QFile::link(other, folder("home") + "/org.example.Player.desktop"));
+    const DesktopEntryCatalog later = start();
+    EXPECT_EQ(later.find("org.example.Notes")->name, "Nites");
+    EXPECT_EQ(later.find("org.example.Player")->name, "Other");
+    EXPECT_EQ(later.entries(), fullReading());
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, NamesReadInAnotherLanguageAreReadAgain) {
+    start();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const DesktopEntryCatalog german = start();
+    EXPECT_EQ(german.filesOpened(), 5);
+    EXPECT_EQ(german.find("org.example.Editor")->name, "Bearbeiter");
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, AFileJustChangedIsNotKeptAsSettled) {
+    // With the real margin, every file here was written within it.
+    const DesktopEntryCatalogCache careful(cacheFolder());
+    start(careful);
+    EXPECT_EQ(start(careful).filesOpened(), 5);
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, ReadingOnAWatchedChangeOpensOnlyTheChangedFile) {
+    DesktopEntryCatalog catalog(folders());
+    write("sys", "org.example.Player.desktop", entryText("Rlayer"));
+    catalog.reload();
+    EXPECT_EQ(catalog.filesOpened(), 1);
+    EXPECT_EQ(catalog.entries(), fullReading());
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, IsWrittenPrivatelyInOneStep) {
+    start();
+    struct stat folderInfo {};
+    struct stat fileInfo {};
+    ASSERT_EQ(::lstat(QFile::encodeName(cacheFolder()), &folderInfo), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(cache().filePath()), &fileInfo), 0);
+    EXPECT_EQ(folderInfo.st_mode & 07777, 0700u);
+    EXPECT_EQ(fileInfo.st_mode & 07777, 0600u);
+    EXPECT_TRUE(S_ISREG(fileInfo.st_mode));
+    EXPECT_EQ(QDir(cacheFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"catalog"});
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, AForeignFolderIsNeitherReadNorWritten) {
+    start();
+    ASSERT_EQ(::chmod(QFile::encodeName(cacheFolder()), 0777), 0);
+    EXPECT_FALSE(cache().load());
+    EXPECT_FALSE(cache().save(DesktopEntryCatalog(folders()).snapshot()));
+}
+
+TEST(DesktopEntryCatalogCacheFormat, KeepsEveryFieldAndRefusesEveryCutOfIt) {
+    DesktopEntryCatalogSnapshot snapshot;
+    snapshot.locale = "de_DE";
+    DesktopEntry entry{"a",  "/apps/a.desktop",     "Ä", "icon", "Class", "a %U", true, "a", "/srv",
+                       true, {"Utility", "Office"}, true};
+    snapshot.files.push_back({"/apps/a.desktop", {1, 2, 3, 4, 5}, entry});
+    snapshot.files.push_back({"/apps/hidden.desktop", {6, 7, 8, 9, 10}, std::nullopt});
+    const QByteArray bytes = DesktopEntryCatalogCache::encode(snapshot);
+    auto decoded = DesktopEntryCatalogCache::decode(bytes);
+    ASSERT_TRUE(decoded);
+    // The ID comes from where the file is found, not from the cache.
+    decoded->files[0].entry->id = "a";
+    EXPECT_EQ(*decoded, snapshot);
+    for (qsizetype size = 0; size < bytes.size(); ++size) {
+        EXPECT_FALSE(DesktopEntryCatalogCache::decode(bytes.first(size))) << size;
+    }
+    EXPECT_FALSE(DesktopEntryCatalogCache::decode(bytes + '\0'));
+}
+
+/// A cache that cannot be used, made from a good one.
+struct Damage {
+    const char* name;
+    std::function<void(const QString& file)> apply;
+    /// False where the damage is not the program's to undo.
+    bool rebuilt = true;
+};
+
+class DamagedCacheTest : public DesktopEntryCatalogCacheTest,
+                         public ::testing::WithParamInterface<Damage> {};
+
+void replaceWith(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+QByteArray contentOf(const QString& file) {
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return in.readAll();
+}
+
+TEST_P(DamagedCacheTest, IsIgnoredAndTheFullReadingGivesTheSameCatalog) {
+    start();
+    const QString file = cache().filePath();
+    GetParam().apply(file);
+    EXPECT_FALSE(cache().load());
+
+    const DesktopEntryCatalog again = start();
+    EXPECT_EQ(again.filesOpened(), 5);
+    EXPECT_EQ(again.entries(), fullReading());
+    EXPECT_EQ(start().filesOpened(), GetParam().rebuilt ? 0 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedCacheTest,
+    ::testing::Values(
+        Damage{"missing", [](const QString& file) { ASSERT_TRUE(QFile::remove(file)); }},
+        Damage{"garbage", [](const QString& file) { replaceWith(file, QByteArray(4096, '\x7f')); }},
+        Damage{"empty", [](const QString& file) { replaceWith(file, {}); }},
+        Damage{"wrongVersion",
+               [](const QString& file) {
+                   QByteArray bytes = contentOf(file);
+                   bytes[8] = static_cast<char>(DesktopEntryCatalogCache::kVersion + 1);
+                   replaceWith(file, bytes);
+               }},
+        Damage{"truncated",
+               [](const QString& file) {
+                   const QByteArray bytes = contentOf(file);
+                   replaceWith(file, bytes.first(bytes.size() - 3));
+               }},
+        Damage{"hugeCount",
+               [](const QString& file) {
+                   // Magic, version, the locale "C": then the count of files.
+                   QByteArray bytes = contentOf(file);
+                   bytes.replace(8 + 4 + 4 + 1, 4, QByteArray(4, '\xff'));
+                   replaceWith(file, bytes);
+               }},
+        Damage{"huge",
+               [](const QString& file) {
+                   ASSERT_EQ(::truncate(QFile::encodeName(file),
+                                        DesktopEntryCatalogCache::kLargestFile + 1),
+                             0);
+               }},
+        Damage{"symlink",
+               [](const QString& file) {
+                   const QString elsewhere = file + ".elsewhere";
+                   ASSERT_TRUE(QFile::rename(file, elsewhere));
+                   ASSERT_TRUE(QFile::link(elsewhere, file));
+               }},
+        Damage{"folder",
+               [](const QString& file) {
+                   ASSERT_TRUE(QFile::remove(file));
+                   ASSERT_TRUE(QDir().mkdir(file));
+               },
+               false},
+        Damage{"writableByOthers",
+               [](const QString& file) { ASSERT_EQ(::chmod(QFile::encodeName(file), 0622), 0); }},
+        Damage{"anotherUsers",
+               [](const QString& file) {
+                   // As root, the file is handed to nobody; as a user, one cannot.
+                   if (::geteuid() != 0) {
+                       GTEST_SKIP() << "needs root to give a file away";
+                   }
+                   ASSERT_EQ(::chown(QFile::encodeName(file), 65534, 65534), 0);
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+} // namespace
