@@ -141,12 +141,21 @@ TEST_F(DesktopEntryCatalogCacheTest, AFileJustChangedIsNotKeptAsSettled) {
     EXPECT_EQ(start(careful).filesOpened(), 5);
 }
 
-TEST_F(DesktopEntryCatalogCacheTest, ReadingOnAWatchedChangeOpensOnlyTheChangedFile) {
+TEST_F(DesktopEntryCatalogCacheTest, AReadingAgainOpensEveryFileAndTellsWhetherOneChanged) {
     DesktopEntryCatalog catalog(folders());
+    EXPECT_TRUE(catalog.changedAtLastReading());
+    catalog.reload();
+    EXPECT_FALSE(catalog.changedAtLastReading());
+    // The last reading may have missed a second change in the same tick: no file is taken
+    // from it.
+    EXPECT_EQ(catalog.filesOpened(), 5);
     write("sys", "org.example.Player.desktop", entryText("Rlayer"));
     catalog.reload();
-    EXPECT_EQ(catalog.filesOpened(), 1);
+    EXPECT_TRUE(catalog.changedAtLastReading());
     EXPECT_EQ(catalog.entries(), fullReading());
+    ASSERT_TRUE(QFile::remove(folder("sys") + "/org.example.Notes.desktop"));
+    catalog.reload();
+    EXPECT_TRUE(catalog.changedAtLastReading());
 }
 
 TEST_F(DesktopEntryCatalogCacheTest, IsWrittenPrivatelyInOneStep) {

@@ -348,8 +348,11 @@ DesktopEntryCatalogSnapshot DesktopEntryCatalog::snapshot() const {
 void DesktopEntryCatalog::reload() {
     const LocaleKeys locale = LocaleKeys::current();
     // Names are localised, so what was read in another language is read again.
-    DesktopEntryCatalogSnapshot previous =
-        reused_ && reused_->locale == locale.name ? std::move(*reused_) : snapshot();
+    const bool fromCache = reused_ && reused_->locale == locale.name;
+    // Only the cache's files are taken unopened: it keeps none changed just before it was
+    // written. The last reading here may have seen a file that changed again since within
+    // the same tick of the file system's clock, so it only tells whether anything changed.
+    DesktopEntryCatalogSnapshot previous = fromCache ? std::move(*reused_) : snapshot();
     reused_.reset();
     if (previous.locale != locale.name) {
         previous.files.clear();
@@ -367,8 +370,7 @@ void DesktopEntryCatalog::reload() {
     known_.clear();
     knownLocale_ = locale.name;
     filesOpened_ = 0;
-    qsizetype reusedFiles = 0;
-    qsizetype readFiles = 0;
+    qsizetype unchangedFiles = 0;
     // An ID decides at its first file, even when that file hides the entry or is no valid
     // entry: a user's Hidden=true copy masks the system one. A file that cannot be opened
     // decides nothing, as if it were not there.
@@ -404,9 +406,11 @@ void DesktopEntryCatalog::reload() {
             }
             QString path = root + u'/' + relative;
             const auto before = previousByPath.constFind(path);
-            if (before != previousByPath.constEnd() && previous.files[*before].stamp == *stamp) {
+            const bool unchanged =
+                before != previousByPath.constEnd() && previous.files[*before].stamp == *stamp;
+            if (unchanged && fromCache) {
                 decided.insert(id);
-                ++reusedFiles;
+                ++unchangedFiles;
                 std::optional<DesktopEntry>& entry = previous.files[*before].entry;
                 qsizetype index = -1;
                 if (entry) {
@@ -426,7 +430,7 @@ void DesktopEntryCatalog::reload() {
                 continue;
             }
             decided.insert(id);
-            ++readFiles;
+            unchangedFiles += unchanged ? 1 : 0;
             qsizetype index = -1;
             if (auto entry = parse(*bytes.bytes, path, id, locale)) {
                 index = entries_.size();
@@ -437,7 +441,8 @@ void DesktopEntryCatalog::reload() {
         }
         ::close(folderFd);
     }
-    changed_ = readFiles > 0 || reusedFiles != static_cast<qsizetype>(previous.files.size());
+    const auto known = static_cast<qsizetype>(known_.size());
+    changed_ = unchangedFiles != known || known != static_cast<qsizetype>(previous.files.size());
 }
 
 std::optional<DesktopEntry> DesktopEntryCatalog::find(const QString& id) const {

@@ -51,7 +51,7 @@ public:
     bool isRead() const { return read_; }
 
     /// The next reading takes each file whose stamp is still the one in `snapshot` from it,
-    /// unopened, instead of from the last reading. A snapshot of another locale is ignored.
+    /// unopened; any other reading opens every file. A snapshot of another locale is ignored.
     void reuse(DesktopEntryCatalogSnapshot snapshot);
     /// What the last reading learnt, for a later start to reuse.
     DesktopEntryCatalogSnapshot snapshot() const;
