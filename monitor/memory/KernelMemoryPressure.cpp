@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -18,38 +19,50 @@ namespace lullwick {
 
 namespace {
 
-// One bounded read that never waits: a FIFO or device in the file's place reads as nothing.
-std::optional<std::string> readSmallFile(const QString& path) {
+// One bounded read from offset 0, which makes a file of /proc write its text anew.
+std::optional<std::string> readFrom(int fd) {
+    // Not cleared first: clearing the whole limit cost more than the rest of a tick.
+    constexpr auto size = static_cast<std::size_t>(KernelMemoryPressure::readLimit);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got =
+            ::pread(fd, buffer.get() + filled, size - filled, static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return std::string(buffer.get(), filled);
+}
+
+// Opened without waiting: a FIFO or device in the file's place is none.
+int openRegular(const QString& path) {
     const QByteArray name = path.toLocal8Bit();
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return std::nullopt;
+        return -1;
     }
     struct stat status {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        std::string buffer(static_cast<std::size_t>(KernelMemoryPressure::readLimit), '\0');
-        std::size_t filled = 0;
-        bool failed = false;
-        while (filled < buffer.size()) {
-            const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                failed = true;
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
-        }
-        if (!failed) {
-            buffer.resize(filled);
-            text = std::move(buffer);
-        }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
+}
+
+std::optional<std::string> readSmallFile(const QString& path) {
+    const int fd = openRegular(path);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = readFrom(fd);
     ::close(fd);
     return text;
 }
@@ -69,19 +82,41 @@ KernelMemoryPressure::KernelMemoryPressure(QString pressurePath, QString meminfo
                                            QObject* parent)
     : MemoryPressureSource(parent), pressurePath_(std::move(pressurePath)),
       meminfoPath_(std::move(meminfoPath)) {
+    pressureDescriptor_ = keptOpen(pressurePath_);
+    meminfoDescriptor_ = keptOpen(meminfoPath_);
     armTrigger();
 }
 
 KernelMemoryPressure::~KernelMemoryPressure() {
     disarm();
+    for (const int fd : {pressureDescriptor_, meminfoDescriptor_}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+int KernelMemoryPressure::keptOpen(const QString& path) {
+    const int fd = openRegular(path);
+    if (fd >= 0 && !onProc(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> KernelMemoryPressure::readText(int keptDescriptor, const QString& path) {
+    // The kernel's files stay where they are and are read again from the start at every tick;
+    // any other file may be replaced meanwhile, so it is opened each time.
+    return keptDescriptor >= 0 ? readFrom(keptDescriptor) : readSmallFile(path);
 }
 
 MemoryReading KernelMemoryPressure::read() {
     MemoryReading reading;
-    if (const std::optional<std::string> text = readSmallFile(pressurePath_)) {
+    if (const std::optional<std::string> text = readText(pressureDescriptor_, pressurePath_)) {
         reading.pressure = MemoryTexts::pressure(*text);
     }
-    if (const std::optional<std::string> text = readSmallFile(meminfoPath_)) {
+    if (const std::optional<std::string> text = readText(meminfoDescriptor_, meminfoPath_)) {
         reading.availability = MemoryTexts::availability(*text);
     }
     return reading;

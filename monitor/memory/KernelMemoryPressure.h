@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QSocketNotifier;
 
@@ -32,11 +34,16 @@ public:
     bool reportsRises() const override;
 
 private:
+    static int keptOpen(const QString& path);
+    static std::optional<std::string> readText(int keptDescriptor, const QString& path);
     void armTrigger();
     void disarm();
 
     QString pressurePath_;
     QString meminfoPath_;
+    // Files of /proc, read from offset 0 at every read instead of opened each time.
+    int pressureDescriptor_ = -1;
+    int meminfoDescriptor_ = -1;
     int triggerDescriptor_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

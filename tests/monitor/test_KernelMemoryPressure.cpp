@@ -115,11 +115,14 @@ TEST_F(KernelMemoryPressureTest, TheKernelsFilesAreReadLive) {
         GTEST_SKIP() << "this kernel offers no pressure stall information";
     }
     KernelMemoryPressure source;
-    const MemoryReading reading = source.read();
-    ASSERT_TRUE(reading.pressure);
-    ASSERT_TRUE(reading.availability);
-    EXPECT_GT(reading.availability->totalKiB, 0u);
-    EXPECT_LE(reading.availability->availableKiB, reading.availability->totalKiB);
+    // Every read sees the whole of both files, not only the first.
+    for (int read = 0; read < 3; ++read) {
+        const MemoryReading reading = source.read();
+        ASSERT_TRUE(reading.pressure) << read;
+        ASSERT_TRUE(reading.availability) << read;
+        EXPECT_GT(reading.availability->totalKiB, 0u);
+        EXPECT_LE(reading.availability->availableKiB, reading.availability->totalKiB);
+    }
     // Whoever may write the file may arm the trigger: root always, others from Linux 6.4 on.
     if (::access("/proc/pressure/memory", W_OK) == 0) {
         EXPECT_TRUE(source.reportsRises());
