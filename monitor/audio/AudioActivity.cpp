@@ -6,4 +6,6 @@ namespace lullwick {
 AudioActivity::AudioActivity(QObject* parent) : QObject(parent) {}
 AudioActivity::~AudioActivity() = default;
 
+void AudioActivity::tickPassed(Duration) {}
+
 } // namespace lullwick

@@ -5,6 +5,10 @@
 
 #include <QList>
 #include <QObject>
+// moc cannot parse the C++20 library headers the core pulls in, and needs none of them.
+#ifndef Q_MOC_RUN
+#include "core/Instant.h"
+#endif
 #include <optional>
 
 namespace lullwick {
@@ -24,6 +28,10 @@ public:
     /// The parent of a local process, to place a stream made by an app's child process; none
     /// when it ended or cannot be read.
     virtual std::optional<qint32> parentProcess(qint32 processIdentifier) const = 0;
+    /// The engine's tick came, `elapsed` seconds after the last one. Once ticks come, a source
+    /// that waits to look for its server again looks at the first tick after its wait, rather
+    /// than waking the program on a timer of its own.
+    virtual void tickPassed(Duration elapsed);
 
 signals:
     /// The list or a stream's state changed; sent once per batch of changes.

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
@@ -141,10 +142,12 @@ std::optional<qint32> PulseAudioActivity::parentProcess(qint32 processIdentifier
 }
 
 void PulseAudioActivity::connectToServer() {
+    quickRetry_ = false;
+    untilNextTry_ = -1;
     dropContext();
     // A desktop without a sound server is looked at again later, without opening the library.
     if (!PulseServerPresence::mayAnswer(PulseServerPresence::ofProcess())) {
-        reconnect_.start(std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
+        waitToTryAgain();
         return;
     }
     pa_proplist* properties = pa_proplist_new();
@@ -153,14 +156,42 @@ void PulseAudioActivity::connectToServer() {
     context_ = pa_context_new_with_proplist(loop_->api(), "Lullwick", properties);
     pa_proplist_free(properties);
     if (context_ == nullptr) {
-        reconnect_.start(std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
+        waitToTryAgain();
         return;
     }
     pa_context_set_state_callback(context_, &Callbacks::state, this);
     // Never start a server of our own: no server means no sound to protect.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContext();
-        reconnect_.start(std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
+        waitToTryAgain();
+    }
+}
+
+void PulseAudioActivity::waitToTryAgain() {
+    const int wait = std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds);
+    if (ticked_) {
+        // The tick wakes the program anyway; a timer between ticks would be a wake-up more.
+        reconnect_.setInterval(wait);
+        untilNextTry_ = wait;
+    } else {
+        reconnect_.start(wait);
+    }
+}
+
+void PulseAudioActivity::tickPassed(Duration elapsed) {
+    if (!ticked_) {
+        ticked_ = true;
+        if (reconnect_.isActive() && !quickRetry_) {
+            untilNextTry_ = std::max(0, reconnect_.remainingTime());
+            reconnect_.stop();
+        }
+    }
+    if (untilNextTry_ < 0) {
+        return;
+    }
+    untilNextTry_ -= std::llround(std::max<Duration>(0, elapsed) * 1000);
+    if (untilNextTry_ <= 0) {
+        connectToServer();
     }
 }
 
@@ -199,9 +230,12 @@ void PulseAudioActivity::onContextState() {
         QTimer::singleShot(0, this, [this] {
             const bool wasReady = ready_;
             dropContext();
-            reconnect_.start(
-                wasReady ? kReconnectMilliseconds
-                         : std::min(reconnect_.interval() * 2, kLongestReconnectMilliseconds));
+            if (wasReady) {
+                quickRetry_ = true;
+                reconnect_.start(kReconnectMilliseconds);
+            } else {
+                waitToTryAgain();
+            }
         });
         break;
     default:

@@ -26,14 +26,20 @@ public:
 
     QList<AudioStream> streams() const override;
     std::optional<qint32> parentProcess(qint32 processIdentifier) const override;
+    void tickPassed(Duration elapsed) override;
     /// Connected and subscribed to the server's changes.
     bool isConnected() const { return ready_; }
+    /// Waits on a timer of its own to look for the server again.
+    bool waitsOnTimer() const { return reconnect_.isActive(); }
+    /// Waits for a tick to look for the server again.
+    bool waitsForTick() const { return untilNextTry_ >= 0; }
 
 private:
     struct Callbacks;
 
     void connectToServer();
     void dropContext();
+    void waitToTryAgain();
     void onContextState();
     void requestAll();
     void requestStream(bool capture, quint32 index);
@@ -47,6 +53,11 @@ private:
     // Keyed by direction and index: playback and capture streams number apart.
     QHash<quint64, AudioStream> streams_;
     QTimer reconnect_;
+    // The quick look after a server that was connected went away stays on the timer.
+    bool quickRetry_ = false;
+    bool ticked_ = false;
+    // Once ticks come: the milliseconds before the next look; negative while none is waiting.
+    qint64 untilNextTry_ = -1;
     QTimer notify_;
     QByteArray machineId_;
 };

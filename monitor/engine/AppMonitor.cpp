@@ -141,8 +141,9 @@ void AppMonitor::tick() {
     }
     wasTidying_ = active;
 
-    // A new instance may be the parent of a stream that was already playing.
     if (audio_ != nullptr) {
+        audio_->tickPassed(std::max<Duration>(0, now_ - previous));
+        // A new instance may be the parent of a stream that was already playing.
         refreshAudio();
     }
     followRunningCommands(identified);

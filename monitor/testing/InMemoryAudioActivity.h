@@ -4,6 +4,7 @@
 #include "monitor/audio/AudioActivity.h"
 
 #include <QHash>
+#include <vector>
 
 namespace lullwick {
 
@@ -17,10 +18,14 @@ public:
     std::optional<qint32> parentProcess(qint32 processIdentifier) const override;
     void setStreams(QList<AudioStream> streams);
     void setParent(qint32 processIdentifier, qint32 parent);
+    void tickPassed(Duration elapsed) override { ticks_.push_back(elapsed); }
+    /// The time since the last tick, as each tick gave it.
+    const std::vector<Duration>& ticks() const { return ticks_; }
 
 private:
     QList<AudioStream> streams_;
     QHash<qint32, qint32> parents_;
+    std::vector<Duration> ticks_;
 };
 
 } // namespace lullwick

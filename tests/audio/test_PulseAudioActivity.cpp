@@ -97,6 +97,34 @@ TEST_F(PulseAudioActivityTest, AServerThatRestartsIsFollowedAgain) {
         "the stream after the restart"));
 }
 
+// Once the engine ticks, a server that stays away is looked for at the ticks only: a timer of
+// the activity's own would wake an idle program between them.
+TEST_F(PulseAudioActivityTest, AServerThatStaysAwayIsLookedForAtTheTicks) {
+    PulseAudioActivity activity;
+    activity.tickPassed(0);
+    ASSERT_TRUE(
+        waitUntil([&] { return activity.isConnected(); }, "a connection to the server", 10s));
+
+    server.kill();
+    // The first look after losing a connected server is quick, on its own timer; once it found
+    // nothing, the next waits for a tick.
+    ASSERT_TRUE(waitUntil([&] { return activity.waitsForTick(); },
+                          "the look after the quick one to wait for a tick", 20s));
+    EXPECT_FALSE(activity.waitsOnTimer());
+    EXPECT_FALSE(activity.isConnected());
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (activity.waitsForTick()) {
+                activity.tickPassed(AppMonitor::tickInterval);
+            }
+            EXPECT_FALSE(activity.waitsOnTimer());
+            return activity.isConnected();
+        },
+        "the connection again at a tick", 20s));
+}
+
 // The engine over the real server: the app is a shell whose child plays, so the stream is
 // placed through the real process tree.
 TEST_F(PulseAudioActivityTest, AnAppPlayingIsHiddenOnlyItsMinutesAfterTheSoundStops) {

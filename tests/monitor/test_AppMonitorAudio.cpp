@@ -67,6 +67,13 @@ protected:
     void silence() { audio.setStreams({}); }
 };
 
+// The source waits for the ticks to look for a missing server again, so each must reach it.
+TEST_F(AppMonitorAudioTest, TheSourceHearsOfEachTickWithTheTimeSinceTheLast) {
+    EXPECT_EQ(audio.ticks(), std::vector<Duration>{0});
+    at(45);
+    EXPECT_EQ(audio.ticks(), (std::vector<Duration>{0, 15, 15, 15}));
+}
+
 TEST_F(AppMonitorAudioTest, PlayingKeepsTheAppInUseAndItsIdleTimeStartsWhenTheSoundStops) {
     sound(false, false);
     EXPECT_EQ(monitor->audioUse("org.x.Player"), (AudioUse{true, false}));

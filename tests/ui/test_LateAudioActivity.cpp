@@ -5,6 +5,7 @@
 #include <QTest>
 #include <memory>
 #include <ui/app/LateAudioActivity.h>
+#include <vector>
 
 using lullwick::AudioStream;
 using lullwick::InMemoryAudioActivity;
@@ -33,6 +34,9 @@ private slots:
         inner.setStreams({});
         QCOMPARE(changed.count(), 2);
         QVERIFY(late.streams().isEmpty());
+
+        late.tickPassed(15);
+        QCOMPARE(inner.ticks(), std::vector<lullwick::Duration>{15});
     }
 
     void aSecondSourceIsIgnored() {

@@ -22,4 +22,10 @@ std::optional<qint32> LateAudioActivity::parentProcess(qint32 processIdentifier)
     return source_ ? source_->parentProcess(processIdentifier) : std::nullopt;
 }
 
+void LateAudioActivity::tickPassed(Duration elapsed) {
+    if (source_) {
+        source_->tickPassed(elapsed);
+    }
+}
+
 } // namespace lullwick

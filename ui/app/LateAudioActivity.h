@@ -23,6 +23,7 @@ public:
 
     QList<AudioStream> streams() const override;
     std::optional<qint32> parentProcess(qint32 processIdentifier) const override;
+    void tickPassed(Duration elapsed) override;
 
 private:
     std::unique_ptr<AudioActivity> source_;
