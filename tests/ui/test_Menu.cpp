@@ -314,6 +314,9 @@ private slots:
         settle();
         QCOMPARE(texts(menu()).value(0),
                  QStringLiteral("Memory is short · quitting idle apps sooner"));
+        // The tooltip too, before any tick.
+        QCOMPARE(f_->app->trayIcon()->toolTip(),
+                 QStringLiteral("Lullwick\nMemory is short · quitting idle apps sooner"));
         f_->scheduler.advance(300);
         settle();
         QCOMPARE(editor->terminateRequests(), 1);
@@ -380,6 +383,10 @@ private slots:
         settle();
         QVERIFY2(texts(menu()).value(0).startsWith(QStringLiteral("Paused until")),
                  "a closed menu is not redrawn on a tick");
+        // The tray item shows the pause's end at the tick all the same.
+        QCOMPARE(f_->app->trayIcon()->toolTip(), QStringLiteral("Lullwick\nNo apps to tidy yet"));
+        QCOMPARE(picture(f_->app->trayIcon()->icon()),
+                 picture(QIcon(MenuBarImages::resourcePath(MenuBarImage::icon))));
         emit menu().aboutToShow();
         QCOMPARE(texts(menu()).value(0), QStringLiteral("No apps to tidy yet"));
     }

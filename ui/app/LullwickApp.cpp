@@ -70,7 +70,15 @@ LullwickApp::LullwickApp(Platform platform, QObject* parent)
     connect(preferences_.get(), &Preferences::isEnabledChanged, this, &LullwickApp::updateTrayItem);
     connect(preferences_.get(), &Preferences::pausedUntilChanged, this,
             &LullwickApp::updateTrayItem);
-    connect(monitor_.get(), &AppMonitor::nowChanged, this, &LullwickApp::updateTrayItem);
+    // Time alone changes the icon and the tooltip only by ending a pause; whatever else they
+    // show has a report of its own.
+    connect(monitor_.get(), &AppMonitor::nowChanged, this, [this] {
+        if (preferences_->pausedUntil()) {
+            updateTrayItem();
+        }
+    });
+    connect(preferences_.get(), &Preferences::quitsSoonerWhenMemoryIsShortChanged, this,
+            &LullwickApp::updateTrayItem);
     connect(monitor_.get(), &AppMonitor::memoryChanged, this, &LullwickApp::updateTrayItem);
     connect(updater_.get(), &SoftwareUpdater::isUpdatePendingChanged, this,
             &LullwickApp::updateTrayItem);
