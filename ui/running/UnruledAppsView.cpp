@@ -21,9 +21,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace lullwick {
