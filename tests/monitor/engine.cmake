@@ -5,7 +5,7 @@ add_unit_test(test_QtScheduler SOURCES test_QtScheduler.cpp LIBS monitor_testing
 add_unit_test(test_AppPicker SOURCES test_AppPicker.cpp LIBS monitor_testing)
 add_unit_test(test_Preferences SOURCES test_Preferences.cpp LIBS monitor_testing Qt6::Test)
 add_unit_test(test_RizuLogStore SOURCES test_RizuLogStore.cpp LIBS monitor_testing Qt6::Test)
-add_unit_test(test_AppMonitor SOURCES test_AppMonitor.cpp LIBS monitor_testing Qt6::Test)
+add_unit_test(test_AppMonitor SOURCES test_AppMonitor.cpp EngineFixture.h LIBS monitor_testing Qt6::Test)
 add_unit_test(test_RunningApps SOURCES test_RunningApps.cpp LIBS monitor_testing Qt6::Test)
 add_unit_test(test_EngineSoak SOURCES test_EngineSoak.cpp LIBS monitor_testing)
 add_executable(engine_driver engine_driver.cpp)

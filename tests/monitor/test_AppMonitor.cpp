@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "EngineFixture.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
 #include "monitor/engine/AppMonitor.h"
@@ -21,63 +22,10 @@ namespace {
 
 using Action = AppRule::Action;
 using Mode = OtherAppsRule::Mode;
-using App = std::shared_ptr<InMemoryRunningApplication>;
+using App = test::EngineFixture::App;
+constexpr qint32 firstPid = test::EngineFixture::firstPid;
 
-constexpr qint32 firstPid = 4000;
-
-class AppMonitorTest : public ::testing::Test {
-protected:
-    // The workspace sends some reports on queued calls, which need an application object.
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_AppMonitor";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            // Left for the process to end: Qt's globals are gone by static destruction time.
-            new QCoreApplication(argc, argv);
-        }
-    }
-
-    VirtualClock clock{Instant{800'000'000.0}};
-    VirtualScheduler scheduler{clock};
-    InMemoryDefaultsStore store;
-    InMemoryWorkspace workspace;
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<RizuLogStore> log;
-    std::unique_ptr<AppMonitor> monitor;
-    Instant start = clock.now();
-    qint32 nextPid = firstPid;
-
-    AppMonitorTest() { store.setBool("defaultRulesAdded", true); }
-
-    void rules(const std::vector<AppRule>& list,
-               OtherAppsRule other = OtherAppsRule(Mode::leaveAlone, 5)) {
-        store.setObject("rules",
-                        QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(list)));
-        store.setObject("otherApps",
-                        QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(other)));
-    }
-
-    App launch(const std::optional<QString>& id, const QString& name = QString(),
-               qint64 memory = 1'000'000) {
-        auto app = std::make_shared<InMemoryRunningApplication>(
-            id, name.isEmpty() ? std::nullopt : std::optional<QString>(name), nextPid++);
-        workspace.setMemoryFootprint(app->processIdentifier(), static_cast<quint64>(memory));
-        workspace.launch(app);
-        return app;
-    }
-
-    void start_() {
-        preferences = std::make_unique<Preferences>(store, [] { return std::vector<AppRule>{}; });
-        log = std::make_unique<RizuLogStore>(store, clock);
-        monitor = std::make_unique<AppMonitor>(*preferences, *log, workspace, clock, scheduler);
-    }
-
-    // Moves virtual time to `seconds` after the start.
-    void at(Duration seconds) { scheduler.advanceTo(start + seconds); }
-
-    const std::vector<RizuLogEntry>& entries() const { return log->log().entries; }
-};
+class AppMonitorTest : public test::EngineFixture {};
 
 TEST_F(AppMonitorTest, TheRoadOfOneQuit) {
     rules({AppRule("org.x.Editor", "Editor", Action::quit, 5)});

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "EngineFixture.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
 #include "monitor/engine/AppMonitor.h"
@@ -36,40 +37,21 @@ const MemoryReading between = availableShare(0.12);
 
 // Three idle apps ruled "quit after 60 min" of 300, 900 and 600 MiB; one ruled "hide"; one in
 // front and one playing sound, both ruled to quit and bigger than any of the three.
-class AppMonitorMemoryTest : public ::testing::Test {
+class AppMonitorMemoryTest : public test::EngineFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_AppMonitorMemory";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
-        }
-    }
+    using App = InMemoryWorkspace::App;
 
-    VirtualClock clock{Instant{800'000'000.0}};
-    VirtualScheduler scheduler{clock};
-    InMemoryDefaultsStore store;
-    InMemoryWorkspace workspace;
     InMemoryAudioActivity audio;
     InMemoryMemoryPressure pressure;
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<RizuLogStore> log;
-    std::unique_ptr<AppMonitor> monitor;
-    Instant start = clock.now();
     App viewer, editor, notes, player, browser, music;
 
     AppMonitorMemoryTest() {
-        store.setBool("defaultRulesAdded", true);
-        store.setObject("rules", QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(
-                                     {AppRule("org.x.Viewer", "Viewer", Action::quit, 60),
-                                      AppRule("org.x.Editor", "Editor", Action::quit, 60),
-                                      AppRule("org.x.Notes", "Notes", Action::quit, 60),
-                                      AppRule("org.x.Player", "Player", Action::hide, 60),
-                                      AppRule("org.x.Browser", "Browser", Action::quit, 60),
-                                      AppRule("org.x.Music", "Music", Action::quit, 60)})));
-        store.setObject("otherApps", QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(
-                                         OtherAppsRule(Mode::leaveAlone, 5))));
+        rules({AppRule("org.x.Viewer", "Viewer", Action::quit, 60),
+               AppRule("org.x.Editor", "Editor", Action::quit, 60),
+               AppRule("org.x.Notes", "Notes", Action::quit, 60),
+               AppRule("org.x.Player", "Player", Action::hide, 60),
+               AppRule("org.x.Browser", "Browser", Action::quit, 60),
+               AppRule("org.x.Music", "Music", Action::quit, 60)});
         store.setBool("quitsSoonerWhenMemoryIsShort", true);
         viewer = launch("org.x.Viewer", 5001, 300);
         editor = launch("org.x.Editor", 5002, 900);
@@ -81,10 +63,7 @@ protected:
         audio.setStreams({AudioStream{1, false, false, 5006, {}}});
         pressure.setReading(calm);
 
-        preferences = std::make_unique<Preferences>(store, [] { return std::vector<AppRule>{}; });
-        log = std::make_unique<RizuLogStore>(store, clock);
-        monitor =
-            std::make_unique<AppMonitor>(*preferences, *log, workspace, clock, scheduler, &audio);
+        start_(&audio);
         monitor->watchMemory(&pressure);
     }
 
@@ -93,8 +72,6 @@ protected:
         workspace.setMemoryFootprint(pid, megabytes * mib);
         return app;
     }
-
-    void at(Duration seconds) { scheduler.advanceTo(start + seconds); }
 
     std::vector<int> quitRequests() const {
         return {viewer->terminateRequests(),  editor->terminateRequests(),

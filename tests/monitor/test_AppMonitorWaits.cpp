@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the monitor waits for before it acts: a command running in an app's terminal to end, a
 // new rule's full minutes, and the answer to the question its last quit request raised.
+#include "EngineFixture.h"
 #include "core/AppRuleStoredForm.h"
 #include "core/OtherAppsRuleStoredForm.h"
 #include "monitor/engine/AppMonitor.h"
@@ -22,57 +23,16 @@ namespace {
 
 using Action = AppRule::Action;
 using Mode = OtherAppsRule::Mode;
-using App = std::shared_ptr<InMemoryRunningApplication>;
+using App = test::EngineFixture::App;
 
-class AppMonitorWaits : public ::testing::Test {
+class AppMonitorWaits : public test::EngineFixture {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_AppMonitorWaits";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
-        }
-    }
-
-    VirtualClock clock{Instant{800'000'000.0}};
-    VirtualScheduler scheduler{clock};
-    InMemoryDefaultsStore store;
-    InMemoryWorkspace workspace;
     InMemoryTerminalJobs jobs;
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<RizuLogStore> log;
-    std::unique_ptr<AppMonitor> monitor;
-    Instant start = clock.now();
-    qint32 nextPid = 4000;
-
-    AppMonitorWaits() { store.setBool("defaultRulesAdded", true); }
-
-    void rules(const std::vector<AppRule>& list,
-               OtherAppsRule other = OtherAppsRule(Mode::leaveAlone, 5)) {
-        store.setObject("rules",
-                        QByteArray::fromStdString(StoredForm<std::vector<AppRule>>::encode(list)));
-        store.setObject("otherApps",
-                        QByteArray::fromStdString(StoredForm<OtherAppsRule>::encode(other)));
-    }
-
-    App launch(const QString& id, const QString& name = QString()) {
-        auto app = std::make_shared<InMemoryRunningApplication>(
-            id, name.isEmpty() ? std::nullopt : std::optional<QString>(name), nextPid++);
-        workspace.launch(app);
-        return app;
-    }
 
     void start_() {
-        preferences = std::make_unique<Preferences>(store, [] { return std::vector<AppRule>{}; });
-        log = std::make_unique<RizuLogStore>(store, clock);
-        monitor = std::make_unique<AppMonitor>(*preferences, *log, workspace, clock, scheduler);
+        EngineFixture::start_();
         monitor->setTerminalJobs(&jobs);
     }
-
-    void at(Duration seconds) { scheduler.advanceTo(start + seconds); }
-
-    const std::vector<RizuLogEntry>& entries() const { return log->log().entries; }
 };
 
 struct CommandCase {
