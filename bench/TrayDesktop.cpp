@@ -82,6 +82,22 @@ ProcessUse ProcessUse::of(pid_t pid) {
     return use;
 }
 
+double ProcessUse::ownMemoryKb(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    double kb = 0;
+    while (std::getline(rollup, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        double value = 0;
+        fields >> name >> value;
+        if (name == "Pss_Anon:" || name == "Pss_Shmem:" || name == "SwapPss:") {
+            kb += value;
+        }
+    }
+    return kb;
+}
+
 ProcessUse ProcessUse::operator-(const ProcessUse& before) const {
     ProcessUse since;
     for (const auto& [tid, now] : threads) {
@@ -93,6 +109,17 @@ ProcessUse ProcessUse::operator-(const ProcessUse& before) const {
     return since;
 }
 
+bool TrayDesktop::writeInstalledApps(const QString& applications, int count) {
+    QDir().mkpath(applications);
+    for (int i = 0; i < count; ++i) {
+        QFile out(QStringLiteral("%1/org.bench.App%2.desktop").arg(applications).arg(i));
+        if (!out.open(QIODevice::WriteOnly) || out.write(desktopFile(i)) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TrayDesktop::TrayDesktop(int entries) {
     if (!desktop_.isUp() || !folder_.isValid()) {
         std::fprintf(stderr, "the desktop did not start: %s\n", desktop_.isUp().message());
@@ -101,14 +128,9 @@ TrayDesktop::TrayDesktop(int entries) {
     for (const auto& [share, count] :
          {std::pair{QStringLiteral("share"), entries},
           std::pair{QStringLiteral("share-typical"), std::min(entries, typicalEntries)}}) {
-        const QString applications = folder_.filePath(share + QStringLiteral("/applications"));
-        QDir().mkpath(applications);
-        for (int i = 0; i < count; ++i) {
-            QFile out(QStringLiteral("%1/org.bench.App%2.desktop").arg(applications).arg(i));
-            if (!out.open(QIODevice::WriteOnly) || out.write(desktopFile(i)) < 0) {
-                std::fprintf(stderr, "cannot write the desktop files\n");
-                std::exit(1);
-            }
+        if (!writeInstalledApps(folder_.filePath(share + QStringLiteral("/applications")), count)) {
+            std::fprintf(stderr, "cannot write the desktop files\n");
+            std::exit(1);
         }
     }
     QFile config(folder_.filePath(QStringLiteral("tint2rc")));

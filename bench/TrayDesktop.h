@@ -30,6 +30,8 @@ struct ProcessUse {
     /// ended since is left out (its last figures died with it).
     ProcessUse operator-(const ProcessUse& before) const;
     static ProcessUse of(pid_t pid);
+    /// The memory the process holds for itself, in kB: Pss_Anon + Pss_Shmem + SwapPss.
+    static double ownMemoryKb(pid_t pid);
 };
 
 /// A private desktop with a tray: Xvfb, openbox and tint2, and a folder of `entries` desktop
@@ -46,6 +48,10 @@ public:
     void setTypicalApps(bool typical) { typicalApps_ = typical; }
 
     TestDesktop& desktop() { return desktop_; }
+
+    /// Writes `count` desktop files as distributions ship them ("org.bench.App0" …) into the
+    /// folder `applications`; false when one cannot be written.
+    static bool writeInstalledApps(const QString& applications, int count);
 
     /// A new empty home folder, as on a first run.
     std::string freshHome();

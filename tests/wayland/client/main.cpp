@@ -8,13 +8,17 @@
 //   "close-requested N"   window N (1-based) was asked to close
 //   "dialog-shown N"      the "Save changes?" dialog of window N is open
 //   "closed N"            window N closed
+//   "opened N"            window N, opened by "open", is shown
 // and reads commands from stdin, one a line:
 //   "exit"                ends at once
 //   "dialog N"            opens a non-modal dialog transient for window N
 //   "retitle N"           renames window 1 N times in a row (a burst of title changes)
 //   "activate N"          asks for window N to be raised and activated
+//   "open"                opens one more window, under an app ID of its own
+//   "close"               closes the newest window "open" opened
 // With --dialog-app-id ID its dialogs come under another app ID than its windows, as
-// LibreOffice's do ("soffice" beside "libreoffice-writer").
+// LibreOffice's do ("soffice" beside "libreoffice-writer"). With --distinct-app-ids window N
+// comes under ID N (the app ID with N appended), as a desktop full of apps in one process.
 // It ends when stdin closes, so it never outlives the test that started it.
 
 #include <QApplication>
@@ -51,6 +55,7 @@ struct Options {
     long quitAfterCloseMs = -1;
     bool dialog = false;
     QString dialogAppId;
+    bool distinctAppIds = false;
 };
 
 void say(const std::string& line) {
@@ -61,7 +66,7 @@ void say(const std::string& line) {
 void usage() {
     std::fputs("usage: lullwick-wayland-client [--app-id ID] [--windows N] [--memory MIB]\n"
                "  [--children N] [--child-memory MIB] [--refuse-close] [--ignore-close]\n"
-               "  [--quit-after-close MS] [--dialog] [--dialog-app-id ID]\n",
+               "  [--quit-after-close MS] [--dialog] [--dialog-app-id ID] [--distinct-app-ids]\n",
                stderr);
 }
 
@@ -76,7 +81,8 @@ bool parse(int argc, char** argv, Options& options) {
         Ignore,
         QuitAfter,
         Dialog,
-        DialogAppId
+        DialogAppId,
+        DistinctAppIds
     };
     static const option longOptions[] = {
         {"app-id", required_argument, nullptr, AppId},
@@ -89,6 +95,7 @@ bool parse(int argc, char** argv, Options& options) {
         {"quit-after-close", required_argument, nullptr, QuitAfter},
         {"dialog", no_argument, nullptr, Dialog},
         {"dialog-app-id", required_argument, nullptr, DialogAppId},
+        {"distinct-app-ids", no_argument, nullptr, DistinctAppIds},
         {nullptr, 0, nullptr, 0},
     };
     int c = 0;
@@ -123,6 +130,9 @@ bool parse(int argc, char** argv, Options& options) {
             break;
         case DialogAppId:
             options.dialogAppId = QString::fromLocal8Bit(optarg);
+            break;
+        case DistinctAppIds:
+            options.distinctAppIds = true;
             break;
         default:
             usage();
@@ -268,12 +278,21 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(options.quitAfterCloseMs < 0);
 
     std::vector<QPointer<ClientWindow>> windows;
-    for (int i = 1; i <= options.windows; ++i) {
-        auto* window = new ClientWindow(options, i);
+    const auto showWindow = [&options, &windows](int number) {
+        auto* window = new ClientWindow(options, number);
         // A window that ends the app later keeps the timer that does it.
         window->setAttribute(Qt::WA_DeleteOnClose, options.quitAfterCloseMs < 0);
+        // Qt gives a window the app ID it has when the window is first shown.
+        if (options.distinctAppIds) {
+            QGuiApplication::setDesktopFileName(options.appId + QString::number(number));
+        }
         window->show();
+        QGuiApplication::setDesktopFileName(options.appId);
         windows.push_back(window);
+        return window;
+    };
+    for (int i = 1; i <= options.windows; ++i) {
+        showWindow(i);
     }
     if (options.dialog) {
         windows.front()->openDialog(QStringLiteral("Find"), false);
@@ -293,6 +312,22 @@ int main(int argc, char** argv) {
         say("ready " + std::to_string(getpid()));
     });
     readyCheck->start();
+
+    // Windows opened on command, newest last, each told once it is shown.
+    std::vector<int> opened;
+    auto* openedCheck = new QTimer(&app);
+    openedCheck->setInterval(1);
+    QObject::connect(openedCheck, &QTimer::timeout, &app, [&windows, &opened, openedCheck] {
+        ClientWindow* newest =
+            opened.empty() ? nullptr : windows[static_cast<size_t>(opened.back() - 1)].data();
+        if (newest == nullptr ||
+            (newest->windowHandle() != nullptr && newest->windowHandle()->isExposed())) {
+            openedCheck->stop();
+            if (newest != nullptr) {
+                say("opened " + std::to_string(opened.back()));
+            }
+        }
+    });
 
     std::string input;
     QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
@@ -329,6 +364,16 @@ int main(int argc, char** argv) {
                         QStringLiteral("%1 title %2").arg(options.appId).arg(i));
                 }
                 say("retitled " + std::to_string(number));
+            } else if (command == "open") {
+                showWindow(static_cast<int>(windows.size()) + 1);
+                opened.push_back(static_cast<int>(windows.size()));
+                openedCheck->start();
+            } else if (command == "close" && !opened.empty()) {
+                openedCheck->stop();
+                if (ClientWindow* newest = windows[static_cast<size_t>(opened.back() - 1)]) {
+                    newest->close();
+                }
+                opened.pop_back();
             }
         }
     });
