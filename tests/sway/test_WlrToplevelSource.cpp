@@ -212,6 +212,39 @@ TEST_F(WlrToplevelSourceTest, HidesIntoTheScratchpadAndActivatingBringsItBack) {
         "the window shown again"));
 }
 
+// A window's own events are applied to what sway's tree showed of it, and the scratchpad is a
+// place in that tree: a title that changes there leaves the window hidden, with its process.
+TEST_F(WlrToplevelSourceTest, ATitleThatChangesInTheScratchpadLeavesTheWindowHidden) {
+    ChildProcess& client =
+        sway->launch({LULLWICK_WAYLAND_CLIENT, "--app-id", "org.example.Retitled"});
+    ASSERT_TRUE(sway->waitForWindow(
+        [&](const TestSway::Window& w) { return w.pid == client.pid(); }, "the client's window"));
+    follow();
+    const auto window = waitForToplevel(
+        [](const ToplevelWindow& w) { return w.appId == "org.example.Retitled"; }, "the window");
+    ASSERT_TRUE(window);
+    source->minimize(window->id);
+    ASSERT_TRUE(
+        waitForToplevel([&](const ToplevelWindow& w) { return w.id == window->id && w.minimized; },
+                        "the window minimised"));
+
+    ASSERT_TRUE(client.send("retitle 3"));
+    const auto retitled = waitForToplevel(
+        [&](const ToplevelWindow& w) {
+            return w.id == window->id && w.title == "org.example.Retitled title 2";
+        },
+        "the last title");
+    ASSERT_TRUE(retitled);
+    // sway has told the title too by the time it answers a later request.
+    ASSERT_TRUE(sway->command("nop"));
+    test::processEvents();
+    const auto now =
+        waitForToplevel([&](const ToplevelWindow& w) { return w.id == window->id; }, "the window");
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->minimized) << describe(source->windows());
+    EXPECT_EQ(now->processIdentifier, client.pid());
+}
+
 TEST_F(WlrToplevelSourceTest, CloseReachesTheAppAndItsWindowLeavesTheList) {
     ChildProcess& foot = startTerminal("org.example.Close", "Close me");
     follow();

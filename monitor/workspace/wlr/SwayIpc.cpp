@@ -120,6 +120,14 @@ quint64 SwayIpc::requestTree() {
     return treesSent_ + 1;
 }
 
+quint64 SwayIpc::requestSync() {
+    if (!ready_ || ended_) {
+        return 0;
+    }
+    send(syncType, QByteArrayLiteral("[\"window\"]"));
+    return ++syncsSent_;
+}
+
 bool SwayIpc::runCommand(const QByteArray& command) {
     if (!ready_ || ended_) {
         return false;
@@ -131,7 +139,7 @@ bool SwayIpc::runCommand(const QByteArray& command) {
 void SwayIpc::send(Type type, const QByteArray& payload) {
     QByteArray message(kMagic, sizeof kMagic);
     const quint32 size = static_cast<quint32>(payload.size());
-    const quint32 kind = type;
+    const quint32 kind = type == syncType ? subscribeType : type;
     message.append(reinterpret_cast<const char*>(&size), sizeof size);
     message.append(reinterpret_cast<const char*>(&kind), sizeof kind);
     message.append(payload);
@@ -215,9 +223,10 @@ void SwayIpc::onReadable() {
         if (buffer_.size() - offset - kHeaderSize < static_cast<qsizetype>(size)) {
             break;
         }
-        // An event's details are not read, so they are not copied either.
-        const QByteArray payload =
-            (type & kEventBit) != 0 ? QByteArray() : buffer_.mid(offset + kHeaderSize, size);
+        // Only window events' details are read, so other events' are not copied either.
+        const QByteArray payload = (type & kEventBit) != 0 && type != kWindowEvent
+                                       ? QByteArray()
+                                       : buffer_.mid(offset + kHeaderSize, size);
         offset += kHeaderSize + size;
         ++messagesRead_;
         if (!handleMessage(type, payload)) {
@@ -235,19 +244,32 @@ bool SwayIpc::handleMessage(quint32 type, const QByteArray& payload) {
         // Only window events were asked for; others are read and dropped.
         if (type == kWindowEvent) {
             emit windowEvent();
+            if (!ended_) {
+                emit windowChanged(parseSwayWindowEvent(payload));
+            }
         }
         return true;
     }
-    if (awaiting_.empty() || awaiting_.front() != type) {
+    if (awaiting_.empty() ||
+        (awaiting_.front() == syncType ? subscribeType : awaiting_.front()) != type) {
         return false;
     }
+    const Type answered = awaiting_.front();
     awaiting_.pop_front();
     if (awaiting_.empty()) {
         answerDeadline_.stop();
     } else {
         answerDeadline_.start();
     }
-    switch (type) {
+    switch (answered) {
+    case syncType: {
+        const QJsonDocument answer = QJsonDocument::fromJson(payload);
+        if (!answer.isObject() || !answer.object().value(QLatin1String("success")).toBool()) {
+            return false;
+        }
+        emit synced(++syncsAnswered_);
+        return true;
+    }
     case subscribeType: {
         const QJsonDocument answer = QJsonDocument::fromJson(payload);
         if (!answer.isObject() || !answer.object().value(QLatin1String("success")).toBool()) {

@@ -64,6 +64,10 @@ public:
     quint64 requestTree();
     /// Runs a sway command; its answer is not used. False when not connected.
     bool runCommand(const QByteArray& command);
+    /// Asks for an answer that comes after every event sway sent before it reads this: once
+    /// `synced` tells this serial, each window that existed then has had its events told. Gives
+    /// the serial; 0 when not connected.
+    quint64 requestSync();
 
     /// The messages read so far (answers and events), for tests and benchmarks.
     quint64 messagesRead() const { return messagesRead_; }
@@ -74,8 +78,12 @@ signals:
     void ready();
     /// The answer to the tree request with `serial` (see `requestTree`).
     void treeReceived(const QList<lullwick::SwayWindow>& windows, quint64 serial);
-    /// A window appeared, went, or changed; the event's details are not read.
+    /// A window appeared, went, or changed.
     void windowEvent();
+    /// The same event with what it tells, sent right after `windowEvent`.
+    void windowChanged(const lullwick::SwayWindowEvent& event);
+    /// The answer to the sync request with `serial` (see `requestSync`).
+    void synced(quint64 serial);
     /// The connection ended; sent once, and nothing is sent or read after. A receiver that
     /// drops the client uses deleteLater.
     void ended(lullwick::SwayIpc::End why);
@@ -85,6 +93,10 @@ private:
         runCommandType = 0,
         subscribeType = 2,
         getTreeType = 4,
+        // Not sway's: a subscription asked again, whose answer only marks a place in the stream
+        // (any request would do; this one every server answers, and asking again changes
+        // nothing).
+        syncType = 0x100,
     };
     static constexpr quint32 kEventBit = 0x80000000U;
     static constexpr quint32 kWindowEvent = kEventBit | 3U;
@@ -112,6 +124,8 @@ private:
     QByteArray outbox_;
     std::deque<Type> awaiting_;
     quint64 treesSent_ = 0;
+    quint64 syncsSent_ = 0;
+    quint64 syncsAnswered_ = 0;
     bool treeQueued_ = false;
     bool ready_ = false;
     bool ended_ = false;

@@ -33,4 +33,32 @@ struct SwayWindow {
 /// JSON, not an object, nested deeper than any real tree, or a window without an id).
 std::optional<QList<SwayWindow>> parseSwayTree(const QByteArray& json);
 
+/// What one window event tells.
+struct SwayWindowEvent {
+    enum class Change {
+        /// A window appeared ("new").
+        added,
+        /// A window went ("close").
+        closed,
+        /// The focus moved to the container ("focus").
+        focused,
+        /// A window's title changed ("title").
+        retitled,
+        /// Anything else: moves, floating, fullscreen, marks, urgency.
+        other,
+    };
+    Change change = Change::other;
+    /// The event's container has an id; without one the event tells nothing usable.
+    bool hasContainer = false;
+    qint64 conId = 0;
+    /// The container when it is a window, as the tree would show it, except what only its place
+    /// in the tree tells: floating only when it is a floating container itself, and never in the
+    /// scratchpad.
+    std::optional<SwayWindow> window;
+};
+
+/// The payload of a window event (`{"change": ..., "container": {...}}`); `other` without a
+/// container when it is not such an object.
+SwayWindowEvent parseSwayWindowEvent(const QByteArray& json);
+
 } // namespace lullwick

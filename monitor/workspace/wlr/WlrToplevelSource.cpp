@@ -38,8 +38,10 @@ struct WlrToplevelSource::Toplevel {
     bool nextActivated = false;
     bool nextMinimized = false;
     quint64 nextParent = 0;
-    // On sway: the IPC tree that must have been read before the window is listed.
+    // On sway: the IPC tree, or the IPC sync, that must have been read before the window is
+    // listed.
     quint64 awaitedTree = 0;
+    quint64 awaitedSync = 0;
     // Older windows have a lower age. wlroots up to 0.18 (sway 1.10) sends the windows that
     // exist when the manager is bound newest first, later ones oldest first (see
     // `judgeInitialOrder`); windows that come later come as they open.
@@ -81,7 +83,9 @@ struct WlrListeners {
         if (!toplevel->announced && source->ipc_ != nullptr && !source->ipcSettled_) {
             toplevel->awaitedTree = kFirstTree;
         } else if (!toplevel->announced && source->ipc_ != nullptr && source->ipc_->isReady()) {
-            toplevel->awaitedTree = source->ipc_->requestTree();
+            // sway tells the window's "new" event before it reads our sync, and that event
+            // carries the window's process.
+            toplevel->awaitedSync = source->ipc_->requestSync();
         }
         toplevel->announced = true;
         toplevel->title = toplevel->nextTitle;
@@ -233,7 +237,11 @@ WlrToplevelSource::WlrToplevelSource(const QString& display, const QString& sway
             }
         });
         connect(ipc_, &SwayIpc::treeReceived, this, &WlrToplevelSource::onTree);
-        connect(ipc_, &SwayIpc::windowEvent, this, [this] { ipc_->requestTree(); });
+        connect(ipc_, &SwayIpc::windowChanged, this, &WlrToplevelSource::onWindowEvent);
+        connect(ipc_, &SwayIpc::synced, this, [this](quint64 serial) {
+            syncSerial_ = std::max(syncSerial_, serial);
+            scheduleBatch();
+        });
         connect(ipc_, &SwayIpc::ended, this, &WlrToplevelSource::onIpcEnded);
         ipc_->open(swaySocket);
     }
@@ -402,7 +410,8 @@ void WlrToplevelSource::judgeInitialOrder(const QList<ToplevelWindow>& listed) {
 }
 
 bool WlrToplevelSource::isHeldBack(const Toplevel& toplevel) const {
-    return toplevel.awaitedTree != 0 && toplevel.awaitedTree > treeSerial_;
+    return (toplevel.awaitedTree != 0 && toplevel.awaitedTree > treeSerial_) ||
+           (toplevel.awaitedSync != 0 && toplevel.awaitedSync > syncSerial_);
 }
 
 void WlrToplevelSource::scheduleBatch() {
@@ -469,12 +478,77 @@ void WlrToplevelSource::onTree(const QList<SwayWindow>& windows, quint64 serial)
     scheduleBatch();
 }
 
+void WlrToplevelSource::onWindowEvent(const SwayWindowEvent& event) {
+    // An event of one window is applied to what the last tree showed, as the next tree would
+    // show it: the tree grows with the desktop, so it is asked for only where the event does
+    // not tell enough (moves, floating, a window not known yet).
+    using Change = SwayWindowEvent::Change;
+    const auto known = std::find_if(swayWindows_.begin(), swayWindows_.end(),
+                                    [&](const SwayWindow& w) { return w.conId == event.conId; });
+    const bool isKnown = known != swayWindows_.end();
+    // What only the window's place in the tree tells stays as the tree showed it.
+    const auto update = [&event](SwayWindow& window) {
+        window.appId = event.window->appId;
+        window.title = event.window->title;
+        window.processIdentifier = event.window->processIdentifier;
+        window.focused = event.window->focused;
+        window.scratchpadWindow = event.window->scratchpadWindow;
+    };
+    const bool applied = [&] {
+        if (!event.hasContainer) {
+            return false;
+        }
+        switch (event.change) {
+        case Change::added:
+            if (!event.window || isKnown) {
+                return false;
+            }
+            swayWindows_.append(*event.window);
+            return true;
+        case Change::closed:
+            if (!isKnown) {
+                return event.window.has_value();
+            }
+            swayWindows_.erase(known);
+            return true;
+        case Change::focused:
+            // A window focused in the scratchpad has come out of it.
+            if (event.window.has_value() != isKnown || (isKnown && known->inScratchpad)) {
+                return false;
+            }
+            for (SwayWindow& window : swayWindows_) {
+                if (window.conId == event.conId) {
+                    update(window);
+                } else {
+                    window.focused = false;
+                }
+            }
+            return true;
+        case Change::retitled:
+            if (!event.window || !isKnown) {
+                return false;
+            }
+            update(*known);
+            return true;
+        case Change::other:
+            return false;
+        }
+        return false;
+    }();
+    if (applied) {
+        scheduleBatch();
+    } else {
+        ipc_->requestTree();
+    }
+}
+
 void WlrToplevelSource::onIpcEnded() {
     const bool wasReady = ipcSettled_;
     ipcSettled_ = true;
     // No tree will come: what waited for one is listed as the protocol tells it.
     for (const auto& toplevel : toplevels_) {
         toplevel->awaitedTree = 0;
+        toplevel->awaitedSync = 0;
     }
     if (!wasReady) {
         // sway's IPC was never there: this is a wlroots compositor like any other.

@@ -72,6 +72,7 @@ private:
     void scheduleBatch();
     void applyBatch();
     void onTree(const QList<SwayWindow>& windows, quint64 serial);
+    void onWindowEvent(const SwayWindowEvent& event);
     void onIpcEnded();
     Toplevel* find(quint64 window) const;
     bool isHeldBack(const Toplevel& toplevel) const;
@@ -106,6 +107,7 @@ private:
     bool ipcSettled_ = true;
     QList<SwayWindow> swayWindows_;
     quint64 treeSerial_ = 0;
+    quint64 syncSerial_ = 0;
     QHash<quint64, qint64> matches_;
 };
 
