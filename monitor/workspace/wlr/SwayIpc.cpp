@@ -124,8 +124,16 @@ quint64 SwayIpc::requestSync() {
     if (!ready_ || ended_) {
         return 0;
     }
-    send(syncType, QByteArrayLiteral("[\"window\"]"));
-    return ++syncsSent_;
+    // As with trees, one more waits behind one underway: windows that come meanwhile are
+    // answered together.
+    const bool inFlight =
+        std::find(awaiting_.begin(), awaiting_.end(), syncType) != awaiting_.end();
+    if (!inFlight) {
+        send(syncType, QByteArrayLiteral("[\"window\"]"));
+        return ++syncsSent_;
+    }
+    syncQueued_ = true;
+    return syncsSent_ + 1;
 }
 
 bool SwayIpc::runCommand(const QByteArray& command) {
@@ -267,7 +275,13 @@ bool SwayIpc::handleMessage(quint32 type, const QByteArray& payload) {
         if (!answer.isObject() || !answer.object().value(QLatin1String("success")).toBool()) {
             return false;
         }
-        emit synced(++syncsAnswered_);
+        const quint64 serial = ++syncsAnswered_;
+        if (syncQueued_) {
+            syncQueued_ = false;
+            send(syncType, QByteArrayLiteral("[\"window\"]"));
+            ++syncsSent_;
+        }
+        emit synced(serial);
         return true;
     }
     case subscribeType: {

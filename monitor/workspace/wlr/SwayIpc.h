@@ -56,7 +56,7 @@ public:
     bool isReady() const { return ready_; }
     bool hasEnded() const { return ended_; }
     /// No answer is awaited and no tree is waiting to be asked for.
-    bool isIdle() const { return awaiting_.empty() && !treeQueued_; }
+    bool isIdle() const { return awaiting_.empty() && !treeQueued_ && !syncQueued_; }
 
     /// Asks for the window tree. A request already waiting for its answer is not repeated: one
     /// more is sent after it, so an answer always reflects the time of the call. Gives the
@@ -65,8 +65,9 @@ public:
     /// Runs a sway command; its answer is not used. False when not connected.
     bool runCommand(const QByteArray& command);
     /// Asks for an answer that comes after every event sway sent before it reads this: once
-    /// `synced` tells this serial, each window that existed then has had its events told. Gives
-    /// the serial; 0 when not connected.
+    /// `synced` tells this serial, each window that existed then has had its events told. Like
+    /// `requestTree`, a request already waiting for its answer is not repeated: one more is sent
+    /// after it. Gives the serial; 0 when not connected.
     quint64 requestSync();
 
     /// The messages read so far (answers and events), for tests and benchmarks.
@@ -127,6 +128,7 @@ private:
     quint64 syncsSent_ = 0;
     quint64 syncsAnswered_ = 0;
     bool treeQueued_ = false;
+    bool syncQueued_ = false;
     bool ready_ = false;
     bool ended_ = false;
     quint64 messagesRead_ = 0;
