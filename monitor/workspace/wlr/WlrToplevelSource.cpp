@@ -440,13 +440,26 @@ void WlrToplevelSource::applyBatch() {
         if (!initialOrderJudged_ && initialListKnown_) {
             judgeInitialOrder(next);
         }
-        // Among windows that look alike, the oldest pairs with the oldest container.
-        QList<ToplevelWindow> byAge = next;
-        std::stable_sort(byAge.begin(), byAge.end(),
-                         [this](const ToplevelWindow& a, const ToplevelWindow& b) {
-                             return byId_.value(a.id)->age < byId_.value(b.id)->age;
-                         });
-        matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
+        // Among windows that look alike, the oldest pairs with the oldest container. Later
+        // windows come in the order they opened, so the list is mostly oldest first already.
+        bool oldestFirst = true;
+        qint64 lastAge = std::numeric_limits<qint64>::min();
+        for (const auto& toplevel : toplevels_) {
+            if (toplevel->announced && !isHeldBack(*toplevel)) {
+                oldestFirst = oldestFirst && toplevel->age >= lastAge;
+                lastAge = toplevel->age;
+            }
+        }
+        if (oldestFirst) {
+            matches_ = matchSwayWindows(next, swayWindows_, matches_);
+        } else {
+            QList<ToplevelWindow> byAge = next;
+            std::stable_sort(byAge.begin(), byAge.end(),
+                             [this](const ToplevelWindow& a, const ToplevelWindow& b) {
+                                 return byId_.value(a.id)->age < byId_.value(b.id)->age;
+                             });
+            matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
+        }
         QHash<qint64, const SwayWindow*> byCon;
         for (const SwayWindow& window : swayWindows_) {
             byCon.insert(window.conId, &window);
