@@ -22,7 +22,7 @@ if(TARGET lullwick_x11_harness)
     set_target_properties(tray_desktop PROPERTIES AUTOMOC OFF)
     add_dependencies(tray_desktop lullwick lullwick-tray-floor lullwick-bench-crowd)
 
-    foreach(name IN ITEMS bench_startup bench_session)
+    foreach(name IN ITEMS bench_startup bench_start bench_session)
         add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)
         target_link_libraries(${name} PRIVATE tray_desktop benchmark::benchmark)
         set_target_properties(${name} PROPERTIES AUTOMOC OFF
