@@ -28,13 +28,17 @@ private:
     int fd_;
 };
 
-Result<QByteArrayView> readOpened(int fd, qsizetype limit, QByteArray& buffer) {
+Result<QByteArrayView> readOpened(int fd, qsizetype limit, QByteArray& buffer,
+                                  struct stat* opened = nullptr) {
     if (fd < 0) {
         return {std::nullopt, Refusal::unopened};
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return {std::nullopt, Refusal::unreadable};
+    }
+    if (opened != nullptr) {
+        *opened = info;
     }
     if (!S_ISREG(info.st_mode)) {
         return {std::nullopt, Refusal::notRegular};
@@ -114,10 +118,10 @@ Result<QByteArray> readOwn(const QString& path, qsizetype limit) {
     return {std::move(buffer), found.refusal};
 }
 
-Result<QByteArrayView> readAt(int folder, const char* relative, qsizetype limit,
-                              QByteArray& buffer) {
+Result<QByteArrayView> readAt(int folder, const char* relative, qsizetype limit, QByteArray& buffer,
+                              struct stat* opened) {
     const Descriptor fd(::openat(folder, relative, openFlags));
-    return readOpened(fd.get(), limit, buffer);
+    return readOpened(fd.get(), limit, buffer, opened);
 }
 
 } // namespace lullwick::BoundedFile

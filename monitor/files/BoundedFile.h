@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
 
 namespace lullwick {
 
@@ -42,9 +43,10 @@ Result<QByteArray> read(const QString& path, qsizetype limit);
 Result<QByteArray> readOwn(const QString& path, qsizetype limit);
 
 /// The bytes of `relative` under the open folder `folder`, in `buffer` (kept for the next
-/// call, so that reading many files costs few allocations).
-Result<QByteArrayView> readAt(int folder, const char* relative, qsizetype limit,
-                              QByteArray& buffer);
+/// call, so that reading many files costs few allocations). `opened`, when given, gets what
+/// the system told of the file once open and before the read.
+Result<QByteArrayView> readAt(int folder, const char* relative, qsizetype limit, QByteArray& buffer,
+                              struct stat* opened = nullptr);
 
 } // namespace BoundedFile
 

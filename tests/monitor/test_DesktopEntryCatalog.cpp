@@ -159,6 +159,53 @@ TEST_F(DesktopEntryCatalogTest, FollowsTheFormatNotIniFiles) {
     EXPECT_EQ(entry->startupWMClass, "");
 }
 
+// The file is read as UTF-8 text: white space of any kind around a line, its key or its value
+// is no part of them, a byte-order mark counts only at the file's start, and bytes that are no
+// UTF-8 stand for themselves as the replacement character.
+TEST_F(DesktopEntryCatalogTest, ReadsTheFileAsTextBeyondAscii) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        std::optional<QString> name;
+    } cases[] = {
+        {"a byte-order mark at the start",
+         "\xEF\xBB\xBF[Desktop Entry]\nType=Application\nName=A\n", "A"},
+        {"a byte-order mark in a value",
+         "[Desktop Entry]\nType=Application\nName=\xEF\xBB\xBF"
+         "A\n",
+         QString(QChar(0xFEFF)) + "A"},
+        {"a byte-order mark before a key",
+         "[Desktop Entry]\nType=Application\n\xEF\xBB\xBFName=A\n", std::nullopt},
+        {"no-break spaces around a line",
+         "\xC2\xA0[Desktop Entry]\xC2\xA0\n\xC2\xA0Type=Application\xC2\xA0\nName=A\n", "A"},
+        {"wide spaces around a key and a value",
+         "[Desktop Entry]\nType=Application\nName\xE3\x80\x80=\xE2\x80\x83"
+         "A B\xC2\xA0\n",
+         "A B"},
+        {"a no-break space before a flag",
+         "[Desktop Entry]\nType=Application\nName=A\nHidden=\xC2\xA0true\n", std::nullopt},
+        {"a byte that is no UTF-8", "[Desktop Entry]\nType=Application\nName=A\xFF\n",
+         "A" + QString(QChar(0xFFFD))},
+        {"a sequence cut short by the line's end",
+         "[Desktop Entry]\nType=Application\nName=A\xE2\x82\nIcon=i\n",
+         "A" + QString(QChar(0xFFFD)) + QChar(0xFFFD)},
+        {"a name in other letters",
+         "[Desktop Entry]\nType=Application\nName=\xC3\x84rger \\s\xE2\x82\xAC\n",
+         QString::fromUtf8("\xC3\x84rger  \xE2\x82\xAC")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write("home", "text.desktop", {});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        const auto entry = catalog().find("text");
+        EXPECT_EQ(entry ? std::optional(entry->name) : std::nullopt, c.name);
+        EXPECT_EQ(DesktopEntryCatalog::read(path), entry);
+    }
+}
+
 TEST_F(DesktopEntryCatalogTest, NameFollowsTheUserLocale) {
     const QString all = entryText("Files", "Name[de_DE]=Dateien (DE)\nName[de]=Dateien\n"
                                            "Name[fr]=Fichiers\nName[pt_BR]=Arquivos\n");
@@ -190,11 +237,25 @@ TEST_F(DesktopEntryCatalogTest, FindsByWindowClassWithoutRegardToCase) {
     write("home", "a.desktop", entryText("A", "StartupWMClass=Navigator\n"));
     write("home", "xterm.desktop", entryText("XTerm"));
     write("home", "firefox.desktop", entryText("Firefox"));
+    write("home",
+          "org.example.\xc3\x89"
+          "diteur.desktop",
+          entryText("\xc3\x89"
+                    "diteur",
+                    QString::fromUtf8("StartupWMClass=\xc3\x84rger\n")));
     const auto c = catalog();
     const struct {
         QString wmClass, wmInstance;
         std::optional<QString> id;
     } cases[] = {
+        {QString::fromUtf8("\xc3\xa4RGER"), "",
+         QString::fromUtf8("org.example.\xc3\x89"
+                           "diteur")},
+        {QString::fromUtf8("ORG.EXAMPLE.\xc3\xa9"
+                           "DITEUR"),
+         "",
+         QString::fromUtf8("org.example.\xc3\x89"
+                           "diteur")},
         {"navigator", "other", "a"},
         {"Other", "NAVIGATOR", "a"},
         {"XTERM", "xterm", "xterm"},

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -139,6 +140,19 @@ TEST_F(DesktopEntryCatalogCacheTest, AFileJustChangedIsNotKeptAsSettled) {
     const DesktopEntryCatalogCache careful(cacheFolder());
     start(careful);
     EXPECT_EQ(start(careful).filesOpened(), 5);
+}
+
+// A reading finds each kept file at the place after the last one; a cache of another order
+// (as no start writes, but one may find) still lends every file.
+TEST_F(DesktopEntryCatalogCacheTest, AKeptReadingInAnotherOrderStillLendsEveryFile) {
+    DesktopEntryCatalogSnapshot kept = DesktopEntryCatalog(folders()).snapshot();
+    std::reverse(kept.files.begin(), kept.files.end());
+    DesktopEntryCatalog catalog(folders(), DesktopEntryCatalog::Reading::later);
+    catalog.reuse(std::move(kept));
+    catalog.reload();
+    EXPECT_EQ(catalog.filesOpened(), 0);
+    EXPECT_FALSE(catalog.changedAtLastReading());
+    EXPECT_EQ(catalog.entries(), fullReading());
 }
 
 TEST_F(DesktopEntryCatalogCacheTest, AReadingAgainOpensEveryFileAndTellsWhetherOneChanged) {

@@ -36,7 +36,11 @@ QStringList pathListFromEnvironment(const char* name, const QStringList& fallbac
 }
 
 /// Resolves the escapes of a desktop-entry string value.
-QString unescaped(QStringView raw) {
+QString unescaped(const QString& raw) {
+    // Most values have none, and are taken as they are.
+    if (!raw.contains(u'\\')) {
+        return raw;
+    }
     QString out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -75,22 +79,18 @@ QString unescaped(QStringView raw) {
 /// The keys of a name in the user's language: "Name[ll_CC]" and "Name[ll]".
 struct LocaleKeys {
     QString name;
-    QString full;
-    QString language;
+    /// In UTF-8, as the file has them.
+    QByteArray full;
+    QByteArray language;
 
     static LocaleKeys current() {
         const QString locale = QLocale().name(); // "ll_CC", or "C"
-        return {locale, QStringLiteral("Name[%1]").arg(locale),
-                QStringLiteral("Name[%1]").arg(locale.section(u'_', 0, 0))};
+        return {locale, QStringLiteral("Name[%1]").arg(locale).toUtf8(),
+                QStringLiteral("Name[%1]").arg(locale.section(u'_', 0, 0)).toUtf8()};
     }
 };
 
-std::optional<DesktopFileStamp> stampAt(int folder, const char* relative) {
-    struct stat info {};
-    // The link's target, as that is what is read.
-    if (::fstatat(folder, relative, &info, 0) != 0) {
-        return std::nullopt;
-    }
+DesktopFileStamp stampOf(const struct stat& info) {
     return DesktopFileStamp{
         static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
         static_cast<qint64>(info.st_size),
@@ -98,115 +98,278 @@ std::optional<DesktopFileStamp> stampAt(int folder, const char* relative) {
         static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
 }
 
-/// The keys of the [Desktop Entry] group that are read, raw, as views of the file's text. A
-/// key that is there but empty is not a missing one: a later duplicate does not count.
-struct MainGroup {
-    std::optional<QStringView> type;
-    std::optional<QStringView> hidden;
-    std::optional<QStringView> name;
-    std::optional<QStringView> nameInLocale;
-    std::optional<QStringView> nameInLanguage;
-    std::optional<QStringView> icon;
-    std::optional<QStringView> startupWMClass;
-    std::optional<QStringView> exec;
-    std::optional<QStringView> dbusActivatable;
-    std::optional<QStringView> tryExec;
-    std::optional<QStringView> path;
-    std::optional<QStringView> terminal;
-    std::optional<QStringView> categories;
-    std::optional<QStringView> noDisplay;
+std::optional<DesktopFileStamp> stampAt(int folder, const char* relative) {
+    struct stat info {};
+    // The link's target, as that is what is read.
+    if (::fstatat(folder, relative, &info, 0) != 0) {
+        return std::nullopt;
+    }
+    return stampOf(info);
+}
+
+// White space as QChar::isSpace has it within ASCII; the other kinds are all beyond it.
+bool isAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isBeyondAscii(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+QByteArrayView withoutLeadingSpace(QByteArrayView bytes) {
+    qsizetype from = 0;
+    while (from < bytes.size() && isAsciiSpace(bytes[from])) {
+        ++from;
+    }
+    return bytes.sliced(from);
+}
+
+QByteArrayView withoutTrailingSpace(QByteArrayView bytes) {
+    qsizetype to = bytes.size();
+    while (to > 0 && isAsciiSpace(bytes[to - 1])) {
+        --to;
+    }
+    return bytes.first(to);
+}
+
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+/// The text of a part of the file. QString::fromUtf8 drops a byte-order mark at the start of
+/// what it is given, which only the file's own start may lose.
+QString textOf(QByteArrayView bytes) {
+    QString marks;
+    while (bytes.startsWith(kByteOrderMark)) {
+        marks.append(QChar(0xFEFF));
+        bytes = bytes.sliced(kByteOrderMark.size());
+    }
+    return marks.isEmpty() ? QString::fromUtf8(bytes) : marks + QString::fromUtf8(bytes);
+}
+
+/// A value of the [Desktop Entry] group, trimmed as text. Most are compared or taken whole, so
+/// a value stays the file's bytes until its text is asked for.
+class Value {
+public:
+    Value() = default;
+    /// The bytes after the key's '=' up to the end of a line that ends in no white space.
+    explicit Value(QByteArrayView bytes) : bytes_(withoutLeadingSpace(bytes)) {}
+    /// The text of a line that needed trimming beyond ASCII.
+    explicit Value(QString text) : text_(std::move(text)), isText_(true) {}
+
+    QString text() const {
+        if (isText_) {
+            return text_;
+        }
+        // A value may start with white space beyond ASCII.
+        return bytes_.isEmpty() ? QString() : textOf(bytes_).trimmed();
+    }
+    bool is(QLatin1StringView word) const {
+        if (isText_ || (!bytes_.isEmpty() && isBeyondAscii(bytes_.front()))) {
+            return text() == word;
+        }
+        return bytes_ == QByteArrayView(word.data(), word.size());
+    }
+
+private:
+    QByteArrayView bytes_;
+    QString text_;
+    bool isText_ = false;
 };
 
-/// Only the keys that are read are looked at, the many translations of other keys are passed
-/// over; none when the file has no such group.
-std::optional<MainGroup> mainGroup(QStringView text, const LocaleKeys& locale) {
-    MainGroup keys;
-    bool inMain = false;
-    bool sawMain = false;
-    const auto take = [](std::optional<QStringView>& slot, QStringView value) {
-        // Duplicate keys are invalid; keeping the first matches common readers.
-        if (!slot) {
-            slot = value;
+/// The keys of the [Desktop Entry] group that are read. A key that is there but empty is not a
+/// missing one: a later duplicate does not count.
+struct MainGroup {
+    std::optional<Value> type;
+    std::optional<Value> hidden;
+    std::optional<Value> name;
+    std::optional<Value> nameInLocale;
+    std::optional<Value> nameInLanguage;
+    std::optional<Value> icon;
+    std::optional<Value> startupWMClass;
+    std::optional<Value> exec;
+    std::optional<Value> dbusActivatable;
+    std::optional<Value> tryExec;
+    std::optional<Value> path;
+    std::optional<Value> terminal;
+    std::optional<Value> categories;
+    std::optional<Value> noDisplay;
+};
+
+/// Reads a file's lines into the keys of its [Desktop Entry] group. Lines are taken as bytes:
+/// only the keys that are read are looked at, the many translations of other keys are passed
+/// over unconverted. A line whose trimming would meet a character beyond ASCII is read as text,
+/// so that white space of every kind is trimmed as before.
+class MainGroupReader {
+public:
+    explicit MainGroupReader(const LocaleKeys& locale) : locale_(locale) {}
+
+    void line(QByteArrayView raw) {
+        const QByteArrayView line = withoutTrailingSpace(withoutLeadingSpace(raw));
+        if (line.isEmpty()) {
+            return;
         }
-    };
-    for (QStringView line : text.split(u'\n')) {
-        line = line.trimmed();
+        if (isBeyondAscii(line.front()) || isBeyondAscii(line.back())) {
+            textLine(raw);
+            return;
+        }
+        if (line.front() == '#') {
+            return;
+        }
+        if (line.front() == '[') {
+            group(line.back() == ']', line == QByteArrayView("[Desktop Entry]"));
+            return;
+        }
+        if (!inMain_) {
+            return;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0) {
+            return;
+        }
+        const QByteArrayView key = withoutTrailingSpace(line.first(equals));
+        if (isBeyondAscii(key.back())) {
+            textLine(raw);
+            return;
+        }
+        if (std::optional<Value>* slot = slotOf(key); slot != nullptr && !*slot) {
+            *slot = Value(line.sliced(equals + 1));
+        }
+    }
+
+    /// None when the file has no such group.
+    std::optional<MainGroup> keys() const {
+        if (!sawMain_) {
+            return std::nullopt;
+        }
+        return keys_;
+    }
+
+private:
+    void group(bool closed, bool isMain) {
+        if (!closed) {
+            return;
+        }
+        // A second [Desktop Entry] group is not allowed; the first one counts.
+        inMain_ = !sawMain_ && isMain;
+        sawMain_ = sawMain_ || inMain_;
+    }
+
+    void textLine(QByteArrayView raw) {
+        const QString text = textOf(raw);
+        const QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) {
-            continue;
+            return;
         }
         if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']')) {
-                continue;
-            }
-            // A second [Desktop Entry] group is not allowed; the first one counts.
-            inMain = !sawMain && line == u"[Desktop Entry]";
-            sawMain = sawMain || inMain;
-            continue;
+            group(line.endsWith(u']'), line == u"[Desktop Entry]");
+            return;
         }
-        if (!inMain) {
-            continue;
+        if (!inMain_) {
+            return;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
-            continue;
+            return;
         }
-        const QStringView key = line.first(equals).trimmed();
-        const QStringView value = line.sliced(equals + 1).trimmed();
-        if (key == u"Type") {
-            take(keys.type, value);
-        } else if (key == u"Hidden") {
-            take(keys.hidden, value);
-        } else if (key == u"Name") {
-            take(keys.name, value);
-        } else if (key == locale.full) {
-            take(keys.nameInLocale, value);
-        } else if (key == locale.language) {
-            take(keys.nameInLanguage, value);
-        } else if (key == u"Icon") {
-            take(keys.icon, value);
-        } else if (key == u"StartupWMClass") {
-            take(keys.startupWMClass, value);
-        } else if (key == u"Exec") {
-            take(keys.exec, value);
-        } else if (key == u"DBusActivatable") {
-            take(keys.dbusActivatable, value);
-        } else if (key == u"TryExec") {
-            take(keys.tryExec, value);
-        } else if (key == u"Path") {
-            take(keys.path, value);
-        } else if (key == u"Terminal") {
-            take(keys.terminal, value);
-        } else if (key == u"Categories") {
-            take(keys.categories, value);
-        } else if (key == u"NoDisplay") {
-            take(keys.noDisplay, value);
+        const QByteArray key = line.first(equals).trimmed().toUtf8();
+        if (std::optional<Value>* slot = slotOf(key); slot != nullptr && !*slot) {
+            *slot = Value(line.sliced(equals + 1).trimmed().toString());
         }
     }
-    if (!sawMain) {
-        return std::nullopt;
+
+    // Duplicate keys are invalid; keeping the first matches common readers.
+    std::optional<Value>* slotOf(QByteArrayView key) {
+        if (key == "Type") {
+            return &keys_.type;
+        }
+        if (key == "Hidden") {
+            return &keys_.hidden;
+        }
+        if (key == "Name") {
+            return &keys_.name;
+        }
+        if (key == locale_.full) {
+            return &keys_.nameInLocale;
+        }
+        if (key == locale_.language) {
+            return &keys_.nameInLanguage;
+        }
+        if (key == "Icon") {
+            return &keys_.icon;
+        }
+        if (key == "StartupWMClass") {
+            return &keys_.startupWMClass;
+        }
+        if (key == "Exec") {
+            return &keys_.exec;
+        }
+        if (key == "DBusActivatable") {
+            return &keys_.dbusActivatable;
+        }
+        if (key == "TryExec") {
+            return &keys_.tryExec;
+        }
+        if (key == "Path") {
+            return &keys_.path;
+        }
+        if (key == "Terminal") {
+            return &keys_.terminal;
+        }
+        if (key == "Categories") {
+            return &keys_.categories;
+        }
+        if (key == "NoDisplay") {
+            return &keys_.noDisplay;
+        }
+        return nullptr;
     }
-    return keys;
+
+    const LocaleKeys& locale_;
+    MainGroup keys_;
+    bool inMain_ = false;
+    bool sawMain_ = false;
+};
+
+std::optional<MainGroup> mainGroup(QByteArrayView text, const LocaleKeys& locale) {
+    MainGroupReader reader(locale);
+    // As a reading of the whole file as text would.
+    if (text.startsWith(kByteOrderMark)) {
+        text = text.sliced(kByteOrderMark.size());
+    }
+    qsizetype at = 0;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0) {
+            end = text.size();
+        }
+        reader.line(text.sliced(at, end - at));
+        at = end + 1;
+    }
+    return reader.keys();
 }
 
-QStringView valueOf(const std::optional<QStringView>& key) {
-    return key.value_or(QStringView());
+const Value& valueOf(const std::optional<Value>& key) {
+    static const Value none;
+    return key ? *key : none;
 }
 
 /// The name in the user's language: Name[ll_CC], then Name[ll], then Name.
 QString localisedName(const MainGroup& keys) {
-    for (const auto& candidate : {keys.nameInLocale, keys.nameInLanguage}) {
-        if (candidate && !candidate->isEmpty()) {
-            return unescaped(*candidate);
+    for (const auto* candidate : {&keys.nameInLocale, &keys.nameInLanguage}) {
+        if (*candidate) {
+            const QString text = (*candidate)->text();
+            if (!text.isEmpty()) {
+                return unescaped(text);
+            }
         }
     }
-    return unescaped(valueOf(keys.name));
+    return unescaped(valueOf(keys.name).text());
 }
 
 std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, const QString& id,
                                   const LocaleKeys& locale) {
-    const QString text = QString::fromUtf8(bytes);
-    const auto keys = mainGroup(text, locale);
-    if (!keys || valueOf(keys->type) != u"Application" || valueOf(keys->hidden) == u"true") {
+    const auto keys = mainGroup(bytes, locale);
+    if (!keys || !valueOf(keys->type).is(QLatin1StringView("Application")) ||
+        valueOf(keys->hidden).is(QLatin1StringView("true"))) {
         return std::nullopt;
     }
     DesktopEntry entry;
@@ -216,15 +379,16 @@ std::optional<DesktopEntry> parse(QByteArrayView bytes, const QString& path, con
     if (entry.name.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    entry.icon = unescaped(valueOf(keys->icon));
-    entry.startupWMClass = unescaped(valueOf(keys->startupWMClass));
-    entry.exec = valueOf(keys->exec).toString();
-    entry.dbusActivatable = valueOf(keys->dbusActivatable) == u"true";
-    entry.tryExec = unescaped(valueOf(keys->tryExec));
-    entry.workingFolder = unescaped(valueOf(keys->path));
-    entry.terminal = valueOf(keys->terminal) == u"true";
-    entry.noDisplay = valueOf(keys->noDisplay) == u"true";
-    for (const QStringView category : valueOf(keys->categories).split(u';', Qt::SkipEmptyParts)) {
+    entry.icon = unescaped(valueOf(keys->icon).text());
+    entry.startupWMClass = unescaped(valueOf(keys->startupWMClass).text());
+    entry.exec = valueOf(keys->exec).text();
+    entry.dbusActivatable = valueOf(keys->dbusActivatable).is(QLatin1StringView("true"));
+    entry.tryExec = unescaped(valueOf(keys->tryExec).text());
+    entry.workingFolder = unescaped(valueOf(keys->path).text());
+    entry.terminal = valueOf(keys->terminal).is(QLatin1StringView("true"));
+    entry.noDisplay = valueOf(keys->noDisplay).is(QLatin1StringView("true"));
+    const QString categories = valueOf(keys->categories).text();
+    for (const QStringView category : QStringView(categories).split(u';', Qt::SkipEmptyParts)) {
         entry.categories.append(category.trimmed().toString());
     }
     return entry;
@@ -256,24 +420,49 @@ void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, QStrin
         if (name[0] == '.') {
             continue;
         }
-        const QByteArray path = folder + '/' + name;
         bool isFile = item->d_type == DT_REG;
         bool isDir = item->d_type == DT_DIR;
         if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
             struct stat target {};
-            if (stat(path.constData(), &target) == 0) {
+            if (stat((folder + '/' + name).constData(), &target) == 0) {
                 isFile = S_ISREG(target.st_mode);
                 // A link to a folder is not followed, as a folder walk does not follow it.
                 isDir = item->d_type == DT_UNKNOWN && S_ISDIR(target.st_mode);
             }
         }
         if (isDir) {
-            listDesktopFiles(path, prefix + name + '/', out, depth + 1);
+            listDesktopFiles(folder + '/' + name, prefix + name + '/', out, depth + 1);
         } else if (isFile && QByteArrayView(name).endsWith(".desktop")) {
-            out.append(QFile::decodeName(prefix + name));
+            out.append(prefix.isEmpty() ? QFile::decodeName(name)
+                                        : QFile::decodeName(prefix + name));
         }
     }
     closedir(dir);
+}
+
+/// The same as `text.toCaseFolded()`, without a look at Unicode's tables for the ASCII that
+/// nearly every ID and window class is, and without a copy when nothing changes.
+QString caseFolded(const QString& text) {
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && in[first] < 0x80 && !(in[first] >= u'A' && in[first] <= u'Z')) {
+        ++first;
+    }
+    if (first == size) {
+        return text;
+    }
+    QString out(size, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    std::copy(in, in + first, to);
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t c = in[i];
+        if (c >= 0x80) {
+            return text.toCaseFolded();
+        }
+        to[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    }
+    return out;
 }
 
 QString idFromRelativePath(QString relative) {
@@ -357,11 +546,29 @@ void DesktopEntryCatalog::reload() {
     if (previous.locale != locale.name) {
         previous.files.clear();
     }
-    QHash<QString, qsizetype> previousByPath;
-    previousByPath.reserve(static_cast<qsizetype>(previous.files.size()));
-    for (qsizetype i = 0; i < static_cast<qsizetype>(previous.files.size()); ++i) {
-        previousByPath.insert(previous.files[i].path, i);
-    }
+    // A snapshot has its files in the order of a reading, which this one follows: each file is
+    // looked for at the place after the last one found, and by path only when the order differs.
+    const auto previousCount = static_cast<qsizetype>(previous.files.size());
+    qsizetype nextPrevious = 0;
+    std::optional<QHash<QString, qsizetype>> previousByPath;
+    const auto findPrevious = [&](const QString& path) -> qsizetype {
+        if (nextPrevious < previousCount && previous.files[nextPrevious].path == path) {
+            return nextPrevious++;
+        }
+        if (!previousByPath) {
+            previousByPath.emplace();
+            previousByPath->reserve(previousCount);
+            for (qsizetype i = 0; i < previousCount; ++i) {
+                previousByPath->insert(previous.files[i].path, i);
+            }
+        }
+        const auto found = previousByPath->constFind(path);
+        if (found == previousByPath->constEnd()) {
+            return -1;
+        }
+        nextPrevious = *found + 1;
+        return *found;
+    };
 
     read_ = true;
     entries_.clear();
@@ -389,6 +596,9 @@ void DesktopEntryCatalog::reload() {
             continue;
         }
         std::sort(relativePaths.begin(), relativePaths.end());
+        entries_.reserve(entries_.size() + relativePaths.size());
+        known_.reserve(known_.size() + static_cast<std::size_t>(relativePaths.size()));
+        decided.reserve(decided.size() + relativePaths.size());
         for (const QString& relative : std::as_const(relativePaths)) {
             const QString id = idFromRelativePath(relative);
             if (decided.contains(id)) {
@@ -399,19 +609,23 @@ void DesktopEntryCatalog::reload() {
                 continue;
             }
             const QByteArray encodedRelative = QFile::encodeName(relative);
-            // Taken before the read, so that a change during it shows at the next one.
-            const auto stamp = stampAt(folderFd, encodedRelative.constData());
-            if (!stamp) {
-                continue;
-            }
             QString path = root + u'/' + relative;
-            const auto before = previousByPath.constFind(path);
-            const bool unchanged =
-                before != previousByPath.constEnd() && previous.files[*before].stamp == *stamp;
+            const qsizetype before = findPrevious(path);
+            // Taken before the read, so that a change during it shows at the next one. A file
+            // with nothing to compare with is only opened, and told of then.
+            std::optional<DesktopFileStamp> stamp;
+            bool unchanged = false;
+            if (before >= 0) {
+                stamp = stampAt(folderFd, encodedRelative.constData());
+                if (!stamp) {
+                    continue;
+                }
+                unchanged = previous.files[before].stamp == *stamp;
+            }
             if (unchanged && fromCache) {
                 decided.insert(id);
                 ++unchangedFiles;
-                std::optional<DesktopEntry>& entry = previous.files[*before].entry;
+                std::optional<DesktopEntry>& entry = previous.files[before].entry;
                 qsizetype index = -1;
                 if (entry) {
                     entry->id = id;
@@ -424,10 +638,14 @@ void DesktopEntryCatalog::reload() {
                 continue;
             }
             ++filesOpened_;
-            const auto bytes =
-                BoundedFile::readAt(folderFd, encodedRelative.constData(), kLargestEntry, buffer);
+            struct stat opened {};
+            const auto bytes = BoundedFile::readAt(folderFd, encodedRelative.constData(),
+                                                   kLargestEntry, buffer, &opened);
             if (!bytes) {
                 continue;
+            }
+            if (!stamp) {
+                stamp = stampOf(opened);
             }
             decided.insert(id);
             unchangedFiles += unchanged ? 1 : 0;
@@ -459,21 +677,19 @@ DesktopEntryCatalog::findByWindowClass(const QString& wmClass, const QString& wm
     // full catalog per window would cost milliseconds per batch.
     if (!windowClassIndex_) {
         windowClassIndex_.emplace();
-        for (qsizetype i = 0; i < entries_.size(); ++i) {
+        windowClassIndex_->byStartupWMClass.reserve(entries_.size());
+        windowClassIndex_->byFoldedId.reserve(entries_.size());
+        // From the last entry to the first, so that the first of a key is the one kept.
+        for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
             const DesktopEntry& entry = entries_.at(i);
-            const auto firstOnly = [i](QHash<QString, qsizetype>& index, const QString& key) {
-                if (!index.contains(key)) {
-                    index.insert(key, i);
-                }
-            };
             if (!entry.startupWMClass.isEmpty()) {
-                firstOnly(windowClassIndex_->byStartupWMClass, entry.startupWMClass.toCaseFolded());
+                windowClassIndex_->byStartupWMClass.insert(caseFolded(entry.startupWMClass), i);
             }
-            firstOnly(windowClassIndex_->byFoldedId, entry.id.toCaseFolded());
+            windowClassIndex_->byFoldedId.insert(caseFolded(entry.id), i);
         }
     }
     const auto first = [](const QHash<QString, qsizetype>& index, const QString& key) {
-        return key.isEmpty() ? -1 : index.value(key.toCaseFolded(), -1);
+        return key.isEmpty() ? -1 : index.value(caseFolded(key), -1);
     };
     // The first entry, in the catalog's order, whose StartupWMClass names the class or the
     // instance.

@@ -235,7 +235,7 @@ std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByt
         if (!in.text(file.path) || !in.number(file.stamp.device) || !in.number(file.stamp.inode) ||
             !in.number(file.stamp.size) || !in.number(file.stamp.modifiedNs) ||
             !in.number(file.stamp.changedNs) || !in.number(hasEntry) || hasEntry > 1 ||
-            !QDir::isAbsolutePath(file.path)) {
+            !(file.path.startsWith(u'/') || QDir::isAbsolutePath(file.path))) {
             return std::nullopt;
         }
         if (hasEntry == 1) {

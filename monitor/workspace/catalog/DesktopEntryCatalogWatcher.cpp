@@ -4,8 +4,10 @@
 #include "DesktopEntryCatalog.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace lullwick {
 
@@ -14,6 +16,43 @@ namespace {
 // Enough for any real folder depth; a tree that keeps growing while we look is followed on its
 // next change instead.
 constexpr int kMaxSettleRounds = 32;
+
+/// The subfolders under `folder`, as a walk of its tree lists them: hidden ones left out, a link
+/// to a folder listed but not entered. Only the listings are read: the type comes with each
+/// name, so the thousands of files beside the folders cost no look of their own.
+void addSubfolders(const QByteArray& folder, QSet<QString>& out, int depth = 0) {
+    // As deep as the catalog reads.
+    if (depth > 16) {
+        return;
+    }
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* item = ::readdir(dir)) {
+        if (item->d_name[0] == '.' ||
+            (item->d_type != DT_DIR && item->d_type != DT_LNK && item->d_type != DT_UNKNOWN)) {
+            continue;
+        }
+        const QByteArray path = folder + '/' + item->d_name;
+        bool isDir = item->d_type == DT_DIR;
+        bool isLink = item->d_type == DT_LNK;
+        struct stat info {};
+        if (item->d_type == DT_UNKNOWN && ::lstat(path.constData(), &info) == 0) {
+            isDir = S_ISDIR(info.st_mode);
+            isLink = S_ISLNK(info.st_mode);
+        }
+        if (isLink) {
+            if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                out.insert(QFile::decodeName(path));
+            }
+        } else if (isDir) {
+            out.insert(QFile::decodeName(path));
+            addSubfolders(path, out, depth + 1);
+        }
+    }
+    ::closedir(dir);
+}
 
 QString nearestExistingParent(const QString& folder) {
     QString parent = QFileInfo(folder).absolutePath();
@@ -79,11 +118,7 @@ QSet<QString> DesktopEntryCatalogWatcher::watchFolders() {
             existing.insert(folder);
             content.insert(folder);
             // The catalog reads subfolders too, and a change inside one is not the folder's.
-            QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                content.insert(it.next());
-            }
+            addSubfolders(QFile::encodeName(folder), content);
             continue;
         }
         // Creating the folder, or any parent on the way to it, changes this one.
