@@ -17,6 +17,17 @@ bool agree(const ToplevelWindow& toplevel, const SwayWindow& window) {
 QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
                                         const QHash<quint64, qint64>& previous) {
+    QList<const ToplevelWindow*> pointers;
+    pointers.reserve(toplevels.size());
+    for (const ToplevelWindow& toplevel : toplevels) {
+        pointers.append(&toplevel);
+    }
+    return matchSwayWindows(pointers, swayWindows, previous);
+}
+
+QHash<quint64, qint64> matchSwayWindows(const QList<const ToplevelWindow*>& toplevels,
+                                        const QList<SwayWindow>& swayWindows,
+                                        const QHash<quint64, qint64>& previous) {
     QHash<qint64, const SwayWindow*> byCon;
     byCon.reserve(swayWindows.size());
     for (const SwayWindow& window : swayWindows) {
@@ -28,14 +39,14 @@ QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
     // Pairs that still agree stay; on most changes that is all but a few windows, and only
     // those few are looked at further.
     QList<const ToplevelWindow*> unpaired;
-    for (const ToplevelWindow& toplevel : toplevels) {
-        const auto old = previous.constFind(toplevel.id);
+    for (const ToplevelWindow* toplevel : toplevels) {
+        const auto old = previous.constFind(toplevel->id);
         const SwayWindow* window = old != previous.constEnd() ? byCon.value(*old) : nullptr;
-        if (window != nullptr && agree(toplevel, *window)) {
-            result.insert(toplevel.id, *old);
+        if (window != nullptr && agree(*toplevel, *window)) {
+            result.insert(toplevel->id, *old);
             usedCons.insert(*old);
         } else {
-            unpaired.append(&toplevel);
+            unpaired.append(toplevel);
         }
     }
     if (unpaired.isEmpty()) {

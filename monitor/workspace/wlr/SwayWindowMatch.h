@@ -22,6 +22,10 @@ namespace lullwick {
 QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
                                         const QHash<quint64, qint64>& previous);
+/// The same, for toplevels that live elsewhere (none of them copied).
+QHash<quint64, qint64> matchSwayWindows(const QList<const ToplevelWindow*>& toplevels,
+                                        const QList<SwayWindow>& swayWindows,
+                                        const QHash<quint64, qint64>& previous);
 
 /// sway marks no dialog: it floats windows that have a parent or a fixed size. A floating
 /// window that was never put in the scratchpad is taken for a dialog of a main window (tiled,

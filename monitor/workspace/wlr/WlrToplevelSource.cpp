@@ -440,18 +440,33 @@ void WlrToplevelSource::applyBatch() {
         if (!initialOrderJudged_ && initialListKnown_) {
             judgeInitialOrder(next);
         }
-        // Among windows that look alike, the oldest pairs with the oldest container. Later
-        // windows come in the order they opened, so the list is mostly oldest first already.
-        bool oldestFirst = true;
-        qint64 lastAge = std::numeric_limits<qint64>::min();
+        // Among windows that look alike, the oldest pairs with the oldest container. The windows
+        // there at the start may have come newest first, later ones come as they open: so the
+        // list is mostly a falling run and a rising one, put in order without sorting.
+        std::vector<qint64> ages;
+        ages.reserve(static_cast<size_t>(next.size()));
         for (const auto& toplevel : toplevels_) {
             if (toplevel->announced && !isHeldBack(*toplevel)) {
-                oldestFirst = oldestFirst && toplevel->age >= lastAge;
-                lastAge = toplevel->age;
+                ages.push_back(toplevel->age);
             }
         }
-        if (oldestFirst) {
-            matches_ = matchSwayWindows(next, swayWindows_, matches_);
+        size_t falling = ages.empty() ? 0 : 1;
+        while (falling < ages.size() && ages[falling] < ages[falling - 1]) {
+            ++falling;
+        }
+        const bool twoRuns =
+            std::is_sorted(ages.begin() + static_cast<qsizetype>(falling), ages.end()) &&
+            (falling == ages.size() || ages[falling] > ages.front());
+        if (twoRuns) {
+            QList<const ToplevelWindow*> byAge;
+            byAge.reserve(next.size());
+            for (size_t i = falling; i-- > 0;) {
+                byAge.append(&std::as_const(next)[static_cast<qsizetype>(i)]);
+            }
+            for (qsizetype i = static_cast<qsizetype>(falling); i < next.size(); ++i) {
+                byAge.append(&std::as_const(next)[i]);
+            }
+            matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
         } else {
             QList<ToplevelWindow> byAge = next;
             std::stable_sort(byAge.begin(), byAge.end(),
