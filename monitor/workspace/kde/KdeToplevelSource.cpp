@@ -191,6 +191,7 @@ void KdeToplevelSource::disconnect() {
         }
     }
     records_.clear();
+    uuids_.clear();
     if (sync_ != nullptr) {
         wl_callback_destroy(sync_);
         sync_ = nullptr;
@@ -355,11 +356,10 @@ bool KdeToplevelSource::close(quint64 window) {
 
 void KdeToplevelSource::addWindow(const char* uuid) {
     const QString id = text(uuid);
-    if (management_ == nullptr || id.isEmpty() ||
-        std::any_of(records_.begin(), records_.end(),
-                    [&id](const std::unique_ptr<Record>& record) { return record->uuid == id; })) {
+    if (management_ == nullptr || id.isEmpty() || uuids_.contains(id)) {
         return;
     }
+    uuids_.insert(id);
     auto record = std::make_unique<Record>();
     record->owner = this;
     record->uuid = id;
@@ -380,6 +380,7 @@ void KdeToplevelSource::removeRecord(Record* record) {
     if ((*it)->described) {
         dirty_ = true;
     }
+    uuids_.remove((*it)->uuid);
     org_kde_plasma_window_destroy((*it)->proxy);
     ++requestCount_;
     records_.erase(it);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -104,6 +105,8 @@ private:
 
     // In the order KWin announced them.
     std::vector<std::unique_ptr<Record>> records_;
+    // Their UUIDs, so a window announced again is known at once, however many there are.
+    QSet<QString> uuids_;
     quint64 nextId_ = 1;
     quint64 requestCount_ = 0;
     // The list may differ from what was published.
