@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +31,21 @@ public:
         out.append(reinterpret_cast<const char*>(&little), sizeof(T));
     }
     void text(const QString& value) {
-        const QByteArray utf8 = value.toUtf8();
-        number(static_cast<quint32>(utf8.size()));
-        out.append(utf8);
+        const auto* in = reinterpret_cast<const char16_t*>(value.constData());
+        const qsizetype size = value.size();
+        // Nearly every text is ASCII, whose UTF-8 is its characters: copied without a
+        // conversion of its own.
+        if (!std::all_of(in, in + size, [](char16_t c) { return c < 0x80; })) {
+            const QByteArray utf8 = value.toUtf8();
+            number(static_cast<quint32>(utf8.size()));
+            out.append(utf8);
+            return;
+        }
+        number(static_cast<quint32>(size));
+        const qsizetype at = out.size();
+        out.resize(at + size);
+        std::transform(in, in + size, out.data() + at,
+                       [](char16_t c) { return static_cast<char>(c); });
     }
     QByteArray out;
 };
@@ -186,6 +199,8 @@ bool DesktopEntryCatalogCache::save(const DesktopEntryCatalogSnapshot& snapshot)
 
 QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& snapshot) {
     Writer out;
+    // Room for a few hundred bytes a file, so that the text grows in few steps.
+    out.out.reserve(static_cast<qsizetype>(snapshot.files.size()) * 512 + 64);
     out.out.append(kMagic);
     out.number(kVersion);
     out.text(snapshot.locale);
