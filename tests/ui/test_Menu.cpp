@@ -5,6 +5,7 @@
 #include "monitor/engine/Preferences.h"
 #include "monitor/testing/InMemoryMemoryPressure.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -477,6 +478,7 @@ private slots:
         // "Settings…" keeps the tab shown last and writes nothing.
         const int writes = f_->defaults.writeCount(QStringLiteral("settingsTab"));
         // A closed window goes, and is made again on the tab shown last.
+        const QImage firstDrawn = window->grab().toImage();
         const QPointer<SettingsWindow> closed = window;
         window->close();
         QVERIFY(!f_->app->settingsWindow());
@@ -487,6 +489,8 @@ private slots:
         window = f_->app->settingsWindow();
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->view().selectedTab(), SettingsTab::log);
+        // The fonts the first window loaded were let go with it; the new one draws the same.
+        QCOMPARE(window->grab().toImage(), firstDrawn);
         // Closed and opened again in one turn of the event loop, it is a new window all the same.
         const QPointer<SettingsWindow> again = window;
         window->close();

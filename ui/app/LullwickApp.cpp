@@ -16,6 +16,7 @@
 #include "ui/welcome/WelcomeWindow.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmapCache>
@@ -205,6 +206,9 @@ void LullwickApp::welcomeIfFirstRun() {
 
 void LullwickApp::returnFreedMemory() {
     QPixmapCache::clear();
+    // The font engines the window loaded, with their glyphs and shaping tables, stay in Qt's
+    // font cache for good; dropped, they are loaded again when text is next drawn.
+    QFont::cleanup();
 #ifdef __GLIBC__
     // glibc keeps freed memory for later use; a window's worth is better back with the system.
     malloc_trim(0);

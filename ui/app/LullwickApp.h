@@ -105,7 +105,8 @@ public:
 private:
     void updateTrayItem();
     void openSettings();
-    /// Gives freed memory back to the system, and drops pictures drawn for the window.
+    /// Gives freed memory back to the system, and drops the pictures and font engines loaded
+    /// for the window.
     static void returnFreedMemory();
 
     Platform platform_;
