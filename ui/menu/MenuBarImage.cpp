@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QResource>
+#include <QSysInfo>
 #include <QtEndian>
 #include <core/Pause.h>
 
@@ -14,7 +15,8 @@ namespace {
 
 // Pixels the build drew from the SVG file, as the build writes them; none when garbled.
 QImage rendition(const QString& path) {
-    const QByteArray data = QResource(path).uncompressedData();
+    const QResource resource(path);
+    const QByteArray data = resource.uncompressedData();
     if (data.size() < 8) {
         return {};
     }
@@ -23,6 +25,16 @@ QImage rendition(const QString& path) {
     if (width == 0 || height == 0 || width > 1024 || height > 1024 ||
         data.size() != 8 + qsizetype(width) * height * 4) {
         return {};
+    }
+    // The icon is held all day: where the stored pixels are already in this machine's order,
+    // the picture reads them in place from the program's pages instead of a copy on the heap.
+    // Such a picture is never written to; a change would copy it first.
+    const uchar* stored =
+        resource.compressionAlgorithm() == QResource::NoCompression ? resource.data() + 8 : nullptr;
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && stored != nullptr &&
+        reinterpret_cast<quintptr>(stored) % alignof(quint32) == 0) {
+        return QImage(stored, int(width), int(height), qsizetype(width) * 4,
+                      QImage::Format_ARGB32_Premultiplied);
     }
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
