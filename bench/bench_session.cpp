@@ -6,8 +6,8 @@
 // columns are Lullwick's figure over the floor's. Both see 200 installed apps.
 //
 // Beside 50 windows also: an idle tick's CPU and wake-ups above the floor's, and the memory
-// (Pss_Anon + Pss_Shmem + SwapPss) of both idle, and Lullwick's after its settings window was
-// opened and closed again.
+// (Pss_Anon + Pss_Shmem + SwapPss) of both idle, and Lullwick's 10 s and 60 s after its settings
+// window was opened and closed again.
 //
 // LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set), and
 // LULLWICK_BENCH_ROUNDS how many times it is run (3 unless set).
@@ -148,7 +148,7 @@ void closeWindow(xcb_window_t window) {
 }
 
 // Both programs left alone beside 50 windows for four ticks; then Lullwick's settings window
-// opened by a second start, settled, closed, and its memory read ten seconds later.
+// opened by a second start, settled, closed, and its memory read ten seconds and a minute later.
 void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     constexpr int kTicks = 4;
     auto windows = crowd(50, "org.bench.Idle");
@@ -184,10 +184,16 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
             }
         }
         waitForClients(before.size(), 30s);
-        std::this_thread::sleep_for(10s);
+        const auto closed = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(closed + 10s);
         const double after = ownMemoryKb(lullwick->pid());
         state.counters["after_settings_kb"] = after;
         state.counters["after_settings_ratio"] = lullwickIdle > 0 ? after / lullwickIdle : 0;
+        std::this_thread::sleep_until(closed + 60s);
+        const double minuteAfter = ownMemoryKb(lullwick->pid());
+        state.counters["minute_after_settings_kb"] = minuteAfter;
+        state.counters["minute_after_settings_ratio"] =
+            lullwickIdle > 0 ? minuteAfter / lullwickIdle : 0;
     }
     lullwick->stop();
     floor->stop();
