@@ -62,6 +62,45 @@ TEST(SwayWindowMatch, AContainerThatWentTakesItsPairAlong) {
               Matches{});
 }
 
+// A dozen windows to pair are looked up by their look rather than compared with each container:
+// the same pairs, the oldest toplevel with the oldest container among look-alikes.
+TEST(SwayWindowMatch, ManyWindowsToPairArePairedAsFewAre) {
+    QList<ToplevelWindow> toplevels;
+    QList<SwayWindow> containers;
+    Matches expected;
+    for (int i = 0; i < 12; ++i) {
+        const char* title = i < 4 ? "same" : "own";
+        toplevels.append(toplevel(static_cast<quint64>(i + 1), "org.example.App",
+                                  i < 4 ? title : qPrintable(QString::number(i))));
+        containers.prepend(
+            sway(100 + i, "org.example.App", i < 4 ? title : qPrintable(QString::number(i))));
+        expected.insert(static_cast<quint64>(i + 1), 100 + i);
+    }
+    EXPECT_EQ(matchSwayWindows(toplevels, containers, {}), expected);
+    // The same windows a few at a time give the same pairs.
+    Matches stepwise;
+    for (qsizetype count = 1; count <= toplevels.size(); ++count) {
+        stepwise = matchSwayWindows(toplevels.first(count), containers, stepwise);
+    }
+    EXPECT_EQ(stepwise, expected);
+}
+
+TEST(SwayWindowMatch, TellsWhetherEveryWindowKeptAPairThatAgrees) {
+    bool allAgreed = false;
+    matchSwayWindows({toplevel(1, "foot", "a"), toplevel(2, "foot", "b")},
+                     {sway(10, "foot", "a"), sway(11, "foot", "b")}, {{1, 10}, {2, 11}},
+                     &allAgreed);
+    EXPECT_TRUE(allAgreed);
+    // Held while only one side has the new title, but not agreeing.
+    matchSwayWindows({toplevel(1, "foot", "new"), toplevel(2, "foot", "b")},
+                     {sway(10, "foot", "a"), sway(11, "foot", "b")}, {{1, 10}, {2, 11}},
+                     &allAgreed);
+    EXPECT_FALSE(allAgreed);
+    // Newly paired.
+    matchSwayWindows({toplevel(1, "foot", "a")}, {sway(10, "foot", "a")}, {}, &allAgreed);
+    EXPECT_FALSE(allAgreed);
+}
+
 struct DialogCase {
     const char* name;
     SwayWindow main;

@@ -16,18 +16,18 @@ bool agree(const ToplevelWindow& toplevel, const SwayWindow& window) {
 
 QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
-                                        const QHash<quint64, qint64>& previous) {
+                                        const QHash<quint64, qint64>& previous, bool* allAgreed) {
     QList<const ToplevelWindow*> pointers;
     pointers.reserve(toplevels.size());
     for (const ToplevelWindow& toplevel : toplevels) {
         pointers.append(&toplevel);
     }
-    return matchSwayWindows(pointers, swayWindows, previous);
+    return matchSwayWindows(pointers, swayWindows, previous, allAgreed);
 }
 
 QHash<quint64, qint64> matchSwayWindows(const QList<const ToplevelWindow*>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
-                                        const QHash<quint64, qint64>& previous) {
+                                        const QHash<quint64, qint64>& previous, bool* allAgreed) {
     QHash<qint64, const SwayWindow*> byCon;
     byCon.reserve(swayWindows.size());
     for (const SwayWindow& window : swayWindows) {
@@ -48,6 +48,9 @@ QHash<quint64, qint64> matchSwayWindows(const QList<const ToplevelWindow*>& topl
         } else {
             unpaired.append(toplevel);
         }
+    }
+    if (allAgreed != nullptr) {
+        *allAgreed = unpaired.isEmpty();
     }
     if (unpaired.isEmpty()) {
         return result;

@@ -18,14 +18,17 @@ namespace lullwick {
 /// title that were paired crosswise are set right as soon as their titles differ.
 ///
 /// `toplevels` come oldest first. Gives each toplevel id its container id; toplevels without a
-/// partner are left out.
+/// partner are left out. `allAgreed`, when given, tells whether every toplevel kept a pair that
+/// agrees: then the same pairs come again until a window comes, goes or changes its look.
 QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
-                                        const QHash<quint64, qint64>& previous);
+                                        const QHash<quint64, qint64>& previous,
+                                        bool* allAgreed = nullptr);
 /// The same, for toplevels that live elsewhere (none of them copied).
 QHash<quint64, qint64> matchSwayWindows(const QList<const ToplevelWindow*>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
-                                        const QHash<quint64, qint64>& previous);
+                                        const QHash<quint64, qint64>& previous,
+                                        bool* allAgreed = nullptr);
 
 /// sway marks no dialog: it floats windows that have a parent or a fixed size. A floating
 /// window that was never put in the scratchpad is taken for a dialog of a main window (tiled,

@@ -87,13 +87,20 @@ struct WlrListeners {
             // carries the window's process.
             toplevel->awaitedSync = source->ipc_->requestSync();
         }
+        // A window that only changed its state (focus, minimised) is paired as it was.
+        const bool sameLook = toplevel->announced && toplevel->title == toplevel->nextTitle &&
+                              toplevel->appId == toplevel->nextAppId;
         toplevel->announced = true;
         toplevel->title = toplevel->nextTitle;
         toplevel->appId = toplevel->nextAppId;
         toplevel->activated = toplevel->nextActivated;
         toplevel->minimized = toplevel->nextMinimized;
         toplevel->parent = toplevel->nextParent;
-        source->scheduleBatch();
+        if (sameLook) {
+            source->scheduleBatchKeepingPairs();
+        } else {
+            source->scheduleBatch();
+        }
     }
     static void closed(void* data, zwlr_foreign_toplevel_handle_v1*) {
         Toplevel* toplevel = of(data);
@@ -415,6 +422,11 @@ bool WlrToplevelSource::isHeldBack(const Toplevel& toplevel) const {
 }
 
 void WlrToplevelSource::scheduleBatch() {
+    pairsMayChange_ = true;
+    scheduleBatchKeepingPairs();
+}
+
+void WlrToplevelSource::scheduleBatchKeepingPairs() {
     if (!batch_.isActive()) {
         batch_.start();
     }
@@ -440,40 +452,11 @@ void WlrToplevelSource::applyBatch() {
         if (!initialOrderJudged_ && initialListKnown_) {
             judgeInitialOrder(next);
         }
-        // Among windows that look alike, the oldest pairs with the oldest container. The windows
-        // there at the start may have come newest first, later ones come as they open: so the
-        // list is mostly a falling run and a rising one, put in order without sorting.
-        std::vector<qint64> ages;
-        ages.reserve(static_cast<size_t>(next.size()));
-        for (const auto& toplevel : toplevels_) {
-            if (toplevel->announced && !isHeldBack(*toplevel)) {
-                ages.push_back(toplevel->age);
-            }
-        }
-        size_t falling = ages.empty() ? 0 : 1;
-        while (falling < ages.size() && ages[falling] < ages[falling - 1]) {
-            ++falling;
-        }
-        const bool twoRuns =
-            std::is_sorted(ages.begin() + static_cast<qsizetype>(falling), ages.end()) &&
-            (falling == ages.size() || ages[falling] > ages.front());
-        if (twoRuns) {
-            QList<const ToplevelWindow*> byAge;
-            byAge.reserve(next.size());
-            for (size_t i = falling; i-- > 0;) {
-                byAge.append(&std::as_const(next)[static_cast<qsizetype>(i)]);
-            }
-            for (qsizetype i = static_cast<qsizetype>(falling); i < next.size(); ++i) {
-                byAge.append(&std::as_const(next)[i]);
-            }
-            matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
-        } else {
-            QList<ToplevelWindow> byAge = next;
-            std::stable_sort(byAge.begin(), byAge.end(),
-                             [this](const ToplevelWindow& a, const ToplevelWindow& b) {
-                                 return byId_.value(a.id)->age < byId_.value(b.id)->age;
-                             });
-            matches_ = matchSwayWindows(byAge, swayWindows_, matches_);
+        // Pairs that all agreed stay as they are while no window came, went or changed its look:
+        // focus alone picks only among windows still to pair.
+        if (pairsMayChange_ || !allAgreed_) {
+            pairsMayChange_ = false;
+            pair(next);
         }
         QHash<qint64, const SwayWindow*> byCon;
         for (const SwayWindow& window : swayWindows_) {
@@ -493,11 +476,51 @@ void WlrToplevelSource::applyBatch() {
                 window.parent = dialogs.value(window.id, 0);
             }
         }
+    } else {
+        allAgreed_ = false;
     }
     if (next != windows_) {
         windows_ = std::move(next);
         emit windowsChanged();
     }
+}
+
+void WlrToplevelSource::pair(const QList<ToplevelWindow>& listed) {
+    // Among windows that look alike, the oldest pairs with the oldest container. The windows
+    // there at the start may have come newest first, later ones come as they open: so the list
+    // is mostly a falling run and a rising one, put in order without sorting.
+    std::vector<qint64> ages;
+    ages.reserve(static_cast<size_t>(listed.size()));
+    for (const auto& toplevel : toplevels_) {
+        if (toplevel->announced && !isHeldBack(*toplevel)) {
+            ages.push_back(toplevel->age);
+        }
+    }
+    size_t falling = ages.empty() ? 0 : 1;
+    while (falling < ages.size() && ages[falling] < ages[falling - 1]) {
+        ++falling;
+    }
+    const bool twoRuns =
+        std::is_sorted(ages.begin() + static_cast<qsizetype>(falling), ages.end()) &&
+        (falling == ages.size() || ages[falling] > ages.front());
+    if (twoRuns) {
+        QList<const ToplevelWindow*> byAge;
+        byAge.reserve(listed.size());
+        for (size_t i = falling; i-- > 0;) {
+            byAge.append(&listed[static_cast<qsizetype>(i)]);
+        }
+        for (qsizetype i = static_cast<qsizetype>(falling); i < listed.size(); ++i) {
+            byAge.append(&listed[i]);
+        }
+        matches_ = matchSwayWindows(byAge, swayWindows_, matches_, &allAgreed_);
+        return;
+    }
+    QList<ToplevelWindow> byAge = listed;
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [this](const ToplevelWindow& a, const ToplevelWindow& b) {
+                         return byId_.value(a.id)->age < byId_.value(b.id)->age;
+                     });
+    matches_ = matchSwayWindows(byAge, swayWindows_, matches_, &allAgreed_);
 }
 
 void WlrToplevelSource::onTree(const QList<SwayWindow>& windows, quint64 serial) {
@@ -516,57 +539,68 @@ void WlrToplevelSource::onWindowEvent(const SwayWindowEvent& event) {
     const bool isKnown = known != swayWindows_.end();
     // What only the window's place in the tree tells stays as the tree showed it.
     const auto update = [&event](SwayWindow& window) {
+        SwayWindow before = window;
         window.appId = event.window->appId;
         window.title = event.window->title;
         window.processIdentifier = event.window->processIdentifier;
         window.focused = event.window->focused;
         window.scratchpadWindow = event.window->scratchpadWindow;
+        before.focused = window.focused;
+        return window != before;
     };
-    const bool applied = [&] {
+    // What the event did: nothing that can be applied here, a change to pair anew, or only
+    // sway's focus, which picks among windows still to pair and nothing else.
+    enum class Applied { no, pairs, focus };
+    const Applied applied = [&] {
         if (!event.hasContainer) {
-            return false;
+            return Applied::no;
         }
         switch (event.change) {
         case Change::added:
             if (!event.window || isKnown) {
-                return false;
+                return Applied::no;
             }
             swayWindows_.append(*event.window);
-            return true;
+            return Applied::pairs;
         case Change::closed:
             if (!isKnown) {
-                return event.window.has_value();
+                return event.window.has_value() ? Applied::pairs : Applied::no;
             }
             swayWindows_.erase(known);
-            return true;
-        case Change::focused:
+            return Applied::pairs;
+        case Change::focused: {
             // A window focused in the scratchpad has come out of it.
             if (event.window.has_value() != isKnown || (isKnown && known->inScratchpad)) {
-                return false;
+                return Applied::no;
             }
+            bool changed = false;
             for (SwayWindow& window : swayWindows_) {
                 if (window.conId == event.conId) {
-                    update(window);
+                    changed = update(window);
                 } else {
                     window.focused = false;
                 }
             }
-            return true;
+            return changed ? Applied::pairs : Applied::focus;
+        }
         case Change::retitled:
             if (!event.window || !isKnown) {
-                return false;
+                return Applied::no;
             }
             update(*known);
-            return true;
+            return Applied::pairs;
         case Change::other:
-            return false;
+            return Applied::no;
         }
-        return false;
+        return Applied::no;
     }();
-    if (applied) {
-        scheduleBatch();
-    } else {
+    if (applied == Applied::no) {
         ipc_->requestTree();
+    } else if (applied == Applied::pairs) {
+        scheduleBatch();
+    } else if (pairsMayChange_ || !allAgreed_ || !initialOrderJudged_) {
+        // Where every window kept a pair that agrees, the focus changes nothing listed.
+        scheduleBatchKeepingPairs();
     }
 }
 

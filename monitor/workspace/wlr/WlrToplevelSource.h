@@ -69,7 +69,11 @@ private:
     void onReadable();
     void flush();
     void lose();
+    /// A batch that pairs the windows with sway's anew.
     void scheduleBatch();
+    /// A batch for a change that leaves every pair as it is (a window's state, sway's focus).
+    void scheduleBatchKeepingPairs();
+    void pair(const QList<ToplevelWindow>& listed);
     void applyBatch();
     void onTree(const QList<SwayWindow>& windows, quint64 serial);
     void onWindowEvent(const SwayWindowEvent& event);
@@ -109,6 +113,10 @@ private:
     quint64 treeSerial_ = 0;
     quint64 syncSerial_ = 0;
     QHash<quint64, qint64> matches_;
+    // Something that pairs depend on changed since they were made.
+    bool pairsMayChange_ = true;
+    // Every listed window was paired with a container that agrees with it.
+    bool allAgreed_ = false;
 };
 
 } // namespace lullwick
