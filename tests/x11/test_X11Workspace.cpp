@@ -327,16 +327,30 @@ TEST_F(X11WorkspaceTest, OnlyTaskbarWindowsMakeAnAppRegular) {
     }
 }
 
-// Only the properties a window has are read at first; one set later is read then.
+// A type set only after the window appeared counts: in a crowd read with the desktop, whose
+// windows are asked first which properties they have and then only for those, and alone,
+// read in one step.
 TEST_F(X11WorkspaceTest, ATypeSetOnlyAfterTheWindowAppearedCounts) {
-    RunningApplicationPtr app;
-    ChildProcess* program = nullptr;
-    ASSERT_TRUE(launchApp({"--app-id", "org.example.LateType"}, &app, &program));
-    ASSERT_TRUE(app->isRegular());
-    ASSERT_TRUE(program->send("retype dialog"));
-    EXPECT_TRUE(waitUntil([&] { return !app->isRegular(); }, "the dialog type to count"));
-    ASSERT_TRUE(program->send("retype normal"));
-    EXPECT_TRUE(waitUntil([&] { return app->isRegular(); }, "the normal type to count"));
+    const struct {
+        const char* label;
+        const char* appId;
+        size_t windows;
+    } cases[] = {
+        {"six windows read with the desktop", "org.example.LateTypes", 6},
+        {"one window opened later", "org.example.LateType", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RunningApplicationPtr app;
+        ChildProcess* program = nullptr;
+        ASSERT_TRUE(launchApp({"--app-id", c.appId, "--windows", std::to_string(c.windows)}, &app,
+                              &program, nullptr, c.windows));
+        ASSERT_TRUE(app->isRegular());
+        ASSERT_TRUE(program->send("retype dialog"));
+        EXPECT_TRUE(waitUntil([&] { return !app->isRegular(); }, "the dialog type to count"));
+        ASSERT_TRUE(program->send("retype normal"));
+        EXPECT_TRUE(waitUntil([&] { return app->isRegular(); }, "the normal type to count"));
+    }
 }
 
 TEST_F(X11WorkspaceTest, AnInstanceWithoutWindowsStaysUntilItsProcessEnds) {

@@ -21,7 +21,8 @@ struct X11WindowRecord {
         Identity = 1U << 4, // WM_CLASS, the app-ID properties, WM_CLIENT_MACHINE, _NET_WM_PID
         Owner = 1U << 5,    // the X-Resource client PID
         // The names of the properties the window has, asked before its first read so that the
-        // read asks only for those; most windows lack several of the properties read.
+        // read asks only for those; most windows lack several of the properties read. Only
+        // windows that come in a crowd ask: one that opens alone is read in one step.
         Names = 1U << 6,
         Everything = (1U << 7) - 1,
     };

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <span>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <utility>
@@ -36,9 +37,15 @@ constexpr std::chrono::microseconds kPileUpPerRequest{3};
 constexpr std::chrono::milliseconds kMaxPileUp{20};
 // The reports wait for windows still being read, but for at most this many passes in a row.
 constexpr int kMaxHeldPasses = 16;
+// A window that opens alone is read in one step: asking first which properties it has would
+// cost a round trip, and so a wake-up, to save a few small requests. Windows that come in a
+// crowd (a desktop read at the start, a session restored) ask first.
+constexpr qsizetype kMaxOneStepReads = 4;
 // A window opening or closing reaches us as a few bursts of events over some milliseconds (the
-// client, then the window manager's list and focus); read once the bursts are over.
-constexpr std::chrono::milliseconds kSettle{25};
+// client, then the window manager's list and focus), and over tens of them from a window
+// manager busy with thousands of windows; read once the bursts are over. Meanwhile the loop
+// wakes for Qt's own events of the same bursts, and each such turn sends what they ask for.
+constexpr std::chrono::milliseconds kSettle{60};
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
@@ -151,6 +158,8 @@ struct X11Workspace::Pass {
     XcbClientIdsRequest owners;
     // Some of its windows are read for the first time.
     bool firstReads = false;
+    // How many requests it sent.
+    qsizetype requests = 0;
 
     // True once every answer is in; reads only what already arrived. The server answers in
     // order, so the last request's answer tells.
@@ -198,6 +207,9 @@ X11Workspace::~X11Workspace() {
     // Its unread answers are discarded on the connection, which must still be open.
     pass_.reset();
     notifier_.reset();
+    if (watchFd_ >= 0) {
+        ::close(watchFd_);
+    }
     if (ewmhReady_) {
         xcb_ewmh_connection_wipe(&ewmh_);
     }
@@ -284,14 +296,25 @@ void X11Workspace::start() {
         return;
     }
 
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
-                                                  QSocketNotifier::Read);
+    // The socket is watched through an epoll set of its own: turning a notifier off and on
+    // again wakes the event loop each time, while changing what the set waits for does not.
+    const int socket = xcb_get_file_descriptor(connection_);
+    watchFd_ = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = static_cast<uint32_t>(EPOLLIN);
+    watch.data.fd = socket;
+    if (watchFd_ >= 0 && epoll_ctl(watchFd_, EPOLL_CTL_ADD, socket, &watch) != 0) {
+        ::close(watchFd_);
+        watchFd_ = -1;
+    }
+    notifier_ =
+        std::make_unique<QSocketNotifier>(watchFd_ >= 0 ? watchFd_ : socket, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11Workspace::onSocketReadable);
     pileUp_.setSingleShot(true);
     connect(&pileUp_, &QTimer::timeout, this, [this] {
         // A settle still running opens the socket itself when it is over.
         if (!lost_ && !settle_.isActive()) {
-            notifier_->setEnabled(true);
+            setWatching(true);
         }
         update();
     });
@@ -329,6 +352,12 @@ QList<qint32> X11Workspace::childProcessIdentifiers(qint32 processIdentifier) co
 }
 
 void X11Workspace::onSocketReadable() {
+    if (!watching_) {
+        // Unwatched, the socket still reports a broken connection, and a turn of the loop that
+        // began before the watch went off may still bring its news: it is read either way.
+        drainEvents(true);
+        return;
+    }
     if (pass_ != nullptr) {
         // Most likely the answers of the pass on its way: taken at once, with no settle.
         drainEvents(true);
@@ -343,7 +372,7 @@ void X11Workspace::settleSoon() {
         return;
     }
     // Whatever else comes meanwhile waits in the socket and wakes nobody.
-    notifier_->setEnabled(false);
+    setWatching(false);
     settle_.start();
 }
 
@@ -352,9 +381,24 @@ void X11Workspace::onSettled() {
     if (lost_ || pileUp_.isActive()) {
         return;
     }
-    notifier_->setEnabled(true);
+    setWatching(true);
     drainEvents(true);
     update();
+}
+
+void X11Workspace::setWatching(bool on) {
+    if (on == watching_ || lost_) {
+        return;
+    }
+    watching_ = on;
+    if (watchFd_ < 0) {
+        notifier_->setEnabled(on);
+        return;
+    }
+    epoll_event watch{};
+    watch.events = on ? static_cast<uint32_t>(EPOLLIN) : 0U;
+    watch.data.fd = xcb_get_file_descriptor(connection_);
+    epoll_ctl(watchFd_, EPOLL_CTL_MOD, watch.data.fd, &watch);
 }
 
 bool X11Workspace::requestUpdate() {
@@ -389,13 +433,14 @@ void X11Workspace::drainEvents(bool readSocket) {
     if (lost_) {
         return;
     }
-    while (true) {
-        XcbReply<xcb_generic_event_t> event(readSocket ? xcb_poll_for_event(connection_)
-                                                       : xcb_poll_for_queued_event(connection_));
-        if (event == nullptr) {
-            break;
-        }
+    // One read takes what the socket holds, up to xcb's buffer; reading on until it comes back
+    // empty would cost a call each time. Anything left keeps the socket readable, so it is
+    // read at the loop's next turn.
+    XcbReply<xcb_generic_event_t> event(readSocket ? xcb_poll_for_event(connection_)
+                                                   : xcb_poll_for_queued_event(connection_));
+    while (event != nullptr) {
         handleEvent(*event);
+        event.reset(xcb_poll_for_queued_event(connection_));
     }
     checkConnection();
 }
@@ -510,8 +555,13 @@ void X11Workspace::update() {
 
 bool X11Workspace::passAnswered() {
     // Each try reads one buffer's worth at most; what is waiting in the socket is read now
-    // rather than a loop turn at a time.
+    // rather than a loop turn at a time. A pass too small to pile up nearly always fits in
+    // one: when that did not bring its last answer, the rest is still on its way, and asking
+    // the socket how much waits would cost a call for nothing.
     while (!pass_->answered()) {
+        if (pass_->requests <= kPileUpAbove) {
+            return false;
+        }
         int waiting = 0;
         if (ioctl(xcb_get_file_descriptor(connection_), FIONREAD, &waiting) != 0 || waiting <= 0) {
             return false;
@@ -653,9 +703,10 @@ void X11Workspace::sendPass() {
         ++heldPasses_;
     }
     const auto sent = static_cast<qsizetype>(requests_.count() - before);
+    pass->requests = sent;
     pass_ = std::move(pass);
     if (sent > kPileUpAbove && notifier_) {
-        notifier_->setEnabled(false);
+        setWatching(false);
         pileUp_.start(std::min<std::chrono::milliseconds>(
             kMaxPileUp, std::chrono::ceil<std::chrono::milliseconds>(sent * kPileUpPerRequest)));
     }
@@ -1046,12 +1097,16 @@ void X11Workspace::applyClientList(QList<xcb_window_t> list) {
             again.push_back(window);
         }
     }
+    const bool oneStep = added.size() + static_cast<qsizetype>(again.size()) <= kMaxOneStepReads;
     const auto keep = [&](xcb_window_t window) {
         auto [it, created] = windows_.try_emplace(window);
         X11WindowRecord& record = it->second;
         if (created) {
             record.window = window;
             record.client = window & ~resourceMask_;
+            if (oneStep) {
+                record.pending &= ~X11WindowRecord::Names;
+            }
             queueRead(record);
         }
         if (!record.listed) {

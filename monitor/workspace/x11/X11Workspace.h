@@ -77,6 +77,8 @@ private:
     void onSettled();
     void settleSoon();
     void onAboutToBlock();
+    /// Whether the socket wakes the loop when something comes.
+    void setWatching(bool on);
     void drainEvents(bool readSocket);
     void handleEvent(const xcb_generic_event_t& event);
     void update();
@@ -157,6 +159,10 @@ private:
     int heldPasses_ = 0;
 
     std::unique_ptr<QSocketNotifier> notifier_;
+    /// An epoll set holding only the socket, which the notifier watches; -1 when the notifier
+    /// watches the socket itself.
+    int watchFd_ = -1;
+    bool watching_ = true;
     /// Runs while a burst of events is still coming; the socket is read when it fires.
     QTimer settle_;
     QMetaObject::Connection aboutToBlock_;
