@@ -33,6 +33,20 @@ QHash<quint64, qint64> matchSwayWindows(const QList<const ToplevelWindow*>& topl
     for (const SwayWindow& window : swayWindows) {
         byCon.insert(window.conId, &window);
     }
+    // Mostly every window keeps the pair it had: then that is the answer, as it stands.
+    const bool keptAll =
+        previous.size() == toplevels.size() &&
+        std::all_of(toplevels.begin(), toplevels.end(), [&](const ToplevelWindow* toplevel) {
+            const auto old = previous.constFind(toplevel->id);
+            const SwayWindow* window = old != previous.constEnd() ? byCon.value(*old) : nullptr;
+            return window != nullptr && agree(*toplevel, *window);
+        });
+    if (keptAll) {
+        if (allAgreed != nullptr) {
+            *allAgreed = true;
+        }
+        return previous;
+    }
     QHash<quint64, qint64> result;
     result.reserve(toplevels.size());
     QSet<qint64> usedCons;
