@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AudioActivity.h"
+#include "PulseServerPresence.h"
 
 #include <QHash>
 #include <QTimer>
@@ -48,6 +49,8 @@ private:
     void changed();
 
     std::unique_ptr<QtPulseMainloop> loop_;
+    // Where a server may answer: taken once, looked at again at each try.
+    const PulseServerPresence::Places places_;
     pa_context* context_ = nullptr;
     bool ready_ = false;
     // Keyed by direction and index: playback and capture streams number apart.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,21 +20,21 @@ bool exists(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-bool namesDefaultServer(const QString& path) {
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+bool namesDefaultServer(const QByteArray& path) {
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         return false;
     }
     // Small files of "key = value" lines; ';' and '#' start comments. A pipe put there reads
-    // as empty rather than holding the program.
-    QByteArray text(64 * 1024, Qt::Uninitialized);
-    const ssize_t length = ::read(descriptor, text.data(), static_cast<size_t>(text.size()));
+    // as empty rather than holding the program. On the stack: a heap block this large would
+    // take the allocator's slow path at every look.
+    std::array<char, 64 * 1024> text;
+    const ssize_t length = ::read(descriptor, text.data(), text.size());
     ::close(descriptor);
     if (length <= 0) {
         return false;
     }
-    const QByteArrayView all(text.constData(), length);
+    const QByteArrayView all(text.data(), length);
     for (qsizetype start = 0; start < all.size();) {
         qsizetype end = all.indexOf('\n', start);
         if (end < 0) {
@@ -53,23 +54,30 @@ bool namesDefaultServer(const QString& path) {
     return false;
 }
 
-// The drop-in files in name order, as the library reads them; none when there is no folder.
-QStringList dropInFiles(const QString& folder) {
-    QStringList files;
-    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+bool namesDefaultServer(const QString& path) {
+    return namesDefaultServer(QFile::encodeName(path));
+}
+
+// Whether a drop-in file of the folder names a default server; none when there is no folder.
+// Any one naming a server is enough, so the order the library reads them in does not matter.
+bool dropInNamesDefaultServer(const QString& folder) {
+    const QByteArray encoded = QFile::encodeName(folder) + '/';
+    DIR* directory = ::opendir(encoded.constData());
     if (directory == nullptr) {
-        return files;
+        return false;
     }
+    bool names = false;
     while (const dirent* entry = ::readdir(directory)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.endsWith(QLatin1String(".conf")) &&
-            (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
-            files << folder + u'/' + name;
+        const QByteArrayView name(entry->d_name);
+        if (name.endsWith(".conf") &&
+            (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+            namesDefaultServer(encoded + entry->d_name)) {
+            names = true;
+            break;
         }
     }
     ::closedir(directory);
-    files.sort();
-    return files;
+    return names;
 }
 
 } // namespace
@@ -95,7 +103,7 @@ Places ofProcess() {
         places.clientConfigurations << config + QStringLiteral("/pulse/client.conf");
     }
     places.clientConfigurations << QStringLiteral("/etc/pulse/client.conf");
-    places.clientConfigurations << dropInFiles(QStringLiteral("/etc/pulse/client.conf.d"));
+    places.clientConfigurationFolder = QStringLiteral("/etc/pulse/client.conf.d");
     places.systemSocket = QStringLiteral("/run/pulse/native");
     return places;
 }
@@ -113,7 +121,8 @@ bool mayAnswer(const Places& places) {
             return true;
         }
     }
-    return false;
+    return !places.clientConfigurationFolder.isEmpty() &&
+           dropInNamesDefaultServer(places.clientConfigurationFolder);
 }
 
 } // namespace lullwick::PulseServerPresence

@@ -21,9 +21,13 @@ struct Places {
     QStringList clientConfigurations;
     /// The socket of a system-wide server.
     QString systemSocket;
+    /// A folder whose drop-in files (`*.conf`) are client configurations too; listed at each
+    /// look, as files come and go there.
+    QString clientConfigurationFolder;
 };
 
-/// The places of this process's environment.
+/// The places of this process's environment, which stay as they are for the life of the
+/// process: they can be taken once and looked at again and again.
 Places ofProcess();
 
 /// A server is named, a configuration names one, a socket is where the library looks, or the

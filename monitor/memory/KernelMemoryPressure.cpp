@@ -19,15 +19,15 @@ namespace lullwick {
 
 namespace {
 
-// One bounded read from offset 0, which makes a file of /proc write its text anew.
-std::optional<std::string> readFrom(int fd) {
-    // Not cleared first: clearing the whole limit cost more than the rest of a tick.
+// One bounded read from offset 0 into `buffer` (`readLimit` bytes), which makes a file of
+// /proc write its text anew; the length read. The kernel's text files hand out as much of
+// their text as fits in each read, so for them a short read is the end and no second call is
+// needed to see it.
+std::optional<std::size_t> readFrom(int fd, char* buffer, bool shortReadEnds) {
     constexpr auto size = static_cast<std::size_t>(KernelMemoryPressure::readLimit);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
     std::size_t filled = 0;
     while (filled < size) {
-        const ssize_t got =
-            ::pread(fd, buffer.get() + filled, size - filled, static_cast<off_t>(filled));
+        const ssize_t got = ::pread(fd, buffer + filled, size - filled, static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -38,8 +38,11 @@ std::optional<std::string> readFrom(int fd) {
             break;
         }
         filled += static_cast<std::size_t>(got);
+        if (shortReadEnds) {
+            break;
+        }
     }
-    return std::string(buffer.get(), filled);
+    return filled;
 }
 
 // Opened without waiting: a FIFO or device in the file's place is none.
@@ -57,14 +60,14 @@ int openRegular(const QString& path) {
     return fd;
 }
 
-std::optional<std::string> readSmallFile(const QString& path) {
+std::optional<std::size_t> readSmallFile(const QString& path, char* buffer) {
     const int fd = openRegular(path);
     if (fd < 0) {
         return std::nullopt;
     }
-    std::optional<std::string> text = readFrom(fd);
+    const std::optional<std::size_t> length = readFrom(fd, buffer, false);
     ::close(fd);
-    return text;
+    return length;
 }
 
 bool onProc(int fd) {
@@ -81,7 +84,8 @@ KernelMemoryPressure::KernelMemoryPressure(QObject* parent)
 KernelMemoryPressure::KernelMemoryPressure(QString pressurePath, QString meminfoPath,
                                            QObject* parent)
     : MemoryPressureSource(parent), pressurePath_(std::move(pressurePath)),
-      meminfoPath_(std::move(meminfoPath)) {
+      meminfoPath_(std::move(meminfoPath)),
+      buffer_(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(readLimit))) {
     pressureDescriptor_ = keptOpen(pressurePath_);
     meminfoDescriptor_ = keptOpen(meminfoPath_);
     armTrigger();
@@ -105,18 +109,26 @@ int KernelMemoryPressure::keptOpen(const QString& path) {
     return fd;
 }
 
-std::optional<std::string> KernelMemoryPressure::readText(int keptDescriptor, const QString& path) {
+std::optional<std::string_view> KernelMemoryPressure::readText(int keptDescriptor,
+                                                               const QString& path) {
     // The kernel's files stay where they are and are read again from the start at every tick;
-    // any other file may be replaced meanwhile, so it is opened each time.
-    return keptDescriptor >= 0 ? readFrom(keptDescriptor) : readSmallFile(path);
+    // any other file may be replaced meanwhile, so it is opened each time. One buffer serves
+    // every read: each text is parsed before the next read.
+    const std::optional<std::size_t> length = keptDescriptor >= 0
+                                                  ? readFrom(keptDescriptor, buffer_.get(), true)
+                                                  : readSmallFile(path, buffer_.get());
+    if (!length) {
+        return std::nullopt;
+    }
+    return std::string_view(buffer_.get(), *length);
 }
 
 MemoryReading KernelMemoryPressure::read() {
     MemoryReading reading;
-    if (const std::optional<std::string> text = readText(pressureDescriptor_, pressurePath_)) {
+    if (const std::optional<std::string_view> text = readText(pressureDescriptor_, pressurePath_)) {
         reading.pressure = MemoryTexts::pressure(*text);
     }
-    if (const std::optional<std::string> text = readText(meminfoDescriptor_, meminfoPath_)) {
+    if (const std::optional<std::string_view> text = readText(meminfoDescriptor_, meminfoPath_)) {
         reading.availability = MemoryTexts::availability(*text);
     }
     return reading;

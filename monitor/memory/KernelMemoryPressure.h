@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 class QSocketNotifier;
 
@@ -35,7 +35,7 @@ public:
 
 private:
     static int keptOpen(const QString& path);
-    static std::optional<std::string> readText(int keptDescriptor, const QString& path);
+    std::optional<std::string_view> readText(int keptDescriptor, const QString& path);
     void armTrigger();
     void disarm();
 
@@ -45,6 +45,8 @@ private:
     int pressureDescriptor_ = -1;
     int meminfoDescriptor_ = -1;
     int triggerDescriptor_ = -1;
+    // Read into at every tick, so that a tick allocates nothing for the files.
+    std::unique_ptr<char[]> buffer_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -28,7 +28,7 @@ protected:
 
     // A desktop where nothing names or offers a server.
     Places quiet() const {
-        return Places{{}, path("run/pulse"), {path("client.conf")}, path("system/native")};
+        return Places{{}, path("run/pulse"), {path("client.conf")}, path("system/native"), {}};
     }
 
     QTemporaryDir folder;
@@ -77,6 +77,20 @@ TEST_F(PulseServerPresenceTest, OnlyASetDefaultServerInAConfigurationCounts) {
     // Nobody writes to this pipe: reading it must not hold the check.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("client.conf")).constData(), 0600), 0);
     EXPECT_FALSE(mayAnswer(quiet())) << "a pipe names nothing";
+}
+
+// The drop-in folder is listed at each look: a file put there later is seen.
+TEST_F(PulseServerPresenceTest, ADropInConfigurationIsSeenOnceItIsThere) {
+    Places places = quiet();
+    places.clientConfigurationFolder = path("client.conf.d");
+    EXPECT_FALSE(mayAnswer(places)) << "a missing folder names nothing";
+
+    write("client.conf.d/10-quiet.conf", "autospawn = no\n");
+    write("client.conf.d/20-server.conf.off", "default-server = tcp:studio\n");
+    EXPECT_FALSE(mayAnswer(places)) << "only files ending in .conf are read";
+
+    write("client.conf.d/30-server.conf", "default-server = tcp:studio\n");
+    EXPECT_TRUE(mayAnswer(places));
 }
 
 } // namespace
