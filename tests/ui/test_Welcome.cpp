@@ -3,6 +3,7 @@
 #include "monitor/engine/Preferences.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <core/AppRuleStoredForm.h>
@@ -59,6 +60,11 @@ private slots:
         QVERIFY(f_->app->welcomeWindow() == nullptr);
         QVERIFY(f_->app->settingsWindow() != nullptr);
         QCOMPARE(f_->app->settingsWindow()->view().selectedTab(), SettingsTab::apps);
+        // What the welcome loaded is handed back, fonts too, while the settings window is open;
+        // it draws the same after.
+        const QImage drawn = f_->app->settingsWindow()->grab().toImage();
+        QCoreApplication::processEvents();
+        QCOMPARE(f_->app->settingsWindow()->grab().toImage(), drawn);
     }
 
     void theWelcomeComesOnceAndNotToAnEarlierUser() {

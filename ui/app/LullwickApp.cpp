@@ -192,6 +192,9 @@ void LullwickApp::welcomeIfFirstRun() {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/app.lullwick.Lullwick.svg")));
     }
     welcome_ = new WelcomeWindow(*preferences_, [this] { showSettings(SettingsTab::apps); });
+    // Closed, it goes (it deletes itself), and what it loaded is handed back as for settings.
+    connect(welcome_, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &LullwickApp::returnFreedMemory); });
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         welcome_->move(area.center() - welcome_->rect().center());
