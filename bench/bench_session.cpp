@@ -108,9 +108,12 @@ std::string welcomedHome() {
     return home;
 }
 
-std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std::string& home) {
+std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std::string& home,
+                                          const std::vector<std::string>& arguments = {}) {
     std::unique_ptr<ChildProcess> started;
-    if (!desktop().launchUntilDocked({program}, home, started)) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (!desktop().launchUntilDocked(argv, home, started)) {
         giveUp("a program showed no tray icon");
     }
     return started;
@@ -147,28 +150,49 @@ void closeWindow(xcb_window_t window) {
     xcb_flush(d.connection());
 }
 
-// Both programs left alone beside 50 windows for four ticks; then Lullwick's settings window
-// opened by a second start, settled, closed, and its memory read ten seconds and a minute later.
+// Waits until the process has woken and gone back to sleep, at most `deadline`.
+void waitForWake(pid_t pid, std::chrono::seconds deadline) {
+    const long before = ProcessUse::of(pid).wakeups;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (ProcessUse::of(pid).wakeups == before && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// Both programs left alone beside 50 windows for four of Lullwick's ticks, with the floor ticking
+// as Lullwick does (`--tick`) beside them for what any such tick costs here; then Lullwick's
+// settings window opened by a second start, settled, closed, and its memory read ten seconds and a
+// minute later.
 void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     constexpr int kTicks = 4;
     auto windows = crowd(50, "org.bench.Idle");
     const std::string home = welcomedHome();
     auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
+    auto ticking = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome(), {"--tick"});
     auto lullwick = startDocked(LULLWICK_BINARY, home);
-    const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
-    TrayDesktop::waitUntilIdle(both, 2000ms, 60s);
+    const std::vector<pid_t> all{floor->pid(), ticking->pid(), lullwick->pid()};
+    TrayDesktop::waitUntilIdle(all, 2000ms, 60s);
     for (auto _ : state) {
         const double lullwickIdle = ownMemoryKb(lullwick->pid());
         const double floorIdle = ownMemoryKb(floor->pid());
+        // From just after a tick to halfway between the fourth and the fifth: four ticks, where
+        // a window of four ticks' length holds four or five by how the timer's slack falls.
+        waitForWake(lullwick->pid(), 30s);
         const ProcessUse l0 = ProcessUse::of(lullwick->pid());
         const ProcessUse f0 = ProcessUse::of(floor->pid());
-        std::this_thread::sleep_for(std::chrono::seconds(15 * kTicks));
+        const ProcessUse t0 = ProcessUse::of(ticking->pid());
+        std::this_thread::sleep_for(std::chrono::seconds(15 * kTicks) + 7500ms);
         const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
         const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
+        const ProcessUse t = ProcessUse::of(ticking->pid()) - t0;
         state.SetIterationTime((l.cpu - f.cpu) / kTicks);
         state.counters["tick_cpu_us_above_floor"] = (l.cpu - f.cpu) * 1e6 / kTicks;
         state.counters["tick_wakeups"] = static_cast<double>(l.wakeups) / kTicks;
         state.counters["floor_wakeups_per_tick"] = static_cast<double>(f.wakeups) / kTicks;
+        // Its ticks are not Lullwick's: the wake-ups it has more than the floor are its ticks.
+        const long ownTicks = std::max(1L, t.wakeups - f.wakeups);
+        state.counters["ticking_floor_tick_cpu_us_above_floor"] = (t.cpu - f.cpu) * 1e6 / ownTicks;
+        state.counters["ticking_floor_ticks"] = static_cast<double>(ownTicks);
         state.counters["idle_kb"] = lullwickIdle;
         state.counters["floor_idle_kb"] = floorIdle;
         state.counters["idle_memory_ratio"] = floorIdle > 0 ? lullwickIdle / floorIdle : 0;
@@ -196,6 +220,7 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
             lullwickIdle > 0 ? minuteAfter / lullwickIdle : 0;
     }
     lullwick->stop();
+    ticking->stop();
     floor->stop();
     endCrowd(windows, 50);
 }

@@ -47,6 +47,8 @@ QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {
             }
             runDue();
         });
+        // Nothing waits yet: an idle loop need not watch the timer at every turn.
+        notifier_->setEnabled(false);
     } else {
         fallback_ = new QTimer(this);
         fallback_->setSingleShot(true);
@@ -105,6 +107,9 @@ void QtScheduler::arm() {
         // An absolute time already past fires at once, which is what a task due during sleep
         // needs.
         if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0) {
+            // A disarmed timer never fires; leaving it out of the loop's watch saves every
+            // wake-up, a tick's among them, a look at it.
+            notifier_->setEnabled(!waiting_.empty());
             return;
         }
         // The kernel refused the time: wait on the ordinary timer from now on.

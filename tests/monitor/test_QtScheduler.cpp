@@ -64,6 +64,16 @@ TEST_F(QtSchedulerTest, ATaskMayScheduleAnother) {
     EXPECT_TRUE(waitFor([&] { return second; })) << "the task scheduled by a task did not run";
 }
 
+// Once nothing waited, the timer is watched again for the next task.
+TEST_F(QtSchedulerTest, ATaskAfterTheQueueEmptiedRuns) {
+    int ran = 0;
+    scheduler.after(0.01, [&] { ++ran; });
+    ASSERT_TRUE(waitFor([&] { return ran == 1; })) << "the first task did not run";
+    EXPECT_EQ(scheduler.waitingCount(), 0U);
+    scheduler.after(0.01, [&] { ++ran; });
+    EXPECT_TRUE(waitFor([&] { return ran == 2; })) << "the task after the empty queue did not run";
+}
+
 TEST_F(QtSchedulerTest, PostedTasksRunOnALaterTurnAndRepeatsRepeat) {
     bool posted = false;
     int ticks = 0;
