@@ -465,6 +465,20 @@ QString caseFolded(const QString& text) {
     return out;
 }
 
+/// The file name of `relative`, in `encoded` (kept for the next, so that most names cost no
+/// allocation): as QFile::encodeName has it, which for ASCII is its characters.
+const char* encodedName(const QString& relative, QByteArray& encoded) {
+    const auto* in = reinterpret_cast<const char16_t*>(relative.constData());
+    const qsizetype size = relative.size();
+    if (!std::all_of(in, in + size, [](char16_t c) { return c < 0x80; })) {
+        encoded = QFile::encodeName(relative);
+        return encoded.constData();
+    }
+    encoded.resize(size);
+    std::transform(in, in + size, encoded.data(), [](char16_t c) { return static_cast<char>(c); });
+    return encoded.constData();
+}
+
 QString idFromRelativePath(QString relative) {
     relative.chop(desktopSuffix.size());
     return relative.replace(u'/', u'-');
@@ -551,10 +565,19 @@ void DesktopEntryCatalog::reload() {
     const auto previousCount = static_cast<qsizetype>(previous.files.size());
     qsizetype nextPrevious = 0;
     std::optional<QHash<QString, qsizetype>> previousByPath;
-    const auto findPrevious = [&](const QString& path) -> qsizetype {
-        if (nextPrevious < previousCount && previous.files[nextPrevious].path == path) {
-            return nextPrevious++;
+    // The place of `root`/`relative` in the snapshot, -1 for none.
+    const auto findPrevious = [&](const QString& root, const QString& relative) -> qsizetype {
+        if (nextPrevious < previousCount) {
+            const QString& next = previous.files[nextPrevious].path;
+            if (next.size() == root.size() + 1 + relative.size() && next.startsWith(root) &&
+                next[root.size()] == u'/' && next.endsWith(relative)) {
+                return nextPrevious++;
+            }
         }
+        if (previousCount == 0) {
+            return -1;
+        }
+        const QString path = root + u'/' + relative;
         if (!previousByPath) {
             previousByPath.emplace();
             previousByPath->reserve(previousCount);
@@ -583,6 +606,7 @@ void DesktopEntryCatalog::reload() {
     // decides nothing, as if it were not there.
     QSet<QString> decided;
     QByteArray buffer;
+    QByteArray encoded;
     for (const QString& folder : folders_) {
         const QString root = QFileInfo(folder).absoluteFilePath();
         const QByteArray encodedRoot = QFile::encodeName(root);
@@ -608,15 +632,16 @@ void DesktopEntryCatalog::reload() {
                 decided.insert(id);
                 continue;
             }
-            const QByteArray encodedRelative = QFile::encodeName(relative);
-            QString path = root + u'/' + relative;
-            const qsizetype before = findPrevious(path);
+            const char* encodedRelative = encodedName(relative, encoded);
+            const qsizetype before = findPrevious(root, relative);
+            // The snapshot's own path where it has the file: the same text, not made again.
+            QString path = before >= 0 ? previous.files[before].path : root + u'/' + relative;
             // Taken before the read, so that a change during it shows at the next one. A file
             // with nothing to compare with is only opened, and told of then.
             std::optional<DesktopFileStamp> stamp;
             bool unchanged = false;
             if (before >= 0) {
-                stamp = stampAt(folderFd, encodedRelative.constData());
+                stamp = stampAt(folderFd, encodedRelative);
                 if (!stamp) {
                     continue;
                 }
@@ -639,8 +664,8 @@ void DesktopEntryCatalog::reload() {
             }
             ++filesOpened_;
             struct stat opened {};
-            const auto bytes = BoundedFile::readAt(folderFd, encodedRelative.constData(),
-                                                   kLargestEntry, buffer, &opened);
+            const auto bytes =
+                BoundedFile::readAt(folderFd, encodedRelative, kLargestEntry, buffer, &opened);
             if (!bytes) {
                 continue;
             }
