@@ -24,6 +24,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #ifdef __GLIBC__
+#include <array>
+#include <cstdlib>
 #include <malloc.h>
 #endif
 
@@ -35,6 +37,36 @@ namespace {
 const QString firstRunMark = QStringLiteral("defaultRulesAdded");
 // The first run's welcome was shown; it is shown once.
 const QString welcomedKey = QStringLiteral("welcomeShown");
+
+#ifdef __GLIBC__
+// glibc keeps the last few blocks freed of each small size (seven of each, up to about 1 KiB)
+// aside for the next request of that size, outside its free lists. Those a closed window left
+// lie scattered over its pages and keep them, as they cannot join their free neighbours.
+// Taking them and putting back as many taken from the free lists instead lets them join, so
+// that the trim can give those pages back. The blocks are held through volatile places, so
+// that no compiler drops the requests as unused.
+void unpinFreedBlocks() {
+    constexpr std::size_t kKeptPerSize = 7;
+    constexpr std::size_t kLargestKept = 1032;
+    constexpr std::size_t kSizeStep = 16;
+    for (std::size_t size = 24; size <= kLargestKept; size += kSizeStep) {
+        std::array<void* volatile, kKeptPerSize> kept{};
+        std::array<void* volatile, kKeptPerSize> replacements{};
+        for (auto& block : kept) {
+            block = std::malloc(size);
+        }
+        for (auto& block : replacements) {
+            block = std::malloc(size);
+        }
+        for (auto& block : replacements) {
+            std::free(block);
+        }
+        for (auto& block : kept) {
+            std::free(block);
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -214,6 +246,7 @@ void LullwickApp::returnFreedMemory() {
     QFont::cleanup();
 #ifdef __GLIBC__
     // glibc keeps freed memory for later use; a window's worth is better back with the system.
+    unpinFreedBlocks();
     malloc_trim(0);
 #endif
 }
