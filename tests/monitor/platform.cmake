@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the desktop entries, process facts, settings stores and the in-memory workspace.
 foreach(unit IN ITEMS DesktopEntryCatalog DesktopEntryCatalogCache DesktopEntryCatalogWatcher
-        ProcessReader AppIdentity
+        ProcessReader ProcessExitWatch AppIdentity
         InMemoryWorkspace LateWorkspace InMemoryDefaultsStore StoredValue QSettingsDefaultsStore
         IniText)
     add_unit_test(test_${unit} SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_${unit}.cpp

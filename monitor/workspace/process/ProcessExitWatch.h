@@ -33,6 +33,9 @@ private:
 
     qint32 processIdentifier_;
     int fd_ = -1;
+    /// Its place in the set that watches every process's pidfd at once; 0 when a notifier of
+    /// its own watches it.
+    quint64 token_ = 0;
     bool reported_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
