@@ -277,6 +277,38 @@ TEST_F(KdeToplevelSourceTest, KwinEndingSaysSo) {
     EXPECT_EQ(sight.count(), 1);
 }
 
+// KWin sends its whole stacking order as one string of UUIDs, which outgrows what a Wayland
+// message may carry: past about a hundred windows on Plasma 5, past about 1,700 on Plasma 6.
+// KWin then gives up on the connection, but closes it only at the next request; until then the
+// list looked whole and a close went nowhere.
+TEST_F(KdeToplevelSourceTest, MoreWindowsThanKwinCanTellOfShowAsLostSightAtOnce) {
+    ChildProcess& few = startClient({"--app-id", "org.example.Few"});
+    const quint64 id = mainWindowOf(pidOf(few))->id;
+    QSignalSpy sight(source.get(), &ToplevelSource::sightChanged);
+
+    // One client's requests for so many windows at once would outgrow its own connection.
+    for (int i = 0; i < 4; ++i) {
+        ChildProcess& many = kwin->compositor().launchClient(
+            {"--app-id", "org.example.Many" + std::to_string(i), "--windows", "500"});
+        ASSERT_TRUE(kwin->compositor().waitForReady(many));
+    }
+    EXPECT_TRUE(waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
+                          "the source says it no longer sees the windows"));
+    EXPECT_EQ(sight.count(), 1);
+    EXPECT_FALSE(source->close(id));
+
+    // Connecting again is refused the same way, and the source does not keep trying.
+    QSignalSpy settled(source.get(), &ToplevelSource::windowsChanged);
+    source->fixSight();
+    EXPECT_TRUE(waitUntil([&] { return settled.count() > 0; }, "the second try settles"));
+    EXPECT_EQ(source->sight(), WorkspaceSight::lost);
+    const quint64 requests = source->requestCount();
+    ChildProcess& later = kwin->compositor().launchClient({"--app-id", "org.example.Later"});
+    ASSERT_TRUE(kwin->compositor().waitForReady(later));
+    EXPECT_EQ(source->requestCount(), requests);
+    EXPECT_EQ(source->sight(), WorkspaceSight::lost);
+}
+
 TEST(KdeToplevelSourceConnection, NoCompositorMeansLost) {
     test::ensureCoreApplication();
     KdeToplevelSource source(QStringLiteral("/nonexistent/wayland-0"));

@@ -176,6 +176,13 @@ void KdeToplevelSource::requestSync() {
     wl_callback_add_listener(sync_, &listener, this);
 }
 
+void KdeToplevelSource::probe() {
+    static const wl_callback_listener listener = {.done = onProbeDone};
+    probe_ = wl_display_sync(display_);
+    ++requestCount_;
+    wl_callback_add_listener(probe_, &listener, this);
+}
+
 void KdeToplevelSource::disconnect() {
     delete readNotifier_;
     readNotifier_ = nullptr;
@@ -196,6 +203,11 @@ void KdeToplevelSource::disconnect() {
         wl_callback_destroy(sync_);
         sync_ = nullptr;
     }
+    if (probe_ != nullptr) {
+        wl_callback_destroy(probe_);
+        probe_ = nullptr;
+    }
+    probeAgain_ = false;
     if (management_ != nullptr) {
         org_kde_plasma_window_management_destroy(management_);
         management_ = nullptr;
@@ -265,6 +277,15 @@ void KdeToplevelSource::onAboutToBlock() {
     announce_ = false;
     if (dirty_ && pendingSettled_) {
         dirty_ = false;
+        // A change is what makes KWin send its stacking order; whether that still reached us
+        // shows only in how KWin takes a request. One on its way at a time: the next goes when
+        // it is answered.
+        if (probe_ != nullptr) {
+            probeAgain_ = true;
+        } else if (display_ != nullptr && !broken_ && management_ != nullptr) {
+            probe();
+            flush();
+        }
         QList<ToplevelWindow> list;
         list.reserve(static_cast<qsizetype>(records_.size()));
         for (const std::unique_ptr<Record>& record : records_) {
@@ -444,6 +465,17 @@ void KdeToplevelSource::onSyncDone(void* data, wl_callback* callback, uint32_t /
         // Offered but unusable is not a matter of permission.
         self->setSight(self->offeredTooOld_ ? WorkspaceSight::unsupportedDesktop
                                             : WorkspaceSight::notPermitted);
+    }
+}
+
+void KdeToplevelSource::onProbeDone(void* data, wl_callback* callback, uint32_t /*serial*/) {
+    auto* self = static_cast<KdeToplevelSource*>(data);
+    wl_callback_destroy(callback);
+    self->probe_ = nullptr;
+    if (self->probeAgain_) {
+        self->probeAgain_ = false;
+        // Sent when the loop is about to block, with whatever else is due.
+        self->probe();
     }
 }
 

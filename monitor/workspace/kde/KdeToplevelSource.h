@@ -31,6 +31,11 @@ namespace lullwick {
 /// sight is `notPermitted` (`unsupportedDesktop` for a KWin too old to name windows by UUID).
 /// Until the compositor has answered the first time the list is empty and the sight
 /// `complete`; the first `windowsChanged` after that comes with the whole list.
+///
+/// KWin sends its whole stacking order in one message; past about a hundred windows that outgrows
+/// what a Wayland message may carry, and KWin gives up on the connection without a word, closing
+/// it only at the next request. So a batch that changed the list asks KWin for an answer, and
+/// such a connection shows as `lost` at once rather than at the next minimize or close.
 class KdeToplevelSource final : public ToplevelSource {
     Q_OBJECT
 public:
@@ -66,6 +71,7 @@ private:
 
     void connectToDisplay();
     void requestSync();
+    void probe();
     void disconnect();
     void onReadable();
     void onAboutToBlock();
@@ -82,6 +88,7 @@ private:
                          uint32_t version);
     static void onGlobalRemove(void* data, wl_registry* registry, uint32_t name);
     static void onSyncDone(void* data, wl_callback* callback, uint32_t serial);
+    static void onProbeDone(void* data, wl_callback* callback, uint32_t serial);
     static void onShowDesktopChanged(void* data, org_kde_plasma_window_management* management,
                                      uint32_t state);
     static void onWindow(void* data, org_kde_plasma_window_management* management, uint32_t id);
@@ -96,6 +103,7 @@ private:
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     wl_callback* sync_ = nullptr;
+    wl_callback* probe_ = nullptr;
     org_kde_plasma_window_management* management_ = nullptr;
     uint32_t managementName_ = 0;
     quint32 version_ = 0;
@@ -114,6 +122,8 @@ private:
     // `windowsChanged` is due even if the list stayed (the first answer, a lost connection).
     bool announce_ = false;
     int settleStage_ = 0;
+    // The list changed again after the probe on its way was sent.
+    bool probeAgain_ = false;
     // The current connection failed; nothing more is read from it or sent on it.
     bool broken_ = false;
     // KWin offered the list in a version older than `kMinVersion`.
