@@ -15,16 +15,23 @@ std::string_view nextLine(std::string_view& text) {
     return line;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A plain loop: find_first_of asks memchr once per character, and these files are read at
+// every tick.
 std::string_view nextWord(std::string_view& line) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        line = {};
-        return {};
+    std::size_t start = 0;
+    while (start < line.size() && isBlank(line[start])) {
+        ++start;
     }
-    line.remove_prefix(start);
-    const std::size_t end = line.find_first_of(" \t");
-    const std::string_view word = line.substr(0, end);
-    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+    std::size_t end = start;
+    while (end < line.size() && !isBlank(line[end])) {
+        ++end;
+    }
+    const std::string_view word = line.substr(start, end - start);
+    line.remove_prefix(end);
     return word;
 }
 
