@@ -277,23 +277,35 @@ TEST_F(KdeToplevelSourceTest, KwinEndingSaysSo) {
     EXPECT_EQ(sight.count(), 1);
 }
 
-// KWin sends its whole stacking order as one string of UUIDs, which outgrows what a Wayland
-// message may carry: past about a hundred windows on Plasma 5, past about 1,700 on Plasma 6.
-// KWin then gives up on the connection, but closes it only at the next request; until then the
-// list looked whole and a close went nowhere.
+// KWin sends its whole stacking order as one string of UUIDs, which on Plasma 5.27 and 6.7
+// outgrows what a Wayland message may carry past about a hundred windows (6.3 takes several
+// hundred). KWin then gives up on the connection, but closes it only at the next request; until
+// then the list looked whole and a close went nowhere. Plasma 5.27 goes on sending events, and
+// the source's answer to them shows the loss.
 TEST_F(KdeToplevelSourceTest, MoreWindowsThanKwinCanTellOfShowAsLostSightAtOnce) {
     ChildProcess& few = startClient({"--app-id", "org.example.Few"});
-    const quint64 id = mainWindowOf(pidOf(few))->id;
+    const qint32 fewPid = pidOf(few);
+    const quint64 id = mainWindowOf(fewPid)->id;
     QSignalSpy sight(source.get(), &ToplevelSource::sightChanged);
 
-    // One client's requests for so many windows at once would outgrow its own connection.
-    for (int i = 0; i < 4; ++i) {
-        ChildProcess& many = kwin->compositor().launchClient(
-            {"--app-id", "org.example.Many" + std::to_string(i), "--windows", "500"});
-        ASSERT_TRUE(kwin->compositor().waitForReady(many));
+    constexpr int kMany = 150;
+    ChildProcess& many = kwin->compositor().launchClient(
+        {"--app-id", "org.example.Many", "--windows", std::to_string(kMany)});
+    ASSERT_TRUE(kwin->compositor().waitForReady(many));
+    if (!waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
+                   "the source says it no longer sees the windows")) {
+        // A request shows whether KWin still takes the connection.
+        source->minimize(id);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto w = mainWindowOf(fewPid);
+                return source->sight() == WorkspaceSight::lost || (w && w->minimized);
+            },
+            "KWin minimizes the window or closes the connection"));
+        ASSERT_EQ(source->sight(), WorkspaceSight::complete)
+            << "KWin had given up on the connection while the source claimed to see every window";
+        GTEST_SKIP() << "this KWin tells of " << source->windows().size() << " windows";
     }
-    EXPECT_TRUE(waitUntil([&] { return source->sight() == WorkspaceSight::lost; },
-                          "the source says it no longer sees the windows"));
     EXPECT_EQ(sight.count(), 1);
     EXPECT_FALSE(source->close(id));
 
