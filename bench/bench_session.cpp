@@ -22,9 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,23 +117,6 @@ std::unique_ptr<ChildProcess> startDocked(const std::string& program, const std:
     return started;
 }
 
-// The memory a process holds for itself, in kB: Pss_Anon + Pss_Shmem + SwapPss.
-double ownMemoryKb(pid_t pid) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    double kb = 0;
-    while (std::getline(rollup, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        double value = 0;
-        fields >> name >> value;
-        if (name == "Pss_Anon:" || name == "Pss_Shmem:" || name == "SwapPss:") {
-            kb += value;
-        }
-    }
-    return kb;
-}
-
 void closeWindow(xcb_window_t window) {
     TestDesktop& d = desktop().desktop();
     xcb_client_message_event_t message{};
@@ -173,8 +154,8 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     const std::vector<pid_t> all{floor->pid(), ticking->pid(), lullwick->pid()};
     TrayDesktop::waitUntilIdle(all, 2000ms, 60s);
     for (auto _ : state) {
-        const double lullwickIdle = ownMemoryKb(lullwick->pid());
-        const double floorIdle = ownMemoryKb(floor->pid());
+        const double lullwickIdle = ProcessUse::ownMemoryKb(lullwick->pid());
+        const double floorIdle = ProcessUse::ownMemoryKb(floor->pid());
         // From just after a tick to halfway between the fourth and the fifth: four ticks, where
         // a window of four ticks' length holds four or five by how the timer's slack falls.
         waitForWake(lullwick->pid(), 30s);
@@ -201,7 +182,7 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
         auto second = desktop().launch({LULLWICK_BINARY}, home);
         waitForClients(before.size() + 1, 30s);
         TrayDesktop::waitUntilIdle({lullwick->pid()}, 2000ms, 60s);
-        state.counters["settings_open_kb"] = ownMemoryKb(lullwick->pid());
+        state.counters["settings_open_kb"] = ProcessUse::ownMemoryKb(lullwick->pid());
         for (xcb_window_t window : desktop().desktop().clientList()) {
             if (std::find(before.begin(), before.end(), window) == before.end()) {
                 closeWindow(window);
@@ -210,11 +191,11 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
         waitForClients(before.size(), 30s);
         const auto closed = std::chrono::steady_clock::now();
         std::this_thread::sleep_until(closed + 10s);
-        const double after = ownMemoryKb(lullwick->pid());
+        const double after = ProcessUse::ownMemoryKb(lullwick->pid());
         state.counters["after_settings_kb"] = after;
         state.counters["after_settings_ratio"] = lullwickIdle > 0 ? after / lullwickIdle : 0;
         std::this_thread::sleep_until(closed + 60s);
-        const double minuteAfter = ownMemoryKb(lullwick->pid());
+        const double minuteAfter = ProcessUse::ownMemoryKb(lullwick->pid());
         state.counters["minute_after_settings_kb"] = minuteAfter;
         state.counters["minute_after_settings_ratio"] =
             lullwickIdle > 0 ? minuteAfter / lullwickIdle : 0;
