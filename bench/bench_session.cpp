@@ -64,6 +64,9 @@ void waitForClients(std::size_t count, std::chrono::seconds deadline) {
 
 // A client with `windows` windows of distinct apps, managed before it is handed over.
 std::unique_ptr<ChildProcess> crowd(int windows, const std::string& prefix) {
+    // The windows of programs stopped just before leave the list first, or the count below
+    // would wait for one window too many.
+    desktop().waitUntilDesktopQuiet(1000ms, 60s);
     const std::size_t before = clientCount();
     auto client = std::make_unique<ChildProcess>(
         std::vector<std::string>{LULLWICK_BENCH_CROWD, "--windows", std::to_string(windows),
