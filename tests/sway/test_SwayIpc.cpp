@@ -291,6 +291,26 @@ TEST_F(SwayIpcTest, ABigTreeUnderTheCapIsRead) {
     EXPECT_EQ(trees[0].first.size(), 5000);
 }
 
+// A long answer is read to its end and no further; what follows it in the same write, and a
+// second long answer after the first's room was given back, are read whole too.
+TEST_F(SwayIpcTest, LongAnswersAndWhatFollowsThemInOneWriteAreRead) {
+    FakeSway fake([](quint32 type, const QByteArray&) {
+        return type == kSubscribe ? kSubscribed
+                                  : frame(kTree, treeJson(400)) + frame(kWindowEvent, "{}");
+    });
+    open(fake);
+    ASSERT_TRUE(waitForReady());
+    ipc.requestTree();
+    ASSERT_TRUE(waitUntil([&] { return (trees.size() == 1 && events == 1) || end.has_value(); },
+                          "the first tree and its event"));
+    ipc.requestTree();
+    ASSERT_TRUE(waitUntil([&] { return (trees.size() == 2 && events == 2) || end.has_value(); },
+                          "the second tree and its event"));
+    EXPECT_FALSE(end.has_value());
+    EXPECT_EQ(trees[0].first.size(), 400);
+    EXPECT_EQ(trees[1].first.size(), 400);
+}
+
 // A raw socket of the test's own, for states QLocalServer does not offer.
 class Fd {
 public:

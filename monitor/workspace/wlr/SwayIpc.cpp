@@ -17,8 +17,11 @@ namespace {
 
 constexpr char kMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
 constexpr qsizetype kHeaderSize = sizeof kMagic + 2 * sizeof(quint32);
-// Read at once; our own buffer then never holds more than one message and this.
+// Read at once at most; our own buffer then never holds more than one message and this.
 constexpr qsizetype kReadChunk = 256 * 1024;
+// Read while no longer message is known to be coming: events and most answers are a few KiB,
+// and a buffer sized for the longest would keep the pages the longest ever wrote.
+constexpr qsizetype kShortRead = 16 * 1024;
 // A unix socket whose backlog is full says so only by refusing again; try again this often.
 constexpr int kConnectRetryMs = 20;
 
@@ -199,10 +202,18 @@ void SwayIpc::onReadable() {
         return;
     }
     const qsizetype kept = buffer_.size();
-    buffer_.resize(kept + kReadChunk);
+    // What is kept is the start of one message; once its header is in, the rest is read.
+    qsizetype wanted = kShortRead;
+    if (kept >= kHeaderSize) {
+        const qsizetype missing =
+            kHeaderSize + static_cast<qsizetype>(readWord(buffer_.constData() + sizeof kMagic)) -
+            kept;
+        wanted = std::clamp(missing, kShortRead, kReadChunk);
+    }
+    buffer_.resize(kept + wanted);
     ssize_t got = 0;
     do {
-        got = ::recv(fd_, buffer_.data() + kept, static_cast<size_t>(kReadChunk), 0);
+        got = ::recv(fd_, buffer_.data() + kept, static_cast<size_t>(wanted), 0);
     } while (got < 0 && errno == EINTR);
     buffer_.resize(kept + std::max<qsizetype>(got, 0));
     if (got < 0) {
@@ -244,6 +255,10 @@ void SwayIpc::onReadable() {
     }
     if (!ended_) {
         buffer_.remove(0, offset);
+        // A long answer's room goes with it.
+        if (buffer_.isEmpty() && buffer_.capacity() > 2 * kShortRead) {
+            buffer_.clear();
+        }
     }
 }
 
