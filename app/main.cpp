@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <qguiapplication_platform.h>
 #include <ui/app/BuildInfo.h>
@@ -50,6 +53,11 @@
 using namespace lullwick;
 
 int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
+    // Qt's few threads (the bus's among them) would each get a heap of their own, whose pages
+    // their rare messages keep; sharing the main one costs them nothing measurable.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QStringList commandArguments;
     for (int i = 1; i < argc; ++i) {
         commandArguments << QString::fromLocal8Bit(argv[i]);
@@ -223,7 +231,16 @@ int main(int argc, char* argv[]) {
         // The desktop's windows are still being read: their apps' idle time starts once listed.
         QObject::connect(
             &workspace, &Workspace::runningApplicationsChanged, &app,
-            [&app] { app.monitor().tick(); }, Qt::SingleShotConnection);
+            [&app] {
+                app.monitor().tick();
+#ifdef __GLIBC__
+                // The start's passing work (files read and parsed, the first answers of the
+                // desktop and the bus) left freed pages between what stays; glibc keeps them
+                // unless asked. A moment later the answers still due are in too.
+                QTimer::singleShot(std::chrono::seconds(1), &app, [] { malloc_trim(0); });
+#endif
+            },
+            Qt::SingleShotConnection);
     };
     LullwickBusService busService(app, clock, calendar, workspace);
     busService.registerOn(QDBusConnection::sessionBus());
