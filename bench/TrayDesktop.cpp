@@ -277,4 +277,54 @@ void TrayDesktop::waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::mil
     }
 }
 
+std::vector<ProcessUse> TrayDesktop::overOwnTicks(const std::vector<pid_t>& ticking, pid_t silent,
+                                                  int ticks, ProcessUse& silentUse) {
+    struct Window {
+        long wakeups = 0;
+        bool started = false;
+        bool ended = false;
+        ProcessUse start;
+        std::chrono::steady_clock::time_point end;
+    };
+    const auto length = std::chrono::seconds(15 * ticks) + std::chrono::milliseconds(7500);
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(30) + length;
+    std::vector<Window> windows(ticking.size());
+    for (std::size_t i = 0; i < ticking.size(); ++i) {
+        windows[i].wakeups = ProcessUse::of(ticking[i]).wakeups;
+    }
+    std::vector<ProcessUse> used(ticking.size());
+    ProcessUse silentStart;
+    std::size_t left = ticking.size();
+    while (left > 0 && std::chrono::steady_clock::now() < giveUpAt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (std::size_t i = 0; i < ticking.size(); ++i) {
+            Window& w = windows[i];
+            if (w.ended) {
+                continue;
+            }
+            const ProcessUse now = ProcessUse::of(ticking[i]);
+            if (!w.started && now.wakeups != w.wakeups) {
+                w.started = true;
+                w.start = now;
+                w.end = std::chrono::steady_clock::now() + length;
+                if (i == 0) {
+                    silentStart = ProcessUse::of(silent);
+                }
+            } else if (w.started && std::chrono::steady_clock::now() >= w.end) {
+                w.ended = true;
+                used[i] = now - w.start;
+                if (i == 0) {
+                    silentUse = ProcessUse::of(silent) - silentStart;
+                }
+                --left;
+            }
+        }
+    }
+    if (left > 0) {
+        std::fprintf(stderr, "a ticking program did not wake within a tick\n");
+        std::exit(1);
+    }
+    return used;
+}
+
 } // namespace lullwick::test

@@ -69,6 +69,13 @@ public:
     /// Waits until neither process has woken for `quiet`, at most `deadline`.
     static void waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::milliseconds quiet,
                               std::chrono::milliseconds deadline);
+    /// What each of the `ticking` programs (on 15-s timers) used over `ticks` of its own ticks,
+    /// from just after one to halfway between the last and the next: a window of just that many
+    /// ticks' length holds one more or not by how the timer's slack falls. The first program's
+    /// window is also the one `silent` is measured over, into `silentUse`. Ends the run with a
+    /// message when one does not wake within 30 s.
+    static std::vector<ProcessUse> overOwnTicks(const std::vector<pid_t>& ticking, pid_t silent,
+                                                int ticks, ProcessUse& silentUse);
 
 private:
     std::vector<std::string> environment(const std::string& home) const;

@@ -5,12 +5,13 @@
 // CPU time and wake-ups (times a thread waited and was woken) are read from /proc; "ratio"
 // columns are Lullwick's figure over the floor's. Both see 200 installed apps.
 //
-// Beside 50 windows also: an idle tick's CPU and wake-ups above the floor's, and the memory
-// (Pss_Anon + Pss_Shmem + SwapPss) of both idle, and Lullwick's 10 s and 60 s after its settings
-// window was opened and closed again.
+// Beside 50 windows also: an idle tick's CPU and wake-ups above the floor's, above a floor that
+// wakes on the same timer and does nothing else, and above one that also reads the kernel's
+// memory files as Lullwick does; the memory (Pss_Anon + Pss_Shmem + SwapPss) of both idle, and
+// Lullwick's 10 s and 60 s after its settings window was opened and closed again.
 //
 // LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set), and
-// LULLWICK_BENCH_ROUNDS how many times it is run (3 unless set).
+// LULLWICK_BENCH_ROUNDS how many times it and the idle ticks are run (3 unless set).
 
 #include "BenchDesktop.h"
 #include "TrayDesktop.h"
@@ -134,49 +135,68 @@ void closeWindow(xcb_window_t window) {
     xcb_flush(d.connection());
 }
 
-// Waits until the process has woken and gone back to sleep, at most `deadline`.
-void waitForWake(pid_t pid, std::chrono::seconds deadline) {
-    const long before = ProcessUse::of(pid).wakeups;
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (ProcessUse::of(pid).wakeups == before && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-}
+double middle(std::vector<double> values);
 
-// Both programs left alone beside 50 windows for four of Lullwick's ticks, with the floor ticking
-// as Lullwick does (`--tick`) beside them for what any such tick costs here; then Lullwick's
-// settings window opened by a second start, settled, closed, and its memory read ten seconds and a
-// minute later.
+// Both programs left alone beside 50 windows for four of Lullwick's ticks, with two floors
+// beside them that tick on the same 15-s timer: one does nothing at its wake-up (what the timer's
+// own wake-up costs), one reads the kernel's memory files as Lullwick does (`--tick`, what any
+// such tick costs here); each is measured over four ticks of its own, for LULLWICK_BENCH_ROUNDS
+// rounds (3 unless set), and each figure is the middle one. Then Lullwick's settings window opened
+// by a second start, settled, closed, and its memory read ten seconds and a minute later.
 void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     constexpr int kTicks = 4;
+    const char* configuredRounds = std::getenv("LULLWICK_BENCH_ROUNDS");
+    const int rounds = configuredRounds != nullptr ? std::max(1, std::atoi(configuredRounds)) : 3;
     auto windows = crowd(50, "org.bench.Idle");
     const std::string home = welcomedHome();
     auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
+    auto timer = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome(), {"--timer"});
     auto ticking = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome(), {"--tick"});
     auto lullwick = startDocked(LULLWICK_BINARY, home);
-    const std::vector<pid_t> all{floor->pid(), ticking->pid(), lullwick->pid()};
+    const std::vector<pid_t> all{floor->pid(), timer->pid(), ticking->pid(), lullwick->pid()};
     TrayDesktop::waitUntilIdle(all, 2000ms, 60s);
     for (auto _ : state) {
         const double lullwickIdle = ProcessUse::ownMemoryKb(lullwick->pid());
         const double floorIdle = ProcessUse::ownMemoryKb(floor->pid());
-        // From just after a tick to halfway between the fourth and the fifth: four ticks, where
-        // a window of four ticks' length holds four or five by how the timer's slack falls.
-        waitForWake(lullwick->pid(), 30s);
-        const ProcessUse l0 = ProcessUse::of(lullwick->pid());
-        const ProcessUse f0 = ProcessUse::of(floor->pid());
-        const ProcessUse t0 = ProcessUse::of(ticking->pid());
-        std::this_thread::sleep_for(std::chrono::seconds(15 * kTicks) + 7500ms);
-        const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
-        const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
-        const ProcessUse t = ProcessUse::of(ticking->pid()) - t0;
-        state.SetIterationTime((l.cpu - f.cpu) / kTicks);
-        state.counters["tick_cpu_us_above_floor"] = (l.cpu - f.cpu) * 1e6 / kTicks;
-        state.counters["tick_wakeups"] = static_cast<double>(l.wakeups) / kTicks;
-        state.counters["floor_wakeups_per_tick"] = static_cast<double>(f.wakeups) / kTicks;
-        // Its ticks are not Lullwick's: the wake-ups it has more than the floor are its ticks.
-        const long ownTicks = std::max(1L, t.wakeups - f.wakeups);
-        state.counters["ticking_floor_tick_cpu_us_above_floor"] = (t.cpu - f.cpu) * 1e6 / ownTicks;
-        state.counters["ticking_floor_ticks"] = static_cast<double>(ownTicks);
+        // Per tick, in microseconds.
+        std::vector<double> aboveFloor;
+        std::vector<double> aboveTimer;
+        std::vector<double> aboveTicking;
+        std::vector<double> timerAboveFloor;
+        std::vector<double> tickingAboveFloor;
+        std::vector<double> lullwickWakeups;
+        std::vector<double> floorWakeups;
+        std::vector<double> timerWakeups;
+        for (int round = 0; round < rounds; ++round) {
+            ProcessUse f;
+            const std::vector<ProcessUse> used = TrayDesktop::overOwnTicks(
+                {lullwick->pid(), timer->pid(), ticking->pid()}, floor->pid(), kTicks, f);
+            const ProcessUse& l = used[0];
+            const ProcessUse& t = used[1];
+            const ProcessUse& k = used[2];
+            const double perTick = 1e6 / kTicks;
+            aboveFloor.push_back((l.cpu - f.cpu) * perTick);
+            aboveTimer.push_back((l.cpu - t.cpu) * perTick);
+            aboveTicking.push_back((l.cpu - k.cpu) * perTick);
+            timerAboveFloor.push_back((t.cpu - f.cpu) * perTick);
+            tickingAboveFloor.push_back((k.cpu - f.cpu) * perTick);
+            lullwickWakeups.push_back(static_cast<double>(l.wakeups) / kTicks);
+            floorWakeups.push_back(static_cast<double>(f.wakeups) / kTicks);
+            timerWakeups.push_back(static_cast<double>(t.wakeups) / kTicks);
+        }
+        state.SetIterationTime(middle(aboveFloor) / 1e6);
+        state.counters["tick_cpu_us_above_floor"] = middle(aboveFloor);
+        state.counters["tick_cpu_us_above_timer_floor"] = middle(aboveTimer);
+        state.counters["above_timer_floor_lowest"] =
+            *std::min_element(aboveTimer.begin(), aboveTimer.end());
+        state.counters["above_timer_floor_highest"] =
+            *std::max_element(aboveTimer.begin(), aboveTimer.end());
+        state.counters["tick_cpu_us_above_ticking_floor"] = middle(aboveTicking);
+        state.counters["timer_floor_tick_cpu_us_above_floor"] = middle(timerAboveFloor);
+        state.counters["ticking_floor_tick_cpu_us_above_floor"] = middle(tickingAboveFloor);
+        state.counters["tick_wakeups"] = middle(lullwickWakeups);
+        state.counters["timer_floor_wakeups_per_tick"] = middle(timerWakeups);
+        state.counters["floor_wakeups_per_tick"] = middle(floorWakeups);
         state.counters["idle_kb"] = lullwickIdle;
         state.counters["floor_idle_kb"] = floorIdle;
         state.counters["idle_memory_ratio"] = floorIdle > 0 ? lullwickIdle / floorIdle : 0;
@@ -205,6 +225,7 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     }
     lullwick->stop();
     ticking->stop();
+    timer->stop();
     floor->stop();
     endCrowd(windows, 50);
 }
@@ -212,8 +233,6 @@ BENCHMARK(BM_IdleTickAndSettingsMemoryBeside50Windows)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
-
-double middle(std::vector<double> values);
 
 // Lullwick's own CPU per cycle beside 20 windows, for the figure beside 2,000.
 double cyclesCpuAt20 = 0;

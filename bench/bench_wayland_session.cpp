@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lullwick and the floor (a Qt 6 tray program that does nothing else) side by side on a private
 // headless Wayland desktop with a tray, on KWin and on sway: one window opening and closing
-// beside 20 and beside many windows, an idle tick, and the memory of both idle. The Wayland side
-// of bench_session. CPU time and wake-ups (times a thread waited and was woken) are read from
-// /proc; "ratio" columns are Lullwick's figure over the floor's. Both see 200 installed apps.
+// beside 20 and beside many windows, an idle tick (above the floor, and above floors that only
+// wake on the same timer or also read the kernel's memory files), and the memory of both idle. The
+// Wayland side of bench_session. CPU time and wake-ups (times a thread waited and was woken) are
+// read from /proc; "ratio" columns are Lullwick's figure over the floor's. Both see 200 installed
+// apps.
 //
 // The windows are one test client's, each under an app ID of its own: a desktop full of apps
 // without a process per window. As on X11, the window that opens and closes is another
@@ -161,33 +163,59 @@ BENCHMARK_CAPTURE(BM_WindowOpenAndClose, sway, Compositor::sway)
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
 
-// Both programs left alone beside 50 windows for four 15-s ticks: Lullwick's CPU and wake-ups
-// per tick above the floor's, and the memory (Pss_Anon + Pss_Shmem + SwapPss) of both idle.
+// Both programs left alone beside 50 windows for four 15-s ticks, with two floors beside them that
+// tick on the same timer: one does nothing at its wake-up (what the timer's own wake-up costs),
+// one reads the kernel's memory files as Lullwick does. Each is measured over four ticks of its
+// own, for three rounds, and each figure is the middle one: Lullwick's CPU and wake-ups per tick
+// above each floor's, and the memory (Pss_Anon + Pss_Shmem + SwapPss) of Lullwick and the floor
+// idle.
 void BM_IdleTickAndMemoryBeside50Windows(benchmark::State& state, Compositor compositor) {
     constexpr int kTicks = 4;
+    constexpr int kRounds = 3;
     WaylandTrayDesktop& d = desktop(compositor);
     ChildProcess& windows = crowd(d, 50, "org.bench.Idle.");
     auto floor = d.launchUntilShown({LULLWICK_TRAY_FLOOR}, d.freshHome());
+    auto timer = d.launchUntilShown({LULLWICK_TRAY_FLOOR, "--timer"}, d.freshHome());
+    auto ticking = d.launchUntilShown({LULLWICK_TRAY_FLOOR, "--tick"}, d.freshHome());
     auto lullwick = d.launchUntilShown({LULLWICK_BINARY}, d.welcomedHome());
-    const std::vector<pid_t> both{floor->pid(), lullwick->pid()};
-    TrayDesktop::waitUntilIdle(both, 2000ms, 60s);
+    const std::vector<pid_t> all{floor->pid(), timer->pid(), ticking->pid(), lullwick->pid()};
+    TrayDesktop::waitUntilIdle(all, 2000ms, 60s);
     for (auto _ : state) {
         const double lullwickIdle = ProcessUse::ownMemoryKb(lullwick->pid());
         const double floorIdle = ProcessUse::ownMemoryKb(floor->pid());
-        const ProcessUse l0 = ProcessUse::of(lullwick->pid());
-        const ProcessUse f0 = ProcessUse::of(floor->pid());
-        std::this_thread::sleep_for(std::chrono::seconds(15 * kTicks));
-        const ProcessUse l = ProcessUse::of(lullwick->pid()) - l0;
-        const ProcessUse f = ProcessUse::of(floor->pid()) - f0;
-        state.SetIterationTime((l.cpu - f.cpu) / kTicks);
-        state.counters["tick_cpu_us_above_floor"] = (l.cpu - f.cpu) * 1e6 / kTicks;
-        state.counters["tick_wakeups"] = static_cast<double>(l.wakeups) / kTicks;
-        state.counters["floor_wakeups_per_tick"] = static_cast<double>(f.wakeups) / kTicks;
+        // Per tick, in microseconds.
+        std::vector<double> aboveFloor;
+        std::vector<double> aboveTimer;
+        std::vector<double> aboveTicking;
+        std::vector<double> timerAboveFloor;
+        std::vector<double> lullwickWakeups;
+        std::vector<double> floorWakeups;
+        for (int round = 0; round < kRounds; ++round) {
+            ProcessUse f;
+            const std::vector<ProcessUse> used = TrayDesktop::overOwnTicks(
+                {lullwick->pid(), timer->pid(), ticking->pid()}, floor->pid(), kTicks, f);
+            const double perTick = 1e6 / kTicks;
+            aboveFloor.push_back((used[0].cpu - f.cpu) * perTick);
+            aboveTimer.push_back((used[0].cpu - used[1].cpu) * perTick);
+            aboveTicking.push_back((used[0].cpu - used[2].cpu) * perTick);
+            timerAboveFloor.push_back((used[1].cpu - f.cpu) * perTick);
+            lullwickWakeups.push_back(static_cast<double>(used[0].wakeups) / kTicks);
+            floorWakeups.push_back(static_cast<double>(f.wakeups) / kTicks);
+        }
+        state.SetIterationTime(middle(aboveFloor) / 1e6);
+        state.counters["tick_cpu_us_above_floor"] = middle(aboveFloor);
+        state.counters["tick_cpu_us_above_timer_floor"] = middle(aboveTimer);
+        state.counters["tick_cpu_us_above_ticking_floor"] = middle(aboveTicking);
+        state.counters["timer_floor_tick_cpu_us_above_floor"] = middle(timerAboveFloor);
+        state.counters["tick_wakeups"] = middle(lullwickWakeups);
+        state.counters["floor_wakeups_per_tick"] = middle(floorWakeups);
         state.counters["idle_kb"] = lullwickIdle;
         state.counters["floor_idle_kb"] = floorIdle;
         state.counters["idle_memory_ratio"] = floorIdle > 0 ? lullwickIdle / floorIdle : 0;
     }
     lullwick->stop();
+    ticking->stop();
+    timer->stop();
     floor->stop();
     windows.stop();
 }

@@ -2,12 +2,15 @@
 // The floor of the desktop benchmarks: a Qt 6 tray program that does nothing else. It shows
 // an icon with a menu of one item and waits, as any tray program must at the least.
 //
-// With --tick it also wakes every 15 s and reads the kernel's two memory files, kept open, from
-// the start: the least a program ticking as Lullwick does, and reading what it reads, can cost.
+// With --timer it also wakes every 15 s on a timer and does nothing then: what the wake-up of a
+// tick costs by itself. With --tick it also reads the kernel's two memory files, kept open from
+// the start, at each of those wake-ups: the least a program ticking as Lullwick does, and reading
+// what it reads, can cost.
 
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <array>
@@ -25,7 +28,8 @@ int main(int argc, char* argv[]) {
     tray.setContextMenu(&menu);
     tray.show();
     QTimer tick;
-    if (QApplication::arguments().contains(QStringLiteral("--tick"))) {
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.contains(QStringLiteral("--tick"))) {
         const std::array<int, 2> files{::open("/proc/pressure/memory", O_RDONLY | O_CLOEXEC),
                                        ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC)};
         QObject::connect(&tick, &QTimer::timeout, [files] {
@@ -36,6 +40,9 @@ int main(int argc, char* argv[]) {
                 }
             }
         });
+    }
+    if (arguments.contains(QStringLiteral("--timer")) ||
+        arguments.contains(QStringLiteral("--tick"))) {
         tick.start(15000);
     }
     return QApplication::exec();
