@@ -114,7 +114,7 @@ struct PulseAudioActivity::Callbacks {
 
 PulseAudioActivity::PulseAudioActivity(QObject* parent)
     : AudioActivity(parent), loop_(std::make_unique<QtPulseMainloop>()),
-      places_(PulseServerPresence::ofProcess()), machineId_(readMachineId()) {
+      search_(PulseServerPresence::ofProcess()), machineId_(readMachineId()) {
     reconnect_.setSingleShot(true);
     reconnect_.setInterval(kReconnectMilliseconds);
     connect(&reconnect_, &QTimer::timeout, this, &PulseAudioActivity::connectToServer);
@@ -146,7 +146,7 @@ void PulseAudioActivity::connectToServer() {
     untilNextTry_ = -1;
     dropContext();
     // A desktop without a sound server is looked at again later, without opening the library.
-    if (!PulseServerPresence::mayAnswer(places_)) {
+    if (!search_.mayAnswer()) {
         waitToTryAgain();
         return;
     }

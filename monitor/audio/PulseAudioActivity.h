@@ -50,7 +50,7 @@ private:
 
     std::unique_ptr<QtPulseMainloop> loop_;
     // Where a server may answer: taken once, looked at again at each try.
-    const PulseServerPresence::Places places_;
+    PulseServerPresence::Search search_;
     pa_context* context_ = nullptr;
     bool ready_ = false;
     // Keyed by direction and index: playback and capture streams number apart.
