@@ -117,8 +117,20 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
                                 const std::vector<RunningAppState>& apps, Instant now,
                                 bool isEnabled, std::optional<Instant> pausedUntil,
                                 const std::optional<std::string>& ownBundleIdentifier) {
-    std::vector<RizuAction> result;
-    if (!isEnabled || Pause::isPaused(pausedUntil, now) || apps.empty()) {
+    return plan(rules, otherApps, apps, now, isEnabled, pausedUntil, ownBundleIdentifier).actions;
+}
+
+Plan plan(const std::vector<AppRule>& rules, const OtherAppsRule& otherApps,
+          const std::vector<RunningAppState>& apps, Instant now, bool isEnabled,
+          std::optional<Instant> pausedUntil,
+          const std::optional<std::string>& ownBundleIdentifier) {
+    Plan result;
+    if (!isEnabled || apps.empty()) {
+        return result;
+    }
+    if (Pause::isPaused(pausedUntil, now)) {
+        // Whatever is due then waits for the pause's end.
+        result.nothingDueBefore = pausedUntil;
         return result;
     }
 
@@ -154,8 +166,21 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
         } else {
             governing = wildcards.find(app.bundleIdentifier);
         }
+        const Duration limit = governing ? governing->idleLimit() : otherApps.idleLimit();
         const Duration unused = now - app.idleSince;
-        if (!(unused >= (governing ? governing->idleLimit() : otherApps.idleLimit()))) {
+        if (!(unused >= limit)) {
+            // Not yet due; a rule that never acts, or a hide of a hidden app, never will be.
+            const bool mayAct =
+                governing ? governing->action != AppRule::Action::never &&
+                                !(app.isHidden && governing->action == AppRule::Action::hide)
+                          : otherApps.mode != OtherAppsRule::Mode::leaveAlone &&
+                                !(app.isHidden && otherApps.mode != OtherAppsRule::Mode::quit);
+            const Instant due = app.idleSince + limit;
+            // A limit that is not a number is never reached.
+            if (mayAct && due == due &&
+                (!result.nothingDueBefore || due < *result.nothingDueBefore)) {
+                result.nothingDueBefore = due;
+            }
             continue;
         }
         if (firstRows.empty()) {
@@ -170,8 +195,11 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
         std::optional<RizuAction> action = governing ? ruledAction(*governing, app, unused)
                                                      : unruledAction(otherApps, app, unused);
         if (action) {
-            result.push_back(std::move(*action));
+            result.actions.push_back(std::move(*action));
         }
+    }
+    if (!result.actions.empty()) {
+        result.nothingDueBefore = now;
     }
     return result;
 }

@@ -27,4 +27,18 @@ std::vector<RizuAction> actions(const std::vector<AppRule>& rules, const OtherAp
                                 bool isEnabled, std::optional<Instant> pausedUntil,
                                 const std::optional<std::string>& ownBundleIdentifier);
 
+/// The due actions, and how long the same arguments at a later `now` still plan nothing.
+struct Plan {
+    std::vector<RizuAction> actions;
+    /// With every argument but `now` the same, nothing is due before this instant; none when
+    /// nothing ever would be. `now` itself when something is due already.
+    std::optional<Instant> nothingDueBefore;
+};
+
+/// As `actions`, with when the next action could fall due.
+Plan plan(const std::vector<AppRule>& rules, const OtherAppsRule& otherApps,
+          const std::vector<RunningAppState>& apps, Instant now, bool isEnabled,
+          std::optional<Instant> pausedUntil,
+          const std::optional<std::string>& ownBundleIdentifier);
+
 } // namespace lullwick::IdlePlanner

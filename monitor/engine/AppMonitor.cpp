@@ -75,6 +75,11 @@ AppMonitor::AppMonitor(Preferences& preferences, RizuLogStore& log, Workspace& w
     otherAppsSeen_ = preferences_.otherApps();
     connect(&preferences_, &Preferences::rulesChanged, this, &AppMonitor::refreshRules);
     connect(&preferences_, &Preferences::otherAppsChanged, this, &AppMonitor::refreshRules);
+    // What the planner is given besides the rows and the time.
+    for (const auto changed : {&Preferences::rulesChanged, &Preferences::otherAppsChanged,
+                               &Preferences::isEnabledChanged, &Preferences::pausedUntilChanged}) {
+        connect(&preferences_, changed, this, [this] { planStandsForRules_ = false; });
+    }
 
     connect(&workspace_, &Workspace::applicationDeactivated, this,
             [this](const RunningApplicationPtr& app) { appDidDeactivate(app); });
@@ -147,6 +152,41 @@ void AppMonitor::tick() {
         refreshAudio();
     }
     followRunningCommands(identified);
+    // A plan with nothing due stands while only the time moved, short of when it said an app
+    // could fall due next: planning again over the same rows would find nothing.
+    std::vector<RizuAction> actions;
+    if (!planStands(identified, active)) {
+        actions = plan(identified, active);
+    }
+    if (!actions.empty()) {
+        QList<RunningApplicationPtr> regularApps;
+        for (const auto& [identifier, app] : identified) {
+            regularApps.push_back(*app);
+        }
+        for (const RizuAction& action : actions) {
+            perform(action, regularApps);
+        }
+    }
+    if (memory_ != nullptr) {
+        readMemory();
+        if (memoryState_ == MemoryState::shortage && active && !memoryQuitBeingChecked_ &&
+            preferences_.quitsSoonerWhenMemoryIsShort() && !identified.empty()) {
+            QList<RunningApplicationPtr> regularApps;
+            for (const auto& [identifier, app] : identified) {
+                regularApps.push_back(*app);
+            }
+            relieveMemory(regularApps, actions);
+        }
+    }
+    followQuestions(identified);
+
+    if (now_ != previous) {
+        emit nowChanged();
+    }
+    emit ticked();
+}
+
+std::vector<RizuAction> AppMonitor::plan(const Listed& identified, bool active) {
     std::vector<RunningAppState> states;
     states.reserve(identified.size());
     // While the idle clock is as the last tick left it, an app seen then in the same row still
@@ -185,38 +225,36 @@ void AppMonitor::tick() {
                                          (*app)->isHidden(), idleSince});
         seenApps.emplace_back(*app);
     }
-    const std::vector<RizuAction> actions =
-        IdlePlanner::actions(preferences_.rules(), preferences_.otherApps(), states, now_, active,
-                             preferences_.pausedUntil(), ownBundleIdentifier_);
+    IdlePlanner::Plan planned =
+        IdlePlanner::plan(preferences_.rules(), preferences_.otherApps(), states, now_, active,
+                          preferences_.pausedUntil(), ownBundleIdentifier_);
     seenApps_ = std::move(seenApps);
     seenStates_ = std::move(states);
     seenGeneration_ = idleClock_.generation();
-    if (!actions.empty()) {
-        QList<RunningApplicationPtr> regularApps;
-        for (const auto& [identifier, app] : identified) {
-            regularApps.push_back(*app);
-        }
-        for (const RizuAction& action : actions) {
-            perform(action, regularApps);
-        }
-    }
-    if (memory_ != nullptr) {
-        readMemory();
-        if (memoryState_ == MemoryState::shortage && active && !memoryQuitBeingChecked_ &&
-            preferences_.quitsSoonerWhenMemoryIsShort() && !identified.empty()) {
-            QList<RunningApplicationPtr> regularApps;
-            for (const auto& [identifier, app] : identified) {
-                regularApps.push_back(*app);
-            }
-            relieveMemory(regularApps, actions);
-        }
-    }
-    followQuestions(identified);
+    plannedActive_ = active;
+    nothingDueBefore_ = planned.nothingDueBefore;
+    planStandsForRules_ = true;
+    return std::move(planned.actions);
+}
 
-    if (now_ != previous) {
-        emit nowChanged();
+bool AppMonitor::planStands(const Listed& identified, bool active) const {
+    // Far above the rounding of the planner's sums of instants and limits.
+    constexpr Duration margin = 0.001;
+    if (!planStandsForRules_ || active != plannedActive_ ||
+        idleClock_.generation() != seenGeneration_ || !audioUse_.empty() ||
+        identified.size() != seenApps_.size() || identified.size() != seenStates_.size() ||
+        (nothingDueBefore_ && !(now_ < *nothingDueBefore_ - margin))) {
+        return false;
     }
-    emit ticked();
+    for (std::size_t row = 0; row < identified.size(); ++row) {
+        const RunningApplicationPtr& app = *identified[row].second;
+        const RunningAppState& seen = seenStates_[row];
+        if (seenApps_[row].owner_before(app) || app.owner_before(seenApps_[row]) ||
+            app->isActive() != seen.isActive || app->isHidden() != seen.isHidden) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void AppMonitor::watchMemory(MemoryPressureSource* source) {

@@ -155,6 +155,11 @@ private:
     using Listed = std::vector<std::pair<std::string_view, const RunningApplicationPtr*>>;
 
     void setLastAction(const QString& text);
+    /// Plans over the rows, keeping what the plan saw for the next tick.
+    std::vector<RizuAction> plan(const Listed& identified, bool active);
+    /// Planning again now would give nothing: only the time moved since the last plan, and not
+    /// as far as when it said an app could fall due.
+    bool planStands(const Listed& identified, bool active) const;
     void readMemory();
     void relieveMemory(const QList<RunningApplicationPtr>& regularApps,
                        const std::vector<RizuAction>& due);
@@ -176,6 +181,11 @@ private:
     std::vector<std::weak_ptr<RunningApplication>> seenApps_;
     std::vector<RunningAppState> seenStates_;
     std::uint64_t seenGeneration_ = 0;
+    // What the last plan was made with besides the rows, and when it said the next app could
+    // fall due (none: never).
+    bool planStandsForRules_ = false;
+    bool plannedActive_ = false;
+    std::optional<Instant> nothingDueBefore_;
     bool wasTidying_ = true;
     std::set<std::string, std::less<>> knownRunning_;
     /// The workspace's list as `refreshRunning` last saw it, each app with whether it was

@@ -297,6 +297,87 @@ TEST(IdlePlanner, EmptySnapshotPlansNothing) {
     EXPECT_TRUE(plan.run().empty());
 }
 
+// A plan says until when the same rows plan nothing: before then planning again finds nothing,
+// and at that instant something is due.
+TEST(IdlePlanner, NothingIsDueBeforeThePlanSays) {
+    struct Case {
+        const char* what;
+        Rules rules;
+        Mode mode;
+        Apps apps;
+        std::optional<Duration> dueIn;
+    };
+    const Case cases[] = {
+        {"the soonest of the rules",
+         {rule("a", Action::hide, 10), rule("b", Action::quit, 5)},
+         Mode::leaveAlone,
+         {app("a", 60), app("b", 60)},
+         240},
+        {"other apps by their minutes", {}, Mode::preview, {app("c", 100)}, 200},
+        {"a quit of a hidden app",
+         {rule("a", Action::quit, 5)},
+         Mode::leaveAlone,
+         {app("a", 0, true)},
+         300},
+        {"other apps quit, hidden or not", {}, Mode::quit, {app("c", 0, true)}, 300},
+        {"an app past a hide it cannot take does not hold the next one back",
+         {rule("a", Action::hide, 5)},
+         Mode::quit,
+         {app("a", 900, true), app("c", 30)},
+         270},
+        {"due already", {rule("a", Action::quit, 5)}, Mode::leaveAlone, {app("a", 300)}, 0},
+        {"never: a rule that never acts",
+         {rule("a", Action::never, 5)},
+         Mode::quit,
+         {app("a", 0)},
+         std::nullopt},
+        {"never: other apps left alone", {}, Mode::leaveAlone, {app("c", 0)}, std::nullopt},
+        {"never: a hide of a hidden app",
+         {rule("a", Action::hide, 5)},
+         Mode::leaveAlone,
+         {app("a", 0, true)},
+         std::nullopt},
+        {"never: a preview of a hidden app", {}, Mode::preview, {app("c", 0, true)}, std::nullopt},
+        {"never: an app in front",
+         {},
+         Mode::quit,
+         {app("c", 0, false, true), app("c", 0)},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OtherAppsRule otherApps(c.mode, 5);
+        const IdlePlanner::Plan planned =
+            IdlePlanner::plan(c.rules, otherApps, c.apps, now, true, std::nullopt, std::nullopt);
+        ASSERT_EQ(planned.nothingDueBefore.has_value(), c.dueIn.has_value());
+        EXPECT_EQ(planned.actions.empty(), !c.dueIn || *c.dueIn > 0);
+        if (!c.dueIn) {
+            EXPECT_TRUE(IdlePlanner::actions(c.rules, otherApps, c.apps, now + 86400 * 365, true,
+                                             std::nullopt, std::nullopt)
+                            .empty());
+            continue;
+        }
+        const Instant due = now + *c.dueIn;
+        EXPECT_EQ(*planned.nothingDueBefore, due);
+        EXPECT_TRUE(IdlePlanner::actions(c.rules, otherApps, c.apps, due - 0.01, true, std::nullopt,
+                                         std::nullopt)
+                        .empty() ||
+                    *c.dueIn == 0);
+        EXPECT_FALSE(
+            IdlePlanner::actions(c.rules, otherApps, c.apps, due, true, std::nullopt, std::nullopt)
+                .empty());
+    }
+
+    // Lullwick itself is never due; a pause holds everything back until it ends.
+    const IdlePlanner::Plan own = IdlePlanner::plan({}, OtherAppsRule(Mode::quit, 5), {app("a", 0)},
+                                                    now, true, std::nullopt, std::string("a"));
+    EXPECT_EQ(own.nothingDueBefore, std::nullopt);
+    const IdlePlanner::Plan paused = IdlePlanner::plan(
+        {}, OtherAppsRule(Mode::quit, 5), {app("a", 900)}, now, true, now + 60, std::nullopt);
+    EXPECT_TRUE(paused.actions.empty());
+    EXPECT_EQ(paused.nothingDueBefore, now + 60);
+}
+
 TEST(RizuAction, EqualityAndHashingCoverCaseAndIdentifier) {
     std::unordered_set<RizuAction> set{RizuAction::hide("a")};
     EXPECT_TRUE(set.contains(RizuAction::hide("a")));

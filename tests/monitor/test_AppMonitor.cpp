@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -374,6 +375,62 @@ TEST_F(AppMonitorTest, AnAppSeenInTheBackThatComesToTheFrontIsLeftAlone) {
     at(3600);
     EXPECT_EQ(term->terminateRequests(), 0);
     EXPECT_TRUE(entries().empty());
+}
+
+// A tick with nothing due keeps the last plan while only the time moved. A change no report
+// told of, seen only by looking at the app, still counts at the next tick.
+struct UnreportedChange {
+    const char* what;
+    std::function<void(InMemoryRunningApplication&)> before;
+    std::function<void(InMemoryRunningApplication&)> change;
+    // When the hide comes, after the start.
+    Duration hiddenBy;
+};
+
+class AnUnreportedChange : public AppMonitorTest,
+                           public ::testing::WithParamInterface<UnreportedChange> {};
+
+TEST_P(AnUnreportedChange, IsSeenAtTheNextTick) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)});
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    viewer->setFollowsHide(false);
+    GetParam().before(*viewer);
+    start_();
+    at(600);
+    EXPECT_EQ(viewer->hideRequests(), 0);
+    GetParam().change(*viewer);
+    at(GetParam().hiddenBy - 15);
+    EXPECT_EQ(viewer->hideRequests(), 0);
+    at(GetParam().hiddenBy);
+    EXPECT_EQ(viewer->hideRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AnUnreportedChange,
+    ::testing::Values(UnreportedChange{"shownAgain", [](auto& app) { app.setHidden(true); },
+                                       [](auto& app) { app.setHidden(false); }, 615},
+                      UnreportedChange{"leftTheFront", [](auto& app) { app.setActive(true); },
+                                       [](auto& app) { app.setActive(false); }, 615},
+                      // Listed as regular only now: its unused time starts at that tick.
+                      UnreportedChange{"becameRegular", [](auto& app) { app.setRegular(false); },
+                                       [](auto& app) { app.setRegular(true); }, 915}),
+    [](const ::testing::TestParamInfo<UnreportedChange>& info) { return info.param.what; });
+
+// Rules that change are planned with at the next tick, though nothing of the apps changed.
+TEST_F(AppMonitorTest, ANewRuleIsPlannedWithAtTheNextTick) {
+    rules({AppRule("org.x.Viewer", "Viewer", Action::hide, 5)}, OtherAppsRule(Mode::leaveAlone, 5));
+    App viewer = launch(QStringLiteral("org.x.Viewer"));
+    App reader = launch(QStringLiteral("org.x.Reader"));
+    viewer->setHidden(true);
+    start_();
+    at(600);
+    // The reader's rule is new: its unused time starts now, and it is hidden five minutes later.
+    preferences->setOtherApps(OtherAppsRule(Mode::hide, 5));
+    at(885);
+    EXPECT_EQ(reader->hideRequests(), 0);
+    at(915);
+    EXPECT_EQ(reader->hideRequests(), 1);
+    EXPECT_EQ(viewer->hideRequests(), 0);
 }
 
 TEST_F(AppMonitorTest, IdleTimeRunsFromTheMomentTheAppLeftTheFront) {
