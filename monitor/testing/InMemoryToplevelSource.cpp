@@ -2,6 +2,7 @@
 #include "InMemoryToplevelSource.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace lullwick {
 
@@ -10,6 +11,26 @@ InMemoryToplevelSource::InMemoryToplevelSource(QObject* parent) : ToplevelSource
 QList<ToplevelWindow> InMemoryToplevelSource::windows() const {
     ++calls_;
     return windows_;
+}
+
+const ToplevelChanges* InMemoryToplevelSource::lastChanges() const {
+    ++calls_;
+    return tellsChanges_ ? &changes_ : nullptr;
+}
+
+const ToplevelWindow* InMemoryToplevelSource::window(quint64 id) const {
+    ++calls_;
+    for (const ToplevelWindow& w : windows_) {
+        if (w.id == id) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
+void InMemoryToplevelSource::tellChanges() {
+    tellsChanges_ = true;
+    committed_ = windows_;
 }
 
 ToplevelWindow* InMemoryToplevelSource::find(quint64 window) {
@@ -67,6 +88,25 @@ void InMemoryToplevelSource::removeWindow(quint64 window) {
 }
 
 void InMemoryToplevelSource::commit() {
+    if (tellsChanges_) {
+        ++changes_.batch;
+        changes_.changed.clear();
+        changes_.removed.clear();
+        for (const ToplevelWindow& w : std::as_const(windows_)) {
+            const auto before = std::find_if(committed_.cbegin(), committed_.cend(),
+                                             [&](const ToplevelWindow& c) { return c.id == w.id; });
+            if (before == committed_.cend() || *before != w) {
+                changes_.changed.append(w.id);
+            }
+        }
+        for (const ToplevelWindow& c : std::as_const(committed_)) {
+            if (std::none_of(windows_.cbegin(), windows_.cend(),
+                             [&](const ToplevelWindow& w) { return w.id == c.id; })) {
+                changes_.removed.append(c.id);
+            }
+        }
+        committed_ = windows_;
+    }
     emit windowsChanged();
 }
 

@@ -24,6 +24,9 @@ public:
     explicit InMemoryToplevelSource(QObject* parent = nullptr);
 
     QList<ToplevelWindow> windows() const override;
+    /// Null unless `tellChanges` was asked for.
+    const ToplevelChanges* lastChanges() const override;
+    const ToplevelWindow* window(quint64 id) const override;
     WorkspaceSight sight() const override { return sight_; }
     void minimize(quint64 window) override;
     /// False for a window it does not hold, and once the sight is `lost`.
@@ -36,6 +39,9 @@ public:
     /// Sends `windowsChanged` for the changes so far.
     void commit();
     void setSight(WorkspaceSight sight);
+    /// From the next commit on, each commit tells what changed since the one before, as a
+    /// source that keeps track does; otherwise readers compare lists.
+    void tellChanges();
     /// Every request, in order.
     const QList<Request>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
@@ -48,6 +54,10 @@ private:
     void commitLater();
 
     QList<ToplevelWindow> windows_;
+    bool tellsChanges_ = false;
+    /// The list as the last commit showed it, and what that commit changed.
+    QList<ToplevelWindow> committed_;
+    ToplevelChanges changes_;
     WorkspaceSight sight_ = WorkspaceSight::complete;
     QList<Request> requests_;
     mutable quint64 calls_ = 0;

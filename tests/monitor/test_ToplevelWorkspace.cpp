@@ -35,7 +35,8 @@ ToplevelWindow dialogOf(quint64 parent, ToplevelWindow w) {
     return w;
 }
 
-class ToplevelWorkspaceTest : public ::testing::Test {
+// Each case on a source that tells what each batch changed, and on one that gives only its list.
+class ToplevelWorkspaceTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         ensureCoreApplication();
@@ -58,6 +59,9 @@ protected:
             catalog_ =
                 std::make_unique<DesktopEntryCatalog>(QStringList{dir_.filePath("applications")});
             auto source = std::make_unique<InMemoryToplevelSource>();
+            if (GetParam()) {
+                source->tellChanges();
+            }
             source_ = source.get();
             workspace_ = std::make_unique<ToplevelWorkspace>(
                 std::move(source), *catalog_, QStringLiteral("app.lullwick.Lullwick"),
@@ -124,7 +128,7 @@ protected:
     int listChanged_ = 0;
 };
 
-TEST_F(ToplevelWorkspaceTest, WindowsThatAppearAreLaunchedAppsNamedByTheCatalog) {
+TEST_P(ToplevelWorkspaceTest, WindowsThatAppearAreLaunchedAppsNamedByTheCatalog) {
     show({window(1, "org.example.Editor"), window(2, "scratch")});
     const auto editor = only("org.example.Editor");
     const auto scratch = only("scratch");
@@ -140,7 +144,7 @@ TEST_F(ToplevelWorkspaceTest, WindowsThatAppearAreLaunchedAppsNamedByTheCatalog)
     EXPECT_EQ(workspace().applicationLocation("scratch"), std::nullopt);
 }
 
-TEST_F(ToplevelWorkspaceTest, AWindowKeepsTheAppItWasFirstNamedBy) {
+TEST_P(ToplevelWorkspaceTest, AWindowKeepsTheAppItWasFirstNamedBy) {
     show({window(1, "org.example.Editor")});
     const auto editor = only("org.example.Editor");
     auto renamed = window(1, "something-else");
@@ -150,7 +154,7 @@ TEST_F(ToplevelWorkspaceTest, AWindowKeepsTheAppItWasFirstNamedBy) {
     EXPECT_EQ(workspace().runningApplications().size(), 1);
 }
 
-TEST_F(ToplevelWorkspaceTest, FrontAndHiddenFollowTheDesktop) {
+TEST_P(ToplevelWorkspaceTest, FrontAndHiddenFollowTheDesktop) {
     auto editorWindow = window(1, "org.example.Editor");
     editorWindow.active = true;
     show({editorWindow, window(2, "scratch")});
@@ -168,7 +172,7 @@ TEST_F(ToplevelWorkspaceTest, FrontAndHiddenFollowTheDesktop) {
     ASSERT_TRUE(waitUntil([&] { return editor->isHidden(); }, "the hidden app to be hidden"));
 }
 
-TEST_F(ToplevelWorkspaceTest, QuitAsksOnlyTheMainWindowsAndNotAgainWhileItsAnswerIsOpen) {
+TEST_P(ToplevelWorkspaceTest, QuitAsksOnlyTheMainWindowsAndNotAgainWhileItsAnswerIsOpen) {
     auto palette = window(3, "org.example.Editor");
     palette.closeable = false;
     show({window(1, "org.example.Editor"), window(2, "org.example.Editor"), palette,
@@ -190,7 +194,7 @@ TEST_F(ToplevelWorkspaceTest, QuitAsksOnlyTheMainWindowsAndNotAgainWhileItsAnswe
 }
 
 // LibreOffice on each desktop, as measured: one process, its windows under several IDs.
-TEST_F(ToplevelWorkspaceTest, OneProcesssWindowsUnderSeveralIdsAreOneAppUnderTheInstalledOne) {
+TEST_P(ToplevelWorkspaceTest, OneProcesssWindowsUnderSeveralIdsAreOneAppUnderTheInstalledOne) {
     ChildProcess program({"sleep", "60"}, {});
     ASSERT_TRUE(program.isRunning());
     const qint32 self = program.pid();
@@ -228,7 +232,7 @@ TEST_F(ToplevelWorkspaceTest, OneProcesssWindowsUnderSeveralIdsAreOneAppUnderThe
     }
 }
 
-TEST_F(ToplevelWorkspaceTest, TheCompositorsOwnAnswerNamesAWindowAlsoWhenItComesLater) {
+TEST_P(ToplevelWorkspaceTest, TheCompositorsOwnAnswerNamesAWindowAlsoWhenItComesLater) {
     auto main = window(1, "soffice");
     main.gtkApplicationId = QStringLiteral("org.example.Office");
     show({main});
@@ -247,7 +251,7 @@ TEST_F(ToplevelWorkspaceTest, TheCompositorsOwnAnswerNamesAWindowAlsoWhenItComes
     EXPECT_TRUE(only("org.example.Editor"));
 }
 
-TEST_F(ToplevelWorkspaceTest, AWindowWhoseProcessIsToldLaterIsNoAppUntilThen) {
+TEST_P(ToplevelWorkspaceTest, AWindowWhoseProcessIsToldLaterIsNoAppUntilThen) {
     ChildProcess program({"sleep", "60"}, {});
     ASSERT_TRUE(program.isRunning());
     const qint32 self = program.pid();
@@ -269,7 +273,39 @@ TEST_F(ToplevelWorkspaceTest, AWindowWhoseProcessIsToldLaterIsNoAppUntilThen) {
     EXPECT_EQ(closeRequests(), (QList<Request>{{Request::close, 1}, {Request::close, 2}}));
 }
 
-TEST_F(ToplevelWorkspaceTest, WithoutAProcessAnAppEndsWithItsLastWindow) {
+// While a window waits for its process the whole list is looked at; before and after, only what
+// each batch changed, where the source tells it.
+TEST_P(ToplevelWorkspaceTest, WindowsComeAndGoWhileAnotherWaitsForItsProcess) {
+    ChildProcess program({"sleep", "60"}, {});
+    ASSERT_TRUE(program.isRunning());
+    const qint32 self = program.pid();
+    show({window(1, "org.example.Editor", self)});
+    show({window(3, "scratch")});
+    const auto scratch = only("scratch");
+    auto late = window(2, "soffice");
+    late.processPending = true;
+    show({late});
+    close(3);
+    EXPECT_TRUE(scratch->isTerminated());
+    show({window(4, "org.xfce.mousepad")});
+    late.processIdentifier = self;
+    late.processPending = false;
+    show({late});
+    close(4);
+    show({window(5, "scratch")});
+    QStringList listed;
+    for (const auto& app : workspace().runningApplications()) {
+        listed.append(app->bundleIdentifier().value_or(""));
+    }
+    EXPECT_EQ(listed, (QStringList{"org.example.Editor", "scratch"}));
+    EXPECT_NE(only("scratch"), scratch);
+    EXPECT_EQ(launchedIds_,
+              (QStringList{"org.example.Editor", "scratch", "org.xfce.mousepad", "scratch"}));
+    EXPECT_TRUE(only("org.example.Editor")->terminate());
+    EXPECT_EQ(closeRequests(), (QList<Request>{{Request::close, 1}, {Request::close, 2}}));
+}
+
+TEST_P(ToplevelWorkspaceTest, WithoutAProcessAnAppEndsWithItsLastWindow) {
     show({window(1, "scratch"), window(2, "scratch")});
     const auto scratch = only("scratch");
     close(1);
@@ -281,7 +317,7 @@ TEST_F(ToplevelWorkspaceTest, WithoutAProcessAnAppEndsWithItsLastWindow) {
     EXPECT_FALSE(scratch->terminate());
 }
 
-TEST_F(ToplevelWorkspaceTest, WithAProcessAnAppEndsWithTheProcess) {
+TEST_P(ToplevelWorkspaceTest, WithAProcessAnAppEndsWithTheProcess) {
     ChildProcess program({"sleep", "60"}, {});
     ASSERT_TRUE(program.isRunning());
     show({window(1, "org.example.Editor", program.pid())});
@@ -299,7 +335,7 @@ TEST_F(ToplevelWorkspaceTest, WithAProcessAnAppEndsWithTheProcess) {
     EXPECT_TRUE(workspace().runningApplications().isEmpty());
 }
 
-TEST_F(ToplevelWorkspaceTest, LullwicksOwnWindowsAreListedButNeverActedOn) {
+TEST_P(ToplevelWorkspaceTest, LullwicksOwnWindowsAreListedButNeverActedOn) {
     show({window(1, "lullwick", getpid())});
     const auto own = only("app.lullwick.Lullwick");
     own->hide();
@@ -307,7 +343,7 @@ TEST_F(ToplevelWorkspaceTest, LullwicksOwnWindowsAreListedButNeverActedOn) {
     EXPECT_TRUE(source().requests().isEmpty());
 }
 
-TEST_F(ToplevelWorkspaceTest, SightIsTheSourcesAndALostDesktopTakesNoRequest) {
+TEST_P(ToplevelWorkspaceTest, SightIsTheSourcesAndALostDesktopTakesNoRequest) {
     int changes = 0;
     QObject::connect(&workspace(), &Workspace::sightChanged, [&] { ++changes; });
     show({window(1, "scratch")});
@@ -322,7 +358,7 @@ TEST_F(ToplevelWorkspaceTest, SightIsTheSourcesAndALostDesktopTakesNoRequest) {
     EXPECT_FALSE(scratch->isTerminated()) << "the last known state is kept";
 }
 
-TEST_F(ToplevelWorkspaceTest, ReadingAsksTheSourceNothing) {
+TEST_P(ToplevelWorkspaceTest, ReadingAsksTheSourceNothing) {
     show({window(1, "org.example.Editor"), window(2, "scratch"),
           dialogOf(1, window(3, "org.example.Editor"))});
     const quint64 before = source().callCount();
@@ -342,7 +378,7 @@ TEST_F(ToplevelWorkspaceTest, ReadingAsksTheSourceNothing) {
 
 // The measured case of a GTK app on KWin and sway: its window says "mousepad", its process
 // owns org.xfce.mousepad on the session bus.
-TEST_F(ToplevelWorkspaceTest, AProcessesBusNameNamesItsApp) {
+TEST_P(ToplevelWorkspaceTest, AProcessesBusNameNamesItsApp) {
     QTemporaryDir busDir;
     ASSERT_TRUE(busDir.isValid());
     ChildProcess daemon({"dbus-daemon", "--session", "--nofork", "--print-address=1",
@@ -370,5 +406,10 @@ TEST_F(ToplevelWorkspaceTest, AProcessesBusNameNamesItsApp) {
     }
     QDBusConnection::disconnectFromBus(connectionName);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, ToplevelWorkspaceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TellingChanges" : "ListOnly";
+                         });
 
 } // namespace

@@ -135,7 +135,101 @@ bool ToplevelWorkspace::describe(const ToplevelWindow& window, Known& known,
     return true;
 }
 
+void ToplevelWorkspace::forget(quint64 id, QList<quint64>& removed) {
+    const auto gone = known_.find(id);
+    if (gone == known_.end()) {
+        return;
+    }
+    if (gone->modelled) {
+        removed.append(id);
+    }
+    known_.erase(gone);
+    active_.remove(id);
+}
+
+void ToplevelWorkspace::look(const ToplevelWindow& window, QList<InstanceWindow>& changed,
+                             QList<quint64>& removed, bool& provisional) {
+    auto found = known_.find(window.id);
+    if (found == known_.end()) {
+        found = known_.insert(window.id, identify(window, nullptr));
+    } else if (found->provisional || found->processPending ||
+               (!window.compositorAppId.isEmpty() &&
+                !same(window.compositorAppId, found->seen.compositorAppId))) {
+        // The compositor's own answer outranks what the window was first named by.
+        const bool modelled = found->modelled;
+        *found = identify(window, &*found);
+        found->modelled = modelled;
+    } else if (same(found->seen, window)) {
+        return;
+    }
+    if (window.active) {
+        active_.insert(window.id);
+    } else {
+        active_.remove(window.id);
+    }
+    InstanceWindow record;
+    if (describe(window, *found, record)) {
+        found->modelled = true;
+        changed.append(std::move(record));
+    } else if (found->modelled) {
+        found->modelled = false;
+        removed.append(window.id);
+    }
+    provisional |= found->provisional || found->processPending;
+}
+
+quint64 ToplevelWorkspace::front(const QList<ToplevelWindow>* windows) const {
+    if (active_.isEmpty()) {
+        return 0;
+    }
+    if (active_.size() == 1) {
+        const quint64 id = *active_.cbegin();
+        const auto found = known_.constFind(id);
+        return found != known_.cend() && found->modelled ? id : 0;
+    }
+    const QList<ToplevelWindow> listed = windows != nullptr ? *windows : source_->windows();
+    for (const ToplevelWindow& window : listed) {
+        if (window.active) {
+            const auto found = known_.constFind(window.id);
+            if (found != known_.cend() && found->modelled) {
+                return window.id;
+            }
+        }
+    }
+    return 0;
+}
+
+bool ToplevelWorkspace::followChanges() {
+    // Windows still to be named again are looked at in every batch: then the whole list is.
+    const ToplevelChanges* told = source_->lastChanges();
+    if (told == nullptr || hasProvisional_ || told->batch != batch_ + 1) {
+        return false;
+    }
+    batch_ = told->batch;
+    QList<quint64> removed;
+    for (const quint64 id : told->removed) {
+        forget(id, removed);
+    }
+    QList<InstanceWindow> changed;
+    bool provisional = false;
+    for (const quint64 id : told->changed) {
+        if (const ToplevelWindow* window = source_->window(id)) {
+            look(*window, changed, removed, provisional);
+        }
+    }
+    hasProvisional_ = provisional;
+    if (seenKept_) {
+        seen_ = {};
+        seenKept_ = false;
+    }
+    model_.change(std::move(changed), removed, front(nullptr));
+    return true;
+}
+
 void ToplevelWorkspace::refresh() {
+    if (followChanges()) {
+        return;
+    }
     const QList<ToplevelWindow> windows = source_->windows();
     // A batch nearly always adds, removes or changes a few windows: only the part between what
     // stayed the same at the list's start and at its end is looked at, unless names are still
@@ -158,62 +252,37 @@ void ToplevelWorkspace::refresh() {
         present.insert(windows[i].id);
     }
     QList<quint64> removed;
-    for (qsizetype i = head; i < seen_.size() - tail; ++i) {
-        const quint64 id = seen_[i].id;
-        if (present.contains(id)) {
-            continue;
-        }
-        const auto gone = known_.find(id);
-        if (gone != known_.end()) {
-            if (gone->modelled) {
-                removed.append(id);
+    if (seenKept_) {
+        for (qsizetype i = head; i < seen_.size() - tail; ++i) {
+            if (!present.contains(seen_[i].id)) {
+                forget(seen_[i].id, removed);
             }
-            known_.erase(gone);
+        }
+    } else {
+        // The list was not kept while changes were told: whatever is known was listed.
+        QList<quint64> gone;
+        for (auto known = known_.cbegin(); known != known_.cend(); ++known) {
+            if (!present.contains(known.key())) {
+                gone.append(known.key());
+            }
+        }
+        for (const quint64 id : std::as_const(gone)) {
+            forget(id, removed);
         }
     }
     QList<InstanceWindow> changed;
     bool provisional = false;
     for (qsizetype i = head; i < windows.size() - tail; ++i) {
-        const ToplevelWindow& window = windows[i];
-        auto found = known_.find(window.id);
-        if (found == known_.end()) {
-            found = known_.insert(window.id, identify(window, nullptr));
-        } else if (found->provisional || found->processPending ||
-                   (!window.compositorAppId.isEmpty() &&
-                    !same(window.compositorAppId, found->seen.compositorAppId))) {
-            // The compositor's own answer outranks what the window was first named by.
-            const bool modelled = found->modelled;
-            *found = identify(window, &*found);
-            found->modelled = modelled;
-        } else if (same(found->seen, window)) {
-            continue;
-        }
-        InstanceWindow record;
-        if (describe(window, *found, record)) {
-            found->modelled = true;
-            changed.append(std::move(record));
-        } else if (found->modelled) {
-            found->modelled = false;
-            removed.append(window.id);
-        }
-        provisional |= found->provisional || found->processPending;
+        look(windows[i], changed, removed, provisional);
     }
     // Outside the part looked at nothing is provisional or waits for its process: with any,
     // the whole list is looked at.
     hasProvisional_ = provisional;
     seen_ = windows;
-    // The front is the first active window the model lists.
-    quint64 active = 0;
-    for (const ToplevelWindow& window : windows) {
-        if (window.active) {
-            const auto found = known_.constFind(window.id);
-            if (found != known_.cend() && found->modelled) {
-                active = window.id;
-                break;
-            }
-        }
-    }
-    model_.change(std::move(changed), removed, active);
+    seenKept_ = true;
+    const ToplevelChanges* told = source_->lastChanges();
+    batch_ = told != nullptr ? told->batch : 0;
+    model_.change(std::move(changed), removed, front(&windows));
 }
 
 bool ToplevelWorkspace::canAct() const {

@@ -11,6 +11,7 @@
 #include "monitor/workspace/xwayland/XwaylandClients.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace lullwick {
@@ -69,6 +70,14 @@ private:
     };
 
     void refresh();
+    /// Applies the changes the source told; false when the whole list must be compared.
+    bool followChanges();
+    /// Brings the window's record up to date, as the model is to list it.
+    void look(const ToplevelWindow& window, QList<InstanceWindow>& changed, QList<quint64>& removed,
+              bool& provisional);
+    void forget(quint64 id, QList<quint64>& removed);
+    /// The front: the first active window, in the source's order, that the model lists.
+    quint64 front(const QList<ToplevelWindow>* windows) const;
     Known identify(const ToplevelWindow& window, const Known* earlier);
     /// The model's record of the window; false while it is not listed.
     bool describe(const ToplevelWindow& window, Known& known, InstanceWindow& record);
@@ -84,8 +93,14 @@ private:
     std::unique_ptr<XwaylandClients> xwayland_;
     InstanceModel model_;
     QHash<quint64, Known> known_;
-    /// The source's list as last applied, to find what changed.
+    /// The source's list as last applied, to find what changed; not kept while the source tells
+    /// its changes.
     QList<ToplevelWindow> seen_;
+    bool seenKept_ = true;
+    /// The source's last batch applied, where it tells them.
+    quint64 batch_ = 0;
+    /// The windows the source shows active: nearly always one.
+    QSet<quint64> active_;
     bool hasProvisional_ = false;
 };
 
