@@ -87,31 +87,42 @@ struct WlrListeners {
             // carries the window's process.
             toplevel->awaitedSync = source->ipc_->requestSync();
         }
-        // A window that only changed its state (focus, minimised) is paired as it was.
-        const bool sameLook = toplevel->announced && toplevel->title == toplevel->nextTitle &&
-                              toplevel->appId == toplevel->nextAppId;
         toplevel->announced = true;
         toplevel->title = toplevel->nextTitle;
         toplevel->appId = toplevel->nextAppId;
         toplevel->activated = toplevel->nextActivated;
         toplevel->minimized = toplevel->nextMinimized;
         toplevel->parent = toplevel->nextParent;
-        if (sameLook) {
-            source->scheduleBatchKeepingPairs();
-        } else {
-            source->scheduleBatch();
+        source->dirty_.insert(toplevel->id);
+        if (source->isHeldBack(*toplevel)) {
+            source->held_.insert(toplevel->id);
         }
+        source->scheduleBatch();
     }
     static void closed(void* data, zwlr_foreign_toplevel_handle_v1*) {
         Toplevel* toplevel = of(data);
         Source* source = toplevel->source;
         ++source->eventCount_;
         zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
-        source->byId_.remove(toplevel->id);
-        source->matches_.remove(toplevel->id);
+        const quint64 id = toplevel->id;
+        source->byId_.remove(id);
+        source->pairs_.removeToplevel(id);
+        source->dirty_.remove(id);
+        source->held_.remove(id);
+        if (source->listed_.count(id) != 0) {
+            source->closed_.append(id);
+        }
         auto& list = source->toplevels_;
-        list.erase(std::find_if(list.begin(), list.end(),
-                                [&](const auto& entry) { return entry.get() == toplevel; }));
+        auto gone = list.end();
+        for (auto entry = list.begin(); entry != list.end(); ++entry) {
+            if (entry->get() == toplevel) {
+                gone = entry;
+            } else if ((*entry)->parent == id) {
+                // Its dialogs are listed without a parent from now on.
+                source->dirty_.insert((*entry)->id);
+            }
+        }
+        list.erase(gone);
         source->scheduleBatch();
     }
     static void parent(void* data, zwlr_foreign_toplevel_handle_v1*,
@@ -287,8 +298,10 @@ bool WlrToplevelSource::isSettled() const {
     const bool ipcIdle = ipc_ == nullptr || ipc_->hasEnded() || (ipcSettled_ && ipc_->isIdle());
     const bool listKnown = globalsKnown_ && (manager_ == nullptr || initialListKnown_);
     return listKnown && ipcIdle && !batch_.isActive() &&
-           std::none_of(toplevels_.begin(), toplevels_.end(),
-                        [this](const auto& t) { return t->announced && isHeldBack(*t); });
+           std::none_of(held_.begin(), held_.end(), [this](quint64 id) {
+               const Toplevel* toplevel = byId_.value(id);
+               return toplevel != nullptr && isHeldBack(*toplevel);
+           });
 }
 
 quint64 WlrToplevelSource::requestCount() const {
@@ -346,15 +359,14 @@ WlrToplevelSource::Toplevel* WlrToplevelSource::find(quint64 window) const {
     return byId_.value(window);
 }
 
-void WlrToplevelSource::judgeInitialOrder(const QList<ToplevelWindow>& listed) {
+void WlrToplevelSource::judgeInitialOrder() {
     // The windows that existed at binding came newest first from older wlroots and oldest first
     // from newer ones; the windows that pair beyond doubt with sway's containers (a look of their
     // own, or the one in front) tell which. Without such a window the older order stands.
     std::vector<Toplevel*> initial;
-    for (const ToplevelWindow& window : listed) {
-        Toplevel* toplevel = byId_.value(window.id);
-        if (toplevel != nullptr && toplevel->age <= 0) {
-            initial.push_back(toplevel);
+    for (const auto& toplevel : toplevels_) {
+        if (toplevel->age <= 0 && isListed(*toplevel)) {
+            initial.push_back(toplevel.get());
         }
     }
     // Judged once all of them are listed: some may wait for sway's tree.
@@ -378,7 +390,7 @@ void WlrToplevelSource::judgeInitialOrder(const QList<ToplevelWindow>& listed) {
     QHash<QPair<QString, QString>, QList<qint64>> containers;
     const SwayWindow* focused = nullptr;
     QList<qint64> byAge;
-    for (const SwayWindow& window : swayWindows_) {
+    for (const auto& [conId, window] : pairs_.containers()) {
         containers[{window.appId, window.title}].append(window.conId);
         byAge.append(window.conId);
         if (window.focused) {
@@ -421,110 +433,181 @@ bool WlrToplevelSource::isHeldBack(const Toplevel& toplevel) const {
            (toplevel.awaitedSync != 0 && toplevel.awaitedSync > syncSerial_);
 }
 
-void WlrToplevelSource::scheduleBatch() {
-    pairsMayChange_ = true;
-    scheduleBatchKeepingPairs();
+bool WlrToplevelSource::isListed(const Toplevel& toplevel) const {
+    return toplevel.announced && !held_.contains(toplevel.id);
 }
 
-void WlrToplevelSource::scheduleBatchKeepingPairs() {
+QList<ToplevelWindow> WlrToplevelSource::windows() const {
+    if (!windowsAsListKept_) {
+        windowsAsList_.clear();
+        windowsAsList_.reserve(static_cast<qsizetype>(listed_.size()));
+        for (const auto& [id, window] : listed_) {
+            windowsAsList_.append(window);
+        }
+        windowsAsListKept_ = true;
+    }
+    return windowsAsList_;
+}
+
+const ToplevelWindow* WlrToplevelSource::window(quint64 id) const {
+    const auto found = listed_.find(id);
+    return found == listed_.end() ? nullptr : &found->second;
+}
+
+void WlrToplevelSource::scheduleBatch() {
     if (!batch_.isActive()) {
         batch_.start();
     }
 }
 
-void WlrToplevelSource::applyBatch() {
-    QList<ToplevelWindow> next;
-    next.reserve(static_cast<qsizetype>(toplevels_.size()));
-    for (const auto& toplevel : toplevels_) {
-        if (!toplevel->announced || isHeldBack(*toplevel)) {
-            continue;
-        }
-        ToplevelWindow window;
-        window.id = toplevel->id;
-        window.appId = toplevel->appId;
-        window.title = toplevel->title;
-        window.parent = byId_.contains(toplevel->parent) ? toplevel->parent : 0;
-        window.active = toplevel->activated;
-        window.minimized = toplevel->minimized;
-        next.append(window);
+ToplevelWindow WlrToplevelSource::describe(const Toplevel& toplevel, bool withSway) const {
+    ToplevelWindow window;
+    window.id = toplevel.id;
+    window.appId = toplevel.appId;
+    window.title = toplevel.title;
+    window.parent = byId_.contains(toplevel.parent) ? toplevel.parent : 0;
+    window.active = toplevel.activated;
+    window.minimized = toplevel.minimized;
+    if (!withSway) {
+        return window;
     }
-    if (ipc_ != nullptr && !swayWindows_.isEmpty()) {
-        if (!initialOrderJudged_ && initialListKnown_) {
-            judgeInitialOrder(next);
-        }
-        // Pairs that all agreed stay as they are while no window came, went or changed its look:
-        // focus alone picks only among windows still to pair.
-        if (pairsMayChange_ || !allAgreed_) {
-            pairsMayChange_ = false;
-            pair(next);
-        }
-        QHash<qint64, const SwayWindow*> byCon;
-        for (const SwayWindow& window : swayWindows_) {
-            byCon.insert(window.conId, &window);
-        }
-        const QHash<quint64, quint64> dialogs = swayDialogParents(next, swayWindows_, matches_);
-        for (ToplevelWindow& window : next) {
-            const SwayWindow* sway = byCon.value(matches_.value(window.id, 0));
-            if (sway == nullptr) {
-                // sway tells every window's process; this one's is still to come.
-                window.processPending = true;
-                continue;
-            }
-            window.processIdentifier = sway->processIdentifier;
-            window.minimized = window.minimized || sway->inScratchpad;
-            if (window.parent == 0) {
-                window.parent = dialogs.value(window.id, 0);
-            }
-        }
-    } else {
-        allAgreed_ = false;
+    const SwayWindow* sway = pairs_.partnerOf(toplevel.id);
+    if (sway == nullptr) {
+        // sway tells every window's process; this one's is still to come.
+        window.processPending = true;
+        return window;
     }
-    if (next != windows_) {
-        windows_ = std::move(next);
-        emit windowsChanged();
+    window.processIdentifier = sway->processIdentifier;
+    window.minimized = window.minimized || sway->inScratchpad;
+    if (window.parent == 0) {
+        window.parent = dialogs_.value(toplevel.id, 0);
     }
+    return window;
 }
 
-void WlrToplevelSource::pair(const QList<ToplevelWindow>& listed) {
-    // Among windows that look alike, the oldest pairs with the oldest container. The windows
-    // there at the start may have come newest first, later ones come as they open: so the list
-    // is mostly a falling run and a rising one, put in order without sorting.
-    std::vector<qint64> ages;
-    ages.reserve(static_cast<size_t>(listed.size()));
-    for (const auto& toplevel : toplevels_) {
-        if (toplevel->announced && !isHeldBack(*toplevel)) {
-            ages.push_back(toplevel->age);
+void WlrToplevelSource::findDialogs() {
+    QHash<quint64, quint64> dialogs;
+    if (pairs_.mayHaveDialogs()) {
+        QList<ToplevelWindow> listed;
+        for (const auto& toplevel : toplevels_) {
+            if (isListed(*toplevel)) {
+                ToplevelWindow window;
+                window.id = toplevel->id;
+                window.appId = toplevel->appId;
+                listed.append(window);
+            }
         }
+        QList<SwayWindow> containers;
+        for (const auto& [conId, window] : pairs_.containers()) {
+            containers.append(window);
+        }
+        dialogs = swayDialogParents(listed, containers, pairs_.pairs());
     }
-    size_t falling = ages.empty() ? 0 : 1;
-    while (falling < ages.size() && ages[falling] < ages[falling - 1]) {
-        ++falling;
-    }
-    const bool twoRuns =
-        std::is_sorted(ages.begin() + static_cast<qsizetype>(falling), ages.end()) &&
-        (falling == ages.size() || ages[falling] > ages.front());
-    if (twoRuns) {
-        QList<const ToplevelWindow*> byAge;
-        byAge.reserve(listed.size());
-        for (size_t i = falling; i-- > 0;) {
-            byAge.append(&listed[static_cast<qsizetype>(i)]);
-        }
-        for (qsizetype i = static_cast<qsizetype>(falling); i < listed.size(); ++i) {
-            byAge.append(&listed[i]);
-        }
-        matches_ = matchSwayWindows(byAge, swayWindows_, matches_, &allAgreed_);
+    if (dialogs == dialogs_) {
         return;
     }
-    QList<ToplevelWindow> byAge = listed;
-    std::stable_sort(byAge.begin(), byAge.end(),
-                     [this](const ToplevelWindow& a, const ToplevelWindow& b) {
-                         return byId_.value(a.id)->age < byId_.value(b.id)->age;
-                     });
-    matches_ = matchSwayWindows(byAge, swayWindows_, matches_, &allAgreed_);
+    for (auto dialog = dialogs_.cbegin(); dialog != dialogs_.cend(); ++dialog) {
+        if (dialogs.value(dialog.key(), 0) != *dialog) {
+            dirty_.insert(dialog.key());
+        }
+    }
+    for (auto dialog = dialogs.cbegin(); dialog != dialogs.cend(); ++dialog) {
+        if (dialogs_.value(dialog.key(), 0) != *dialog) {
+            dirty_.insert(dialog.key());
+        }
+    }
+    dialogs_ = std::move(dialogs);
+}
+
+void WlrToplevelSource::applyBatch() {
+    // Windows that waited for sway and need not any longer.
+    for (auto held = held_.begin(); held != held_.end();) {
+        const Toplevel* toplevel = byId_.value(*held);
+        if (toplevel == nullptr || !isHeldBack(*toplevel)) {
+            dirty_.insert(*held);
+            held = held_.erase(held);
+        } else {
+            ++held;
+        }
+    }
+    for (auto id = dirty_.begin(); id != dirty_.end();) {
+        const Toplevel* toplevel = byId_.value(*id);
+        if (toplevel == nullptr || !isListed(*toplevel)) {
+            id = dirty_.erase(id);
+            continue;
+        }
+        pairs_.setToplevel(
+            {toplevel->id, toplevel->appId, toplevel->title, toplevel->activated, toplevel->age});
+        ++id;
+    }
+    const bool withSway = ipc_ != nullptr && !pairs_.containers().empty();
+    if (withSway) {
+        if (!initialOrderJudged_ && initialListKnown_) {
+            judgeInitialOrder();
+            if (initialOrderJudged_) {
+                // The ages of the windows there at the start may have been set right.
+                for (const auto& toplevel : toplevels_) {
+                    if (toplevel->age <= 0 && isListed(*toplevel)) {
+                        pairs_.setToplevel({toplevel->id, toplevel->appId, toplevel->title,
+                                            toplevel->activated, toplevel->age});
+                    }
+                }
+            }
+        }
+        for (const quint64 id : pairs_.update()) {
+            dirty_.insert(id);
+        }
+        findDialogs();
+    } else if (!dialogs_.isEmpty()) {
+        dialogs_.clear();
+    }
+    if (withSway != withSway_) {
+        // Every window reads otherwise, with sway's pairs or without.
+        withSway_ = withSway;
+        for (const auto& toplevel : toplevels_) {
+            if (isListed(*toplevel)) {
+                dirty_.insert(toplevel->id);
+            }
+        }
+    }
+    QList<quint64> removed;
+    for (const quint64 id : std::as_const(closed_)) {
+        if (listed_.erase(id) != 0) {
+            removed.append(id);
+        }
+    }
+    closed_.clear();
+    QList<quint64> changed;
+    for (const quint64 id : std::as_const(dirty_)) {
+        const Toplevel* toplevel = byId_.value(id);
+        if (toplevel == nullptr || !isListed(*toplevel)) {
+            continue;
+        }
+        ToplevelWindow window = describe(*toplevel, withSway);
+        const auto found = listed_.find(id);
+        if (found == listed_.end()) {
+            listed_.emplace(id, std::move(window));
+            changed.append(id);
+        } else if (found->second != window) {
+            found->second = std::move(window);
+            changed.append(id);
+        }
+    }
+    dirty_.clear();
+    if (changed.isEmpty() && removed.isEmpty()) {
+        return;
+    }
+    std::sort(changed.begin(), changed.end());
+    ++changes_.batch;
+    changes_.changed = std::move(changed);
+    changes_.removed = std::move(removed);
+    windowsAsList_ = {};
+    windowsAsListKept_ = false;
+    emit windowsChanged();
 }
 
 void WlrToplevelSource::onTree(const QList<SwayWindow>& windows, quint64 serial) {
-    swayWindows_ = windows;
+    pairs_.setContainers(windows);
     treeSerial_ = std::max(treeSerial_, serial);
     scheduleBatch();
 }
@@ -534,9 +617,8 @@ void WlrToplevelSource::onWindowEvent(const SwayWindowEvent& event) {
     // show it: the tree grows with the desktop, so it is asked for only where the event does
     // not tell enough (moves, floating, a window not known yet).
     using Change = SwayWindowEvent::Change;
-    const auto known = std::find_if(swayWindows_.begin(), swayWindows_.end(),
-                                    [&](const SwayWindow& w) { return w.conId == event.conId; });
-    const bool isKnown = known != swayWindows_.end();
+    const SwayWindow* known = pairs_.container(event.conId);
+    const bool isKnown = known != nullptr;
     // What only the window's place in the tree tells stays as the tree showed it.
     const auto update = [&event](SwayWindow& window) {
         SwayWindow before = window;
@@ -560,35 +642,43 @@ void WlrToplevelSource::onWindowEvent(const SwayWindowEvent& event) {
             if (!event.window || isKnown) {
                 return Applied::no;
             }
-            swayWindows_.append(*event.window);
+            pairs_.setContainer(*event.window);
             return Applied::pairs;
         case Change::closed:
             if (!isKnown) {
                 return event.window.has_value() ? Applied::pairs : Applied::no;
             }
-            swayWindows_.erase(known);
+            pairs_.removeContainer(event.conId);
             return Applied::pairs;
         case Change::focused: {
             // A window focused in the scratchpad has come out of it.
             if (event.window.has_value() != isKnown || (isKnown && known->inScratchpad)) {
                 return Applied::no;
             }
-            bool changed = false;
-            for (SwayWindow& window : swayWindows_) {
-                if (window.conId == event.conId) {
-                    changed = update(window);
-                } else {
+            for (const qint64 conId : pairs_.focusedContainers()) {
+                if (conId != event.conId) {
+                    SwayWindow window = *pairs_.container(conId);
                     window.focused = false;
+                    pairs_.setContainer(window);
                 }
             }
+            if (!isKnown) {
+                return Applied::focus;
+            }
+            SwayWindow window = *known;
+            const bool changed = update(window);
+            pairs_.setContainer(window);
             return changed ? Applied::pairs : Applied::focus;
         }
-        case Change::retitled:
+        case Change::retitled: {
             if (!event.window || !isKnown) {
                 return Applied::no;
             }
-            update(*known);
+            SwayWindow window = *known;
+            update(window);
+            pairs_.setContainer(window);
             return Applied::pairs;
+        }
         case Change::other:
             return Applied::no;
         }
@@ -598,9 +688,9 @@ void WlrToplevelSource::onWindowEvent(const SwayWindowEvent& event) {
         ipc_->requestTree();
     } else if (applied == Applied::pairs) {
         scheduleBatch();
-    } else if (pairsMayChange_ || !allAgreed_ || !initialOrderJudged_) {
+    } else if (!pairs_.allAgreed() || !initialOrderJudged_) {
         // Where every window kept a pair that agrees, the focus changes nothing listed.
-        scheduleBatchKeepingPairs();
+        scheduleBatch();
     }
 }
 
@@ -616,7 +706,7 @@ void WlrToplevelSource::onIpcEnded() {
         // sway's IPC was never there: this is a wlroots compositor like any other.
         ipc_->deleteLater();
         ipc_ = nullptr;
-        swayWindows_.clear();
+        pairs_ = SwayPairs();
     } else if (sight_ != WorkspaceSight::lost) {
         sight_ = WorkspaceSight::lost;
         emit sightChanged();
@@ -629,8 +719,8 @@ void WlrToplevelSource::minimize(quint64 window) {
     if (toplevel == nullptr || lost_) {
         return;
     }
-    const auto con = matches_.constFind(window);
-    if (ipc_ != nullptr && ipc_->isReady() && con != matches_.constEnd()) {
+    const auto con = pairs_.pairs().constFind(window);
+    if (ipc_ != nullptr && ipc_->isReady() && con != pairs_.pairs().constEnd()) {
         ipc_->runCommand(QByteArrayLiteral("[con_id=") + QByteArray::number(*con) +
                          QByteArrayLiteral("] move scratchpad"));
         return;

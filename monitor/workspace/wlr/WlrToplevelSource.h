@@ -2,13 +2,16 @@
 #pragma once
 
 #include "SwayIpc.h"
+#include "SwayPairs.h"
 #include "SwayWindow.h"
 #include "monitor/workspace/toplevel/ToplevelSource.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,9 @@ namespace lullwick {
 ///
 /// When the compositor or sway's IPC goes away, `sight()` becomes `lost` and the last windows
 /// stay listed.
+///
+/// Each batch tells what it changed (`lastChanges`), and costs what changed, not what the
+/// desktop holds.
 class WlrToplevelSource final : public ToplevelSource {
     Q_OBJECT
 public:
@@ -44,7 +50,9 @@ public:
                                QObject* parent = nullptr);
     ~WlrToplevelSource() override;
 
-    QList<ToplevelWindow> windows() const override { return windows_; }
+    QList<ToplevelWindow> windows() const override;
+    const ToplevelChanges* lastChanges() const override { return &changes_; }
+    const ToplevelWindow* window(quint64 id) const override;
     /// `complete` from the start, `unsupportedDesktop` once the compositor turned out not to
     /// offer the protocol, `lost` when the display cannot be reached or went away.
     WorkspaceSight sight() const override { return sight_; }
@@ -69,18 +77,20 @@ private:
     void onReadable();
     void flush();
     void lose();
-    /// A batch that pairs the windows with sway's anew.
     void scheduleBatch();
-    /// A batch for a change that leaves every pair as it is (a window's state, sway's focus).
-    void scheduleBatchKeepingPairs();
-    void pair(const QList<ToplevelWindow>& listed);
     void applyBatch();
+    /// The window as the protocol and sway's pair of it tell it now.
+    ToplevelWindow describe(const Toplevel& toplevel, bool withSway) const;
+    bool isListed(const Toplevel& toplevel) const;
+    /// sway's dialogs, found anew where there may be any; each window whose dialog parent
+    /// changed is marked.
+    void findDialogs();
     void onTree(const QList<SwayWindow>& windows, quint64 serial);
     void onWindowEvent(const SwayWindowEvent& event);
     void onIpcEnded();
     Toplevel* find(quint64 window) const;
     bool isHeldBack(const Toplevel& toplevel) const;
-    void judgeInitialOrder(const QList<ToplevelWindow>& listed);
+    void judgeInitialOrder();
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -94,8 +104,18 @@ private:
 
     std::vector<std::unique_ptr<Toplevel>> toplevels_;
     QHash<quint64, Toplevel*> byId_;
+    // Ids rise in the order the windows appeared, which is the list's order.
     quint64 nextId_ = 1;
-    QList<ToplevelWindow> windows_;
+    // What readers see: the windows as the last batch listed them.
+    std::map<quint64, ToplevelWindow> listed_;
+    mutable QList<ToplevelWindow> windowsAsList_;
+    mutable bool windowsAsListKept_ = false;
+    ToplevelChanges changes_;
+    // Windows that may read otherwise at the next batch, and listed windows that closed.
+    QSet<quint64> dirty_;
+    QList<quint64> closed_;
+    // Windows that told their state but wait for sway before they are listed.
+    QSet<quint64> held_;
     WorkspaceSight sight_ = WorkspaceSight::complete;
     bool globalsKnown_ = false;
     bool initialListKnown_ = false;
@@ -109,14 +129,12 @@ private:
     // sway's side.
     SwayIpc* ipc_ = nullptr;
     bool ipcSettled_ = true;
-    QList<SwayWindow> swayWindows_;
+    SwayPairs pairs_;
     quint64 treeSerial_ = 0;
     quint64 syncSerial_ = 0;
-    QHash<quint64, qint64> matches_;
-    // Something that pairs depend on changed since they were made.
-    bool pairsMayChange_ = true;
-    // Every listed window was paired with a container that agrees with it.
-    bool allAgreed_ = false;
+    // The last batch read the windows with sway's pairs.
+    bool withSway_ = false;
+    QHash<quint64, quint64> dialogs_;
 };
 
 } // namespace lullwick

@@ -8,6 +8,8 @@ target_sources(monitor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SwayWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SwayWindowMatch.h
     ${CMAKE_CURRENT_LIST_DIR}/SwayWindowMatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SwayPairs.h
+    ${CMAKE_CURRENT_LIST_DIR}/SwayPairs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SwayIpc.h
     ${CMAKE_CURRENT_LIST_DIR}/SwayIpc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WlrToplevelSource.h
