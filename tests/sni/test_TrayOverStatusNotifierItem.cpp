@@ -190,6 +190,9 @@ TEST_F(TrayTest, ItemShowsWhoItIsAndItsMenuWorks) {
     EXPECT_EQ(labels, (QStringList{"-", "Tidy Idle Apps", "Pause", "-", "Apps…", "Running Apps…",
                                    "Log…", "-", "Check for Updates…", "About Lullwick", "Settings…",
                                    "Quit Lullwick"}));
+    const DBusMenuLayout* pause = layout.find(QStringLiteral("Pause"));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->labels(), (QStringList{"15 Minutes", "1 Hour", "3 Hours", "Until Tomorrow"}));
     const DBusMenuLayout* toggle = layout.find(QStringLiteral("Tidy Idle Apps"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->properties.value(QStringLiteral("toggle-type")).toString(),

@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <TestDesktop.h>
 #include <Wait.h>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <xcb/xcb.h>
 
 namespace lullwick::test {
@@ -28,25 +30,72 @@ xcb_window_t selectionOwner(xcb_connection_t* connection, xcb_atom_t selection) 
     return owner ? owner->owner : XCB_NONE;
 }
 
-// Whether a window of `program` sits inside a window of `tray`: the tray took it in.
-bool isEmbedded(TestDesktop& desktop, xcb_window_t window, pid_t program, pid_t tray) {
+// The window of `program` that sits inside a window of `tray`, once the tray took it in.
+xcb_window_t embeddedWindow(TestDesktop& desktop, xcb_window_t window, pid_t program, pid_t tray) {
     xcb_connection_t* connection = desktop.connection();
     const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
     if (!tree) {
-        return false;
+        return XCB_NONE;
     }
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const bool trayWindow = desktop.clientPid(window) == tray;
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         if (trayWindow && desktop.clientPid(children[i]) == program) {
-            return true;
+            return children[i];
         }
-        if (isEmbedded(desktop, children[i], program, tray)) {
-            return true;
+        if (const xcb_window_t below = embeddedWindow(desktop, children[i], program, tray)) {
+            return below;
         }
     }
-    return false;
+    return XCB_NONE;
+}
+
+// The height of the tallest pop-up (a shown top-level window the window manager leaves alone)
+// of `program`.
+int tallestPopUp(TestDesktop& desktop, xcb_window_t root, pid_t program) {
+    xcb_connection_t* connection = desktop.connection();
+    const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+    int tallest = 0;
+    if (!tree) {
+        return tallest;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(
+            xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr));
+        const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr));
+        if (attributes && geometry && attributes->override_redirect != 0 &&
+            attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            desktop.clientPid(children[i]) == program) {
+            tallest = std::max(tallest, static_cast<int>(geometry->height));
+        }
+    }
+    return tallest;
+}
+
+void rightClick(TestDesktop& desktop, xcb_window_t root, xcb_window_t window) {
+    xcb_connection_t* connection = desktop.connection();
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> at(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 10, 10), nullptr));
+    xcb_button_press_event_t press{};
+    press.response_type = XCB_BUTTON_PRESS;
+    press.detail = 3;
+    press.time = XCB_CURRENT_TIME;
+    press.root = root;
+    press.event = window;
+    press.root_x = at ? at->dst_x : 10;
+    press.root_y = at ? at->dst_y : 10;
+    press.event_x = 10;
+    press.event_y = 10;
+    press.same_screen = 1;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_BUTTON_PRESS,
+                   reinterpret_cast<const char*>(&press));
+    xcb_flush(connection);
 }
 
 // On an X11 desktop whose panel has the old X11 tray and no StatusNotifierItem watcher, the
@@ -88,10 +137,24 @@ TEST(TrayOverXEmbed, ItemGoesIntoTheX11Tray) {
     };
     const xcb_window_t rootWindow =
         xcb_setup_roots_iterator(xcb_get_setup(desktop.connection())).data->root;
-    ASSERT_TRUE(
-        waitUntil([&] { return isEmbedded(desktop, rootWindow, lullwick.pid(), tray.pid()); },
-                  "Lullwick's item inside tint2's tray", startDeadline,
-                  [&] { return "stderr: " + errors(); }));
+    xcb_window_t item = XCB_NONE;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            item = embeddedWindow(desktop, rootWindow, lullwick.pid(), tray.pid());
+            return item != XCB_NONE;
+        },
+        "Lullwick's item inside tint2's tray", startDeadline,
+        [&] { return "stderr: " + errors(); }));
+
+    // A right click on the item pops its menu up, whole (13 lines) the first time.
+    rightClick(desktop, rootWindow, item);
+    int height = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            height = tallestPopUp(desktop, rootWindow, lullwick.pid());
+            return height >= 13 * 12;
+        },
+        "the item's whole menu", 10s, [&] { return "tallest: " + std::to_string(height); }));
     EXPECT_EQ(errors(), "");
 }
 

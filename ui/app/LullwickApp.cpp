@@ -131,6 +131,11 @@ LullwickApp::~LullwickApp() {
     quitNotices_.reset();
 }
 
+MenuContent& LullwickApp::menu() const {
+    menu_->makeItems();
+    return *menu_;
+}
+
 SoftwareUpdater& LullwickApp::updater() {
     if (!updater_) {
         updater_ = platform_.makeUpdater();
@@ -142,6 +147,11 @@ void LullwickApp::showTrayItem() {
     if (!tray_) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setContextMenu(menu_.get());
+        // Over StatusNotifierItem the menu is handed to the host, which may read it without
+        // saying first that it shows it; an X11 tray pops it up, so it is made then.
+        if (menu_->platformMenu() != nullptr) {
+            menu_->makeItems();
+        }
         // A left click opens the menu too, as a tray item with only a menu should.
         connect(tray_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {

@@ -87,7 +87,8 @@ public:
     SoftwareUpdater& updater();
     /// None until `showTrayItem`.
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
-    MenuContent& menu() const { return *menu_; }
+    /// With its items made.
+    MenuContent& menu() const;
     /// None until the window is opened, and again once it is closed: it is made at each
     /// opening and deleted when closed, so that its memory comes back.
     SettingsWindow* settingsWindow() const { return window_; }

@@ -63,8 +63,39 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
                          SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
                          const Workspace& workspace, Actions actions, QWidget* parent)
     : QMenu(parent), preferences_(preferences), monitor_(monitor), log_(log), updater_(updater),
-      clock_(clock), calendar_(calendar), workspace_(workspace), actions_(std::move(actions)),
-      pauseMenu_(new QMenu(tr("&Pause"), this)) {
+      clock_(clock), calendar_(calendar), workspace_(workspace), actions_(std::move(actions)) {
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        makeItems();
+        open_ = true;
+        refresh();
+    });
+    connect(this, &QMenu::aboutToHide, this, [this] { open_ = false; });
+    connect(&preferences, &Preferences::rulesChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences, &Preferences::otherAppsChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences, &Preferences::isEnabledChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences, &Preferences::pausedUntilChanged, this, &MenuContent::refreshSoon);
+    // Only time moves on a tick: a closed menu is brought up to date when it next opens.
+    connect(&monitor, &AppMonitor::nowChanged, this, [this] {
+        if (open_) {
+            refreshSoon();
+        }
+    });
+    connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::refreshSoon);
+    connect(&monitor, &AppMonitor::memoryChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences, &Preferences::quitsSoonerWhenMemoryIsShortChanged, this,
+            &MenuContent::refreshSoon);
+    connect(&log, &RizuLogStore::logChanged, this, &MenuContent::refreshSoon);
+    connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::refreshSoon);
+    connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
+            &MenuContent::refreshSoon);
+    connect(&workspace, &Workspace::sightChanged, this, &MenuContent::refreshSoon);
+}
+
+void MenuContent::makeItems() {
+    if (pauseMenu_ != nullptr) {
+        return;
+    }
+    pauseMenu_ = new QMenu(tr("&Pause"), this);
     for (const Pause::Length length : Pause::Length::allCases) {
         QAction* choice = pauseMenu_->addAction(tr(pauseTitle(length)), this, [this, length] {
             preferences_.setPausedUntil(length.end(clock_.now(), calendar_));
@@ -104,31 +135,6 @@ MenuContent::MenuContent(Preferences& preferences, AppMonitor& monitor, RizuLogS
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QAction* quit = addAction(tr("&Quit Lullwick"), this, [this] { actions_.quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    connect(this, &QMenu::aboutToShow, this, [this] {
-        open_ = true;
-        refresh();
-    });
-    connect(this, &QMenu::aboutToHide, this, [this] { open_ = false; });
-    connect(&preferences, &Preferences::rulesChanged, this, &MenuContent::refreshSoon);
-    connect(&preferences, &Preferences::otherAppsChanged, this, &MenuContent::refreshSoon);
-    connect(&preferences, &Preferences::isEnabledChanged, this, &MenuContent::refreshSoon);
-    connect(&preferences, &Preferences::pausedUntilChanged, this, &MenuContent::refreshSoon);
-    // Only time moves on a tick: a closed menu is brought up to date when it next opens.
-    connect(&monitor, &AppMonitor::nowChanged, this, [this] {
-        if (open_) {
-            refreshSoon();
-        }
-    });
-    connect(&monitor, &AppMonitor::lastActionChanged, this, &MenuContent::refreshSoon);
-    connect(&monitor, &AppMonitor::memoryChanged, this, &MenuContent::refreshSoon);
-    connect(&preferences, &Preferences::quitsSoonerWhenMemoryIsShortChanged, this,
-            &MenuContent::refreshSoon);
-    connect(&log, &RizuLogStore::logChanged, this, &MenuContent::refreshSoon);
-    connect(&updater, &SoftwareUpdater::isUpdatePendingChanged, this, &MenuContent::refreshSoon);
-    connect(&preferences.defaults(), &DefaultsStore::problemChanged, this,
-            &MenuContent::refreshSoon);
-    connect(&workspace, &Workspace::sightChanged, this, &MenuContent::refreshSoon);
     refresh();
 }
 
@@ -215,6 +221,9 @@ QString MenuContent::statusLine(const Preferences& preferences, Instant now, Wor
 
 void MenuContent::refresh() {
     refreshPending_ = false;
+    if (pauseMenu_ == nullptr) {
+        return;
+    }
     const Instant now = monitor_.now();
     const bool paused = Pause::isPaused(preferences_.pausedUntil(), now);
 

@@ -23,6 +23,8 @@ class Workspace;
 /// The tray item's menu: what Lullwick is doing, the switch and the pause, and the ways into
 /// the settings window. Holds no state: its items are brought up to date from the stores, in
 /// place, whenever one of them changes and each time it opens; the tick only while it is open.
+/// Its items are made when it is first about to show, or when `makeItems` is called: a menu
+/// never opened holds none.
 class MenuContent : public QMenu {
     Q_OBJECT
 public:
@@ -39,6 +41,9 @@ public:
                 SoftwareUpdater& updater, const Clock& clock, const Calendar& calendar,
                 const Workspace& workspace, Actions actions, QWidget* parent = nullptr);
 
+    /// Makes the items, once, up to date with the stores; for a host that reads the menu
+    /// without saying first that it is about to show it.
+    void makeItems();
     /// Brings the items' texts, states and visibility up to date with the stores.
     void refresh();
 
@@ -67,7 +72,8 @@ private:
     const Calendar& calendar_;
     const Workspace& workspace_;
     Actions actions_;
-    QMenu* pauseMenu_;
+    /// None until the items are made.
+    QMenu* pauseMenu_ = nullptr;
     QAction* status_ = nullptr;
     QAction* storeProblem_ = nullptr;
     QAction* lastAction_ = nullptr;
