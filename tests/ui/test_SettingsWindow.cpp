@@ -7,11 +7,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdint>
+#include <sys/mman.h>
 #include <ui/about/AboutView.h>
 #include <ui/general/GeneralView.h>
 #include <ui/settings/SettingsView.h>
 #include <ui/settings/SettingsWindow.h>
 #include <ui/widgets/WarningPlaceholder.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace lullwick;
 
@@ -35,6 +39,37 @@ QWidget* shownContent(SettingsView& view, SettingsTab tab) {
 QString labelText(QWidget* root, const char* name) {
     auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<none>");
+}
+
+// Goes `levels` calls deep with a page of stack written at each, as building and drawing a window
+// goes; gives the lowest address written.
+[[gnu::noinline]] std::uintptr_t writeStack(int levels) {
+    constexpr std::size_t kPage = 4096;
+    volatile char page[kPage];
+    for (std::size_t i = 0; i < kPage; i += 256) {
+        page[i] = static_cast<char>(levels);
+    }
+    std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&page[0]);
+    if (levels > 1) {
+        lowest = writeStack(levels - 1);
+    }
+    // Read after the call, so that the call is not the last thing done here.
+    page[1] = page[0];
+    return lowest;
+}
+
+// How many pages from `from` up to `to` (page bounds) are in memory.
+std::size_t residentPages(std::uintptr_t from, std::uintptr_t to) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((to - from) / page);
+    if (mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0) {
+        return resident.size() + 1;
+    }
+    std::size_t count = 0;
+    for (const unsigned char bits : resident) {
+        count += bits & 1U;
+    }
+    return count;
 }
 
 } // namespace
@@ -313,6 +348,23 @@ private slots:
         }
         f_->defaults.setObject(QStringLiteral("settingsWindowSize"), QByteArray("800x600"));
         QCOMPARE(SettingsWindow::storedSize(f_->defaults), std::nullopt);
+    }
+
+    // The stack pages the open window's calls went down to come back when it closes; what is
+    // shallow enough for the calls still running stays.
+    void theStackTheWindowWentDownToIsGivenBackWhenItCloses() {
+        f_->start();
+        openView(*f_);
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        volatile char here = 0;
+        const std::uintptr_t top =
+            (reinterpret_cast<std::uintptr_t>(&here) - 128 * 1024) & ~(page - 1);
+        const std::uintptr_t from = (writeStack(128) + page - 1) & ~(page - 1);
+        QVERIFY(from < top);
+        const std::size_t written = (top - from) / page;
+        QCOMPARE(residentPages(from, top), written);
+        f_->app->settingsWindow()->close();
+        QTRY_COMPARE(residentPages(from, top), std::size_t{0});
     }
 
     void aboutSaysWhatTheSystemNeedsInLinuxTerms() {

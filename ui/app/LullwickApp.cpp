@@ -28,6 +28,12 @@
 #include <cstdlib>
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <cstdint>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace lullwick {
 
@@ -64,6 +70,36 @@ void unpinFreedBlocks() {
         for (auto& block : kept) {
             std::free(block);
         }
+    }
+}
+#endif
+
+#ifdef __linux__
+// Building and drawing a window goes deep into the stack, and the pages it touched stay with the
+// program. Below the frame running now they hold nothing; touched again they come back zeroed.
+void releaseUnusedStack() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
+        return;
+    }
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!known || page <= 0) {
+        return;
+    }
+    // A few pages under this frame are left for the calls made from here.
+    constexpr std::uintptr_t kKept = 16 * 1024;
+    volatile char here = 0;
+    const auto low = reinterpret_cast<std::uintptr_t>(lowest);
+    const std::uintptr_t below =
+        (reinterpret_cast<std::uintptr_t>(&here) - kKept) & ~static_cast<std::uintptr_t>(page - 1);
+    if (below > low) {
+        // The main thread's stack is reported down to its size limit, below what is mapped;
+        // that part is passed over.
+        madvise(lowest, below - low, MADV_DONTNEED);
     }
 }
 #endif
@@ -258,6 +294,9 @@ void LullwickApp::returnFreedMemory() {
     // glibc keeps freed memory for later use; a window's worth is better back with the system.
     unpinFreedBlocks();
     malloc_trim(0);
+#endif
+#ifdef __linux__
+    releaseUnusedStack();
 #endif
 }
 

@@ -106,8 +106,8 @@ public:
 private:
     void updateTrayItem();
     void openSettings();
-    /// Gives freed memory back to the system, and drops the pictures and font engines loaded
-    /// for the window.
+    /// Gives freed memory back to the system, with the stack pages the window's calls touched,
+    /// and drops the pictures and font engines loaded for the window.
     static void returnFreedMemory();
 
     Platform platform_;
