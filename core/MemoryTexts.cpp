@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace lullwick::MemoryTexts {
 
@@ -35,11 +36,51 @@ std::string_view nextWord(std::string_view& line) {
     return word;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The kernel writes "12.34": as digits, a point and digits, few enough that the whole number and
+// the power of ten are exact doubles, the quotient is the one correctly rounded double, as
+// from_chars gives, without its code, which is cold at every tick.
+std::optional<double> plainDecimal(std::string_view text) {
+    constexpr std::size_t mostDigits = 15;
+    std::uint64_t whole = 0;
+    std::size_t digits = 0;
+    std::size_t fraction = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.' && !point && digits > 0) {
+            point = true;
+            continue;
+        }
+        if (!isDigit(c) || ++digits > mostDigits) {
+            return std::nullopt;
+        }
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        fraction += point ? 1 : 0;
+    }
+    if (digits == 0 || (point && fraction == 0)) {
+        return std::nullopt;
+    }
+    double scale = 1;
+    for (std::size_t i = 0; i < fraction; ++i) {
+        scale *= 10;
+    }
+    return static_cast<double>(whole) / scale;
+}
+
 std::optional<double> percent(std::string_view text) {
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0 || value > 100) {
+    if (const std::optional<double> plain = plainDecimal(text)) {
+        value = *plain;
+    } else {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+            return std::nullopt;
+        }
+    }
+    if (value < 0 || value > 100) {
         return std::nullopt;
     }
     return value;

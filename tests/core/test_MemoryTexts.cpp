@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/MemoryTexts.h"
 
+#include <charconv>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace lullwick {
 namespace {
@@ -79,6 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "some avg10=nan avg60=1.00 avg300=1.00 total=1\n", "some avg10 avg60=1.00\n",
                     std::string("some avg10=1\0 avg60=2\n", 22),
                     "<html>not a pressure file</html>"));
+
+// Every average the kernel can write, and a few other decimal forms, reads as the nearest double,
+// as the standard library's reading gives it.
+TEST(MemoryTexts, AveragesReadAsTheNearestDouble) {
+    std::vector<std::string> texts;
+    for (int hundredths = 0; hundredths <= 10000; ++hundredths) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+        texts.emplace_back(text);
+    }
+    for (const char* other :
+         {"7", "0.1", "99.999999999999", "3.14159265358979", "1e1", "1.", "0012.5", "1.5e-3"}) {
+        texts.emplace_back(other);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const auto pressure =
+            MemoryTexts::pressure("some avg10=" + text + " avg60=" + text + " total=1\n");
+        ASSERT_TRUE(pressure) << text;
+        EXPECT_EQ(pressure->some.avg10, expected) << text;
+        EXPECT_EQ(pressure->some.avg60, expected) << text;
+    }
+}
 
 TEST(MemoryTexts, ReadsAvailableAndTotalFromMeminfo) {
     EXPECT_EQ(MemoryTexts::availability(currentMeminfo), (MemoryAvailability{21143392, 24678064}));
