@@ -94,8 +94,12 @@ void releaseUnusedStack() {
     constexpr std::uintptr_t kKept = 16 * 1024;
     volatile char here = 0;
     const auto low = reinterpret_cast<std::uintptr_t>(lowest);
-    const std::uintptr_t below =
-        (reinterpret_cast<std::uintptr_t>(&here) - kKept) & ~static_cast<std::uintptr_t>(page - 1);
+    const auto current = reinterpret_cast<std::uintptr_t>(&here);
+    // Only the stack this runs on, and only below this frame.
+    if (current < low || current - low >= size) {
+        return;
+    }
+    const std::uintptr_t below = (current - kKept) & ~static_cast<std::uintptr_t>(page - 1);
     if (below > low) {
         // The main thread's stack is reported down to its size limit, below what is mapped;
         // that part is passed over.
