@@ -769,6 +769,49 @@ TEST_F(InstanceModelTest, ChangesAppliedOneByOneMakeTheSameAppsAsTheWholeList) {
               static_cast<std::size_t>(ended) + model_.runningApplications().size());
 }
 
+// An update that touches a handful of owners and one that touches a crowd of them (a desktop's
+// first read) name each owner's app alike.
+class InstanceModelOwnersTest : public InstanceModelTest,
+                                public ::testing::WithParamInterface<int> {};
+
+TEST_P(InstanceModelOwnersTest, EachOwnersAppTakesItsSurestIdHoweverManyOwnersChange) {
+    const int owners = GetParam();
+    auto ofOwner = [](int owner, int nth, Strength strength, const QString& appId) {
+        InstanceWindow w = named(strength, window(static_cast<quint64>(owner * 10 + nth), "", -1,
+                                                  static_cast<quint64>(100 + owner)));
+        w.appId = appId;
+        return w;
+    };
+    QStringList expected;
+    QList<InstanceWindow> first;
+    for (int owner = 0; owner < owners; ++owner) {
+        const QString app = QStringLiteral("app%1").arg(owner);
+        // The raw-named window comes first: only the owner's surest window can name the app.
+        first.append(ofOwner(owner, 1, Strength::raw, QStringLiteral("raw%1").arg(owner)));
+        first.append(ofOwner(owner, 2, Strength::installed, app));
+        expected.append(app);
+    }
+    model_.update(first, 0);
+    EXPECT_EQ(idsOf(model_.runningApplications()), expected);
+
+    // A window more of each owner, all in one change, and one window each gone.
+    QList<InstanceWindow> more;
+    QList<quint64> removed;
+    for (int owner = 0; owner < owners; ++owner) {
+        more.append(ofOwner(owner, 3, Strength::toolkit, QStringLiteral("kit%1").arg(owner)));
+        removed.append(static_cast<quint64>(owner * 10 + 1));
+    }
+    model_.change(more, removed, 0);
+    EXPECT_EQ(idsOf(model_.runningApplications()), expected);
+    for (int owner = 0; owner < owners; ++owner) {
+        EXPECT_TRUE(only(qPrintable(QStringLiteral("app%1").arg(owner)))->isRegular());
+    }
+    EXPECT_EQ(static_cast<int>(launched_.size()), owners);
+    EXPECT_TRUE(terminated_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(HandfulAndCrowd, InstanceModelOwnersTest, ::testing::Values(2, 40));
+
 TEST_F(InstanceModelTest, AChangeOfOneWindowLeavesTheOtherInstancesAlone) {
     model_.update({window(1, "a", -1, 7), window(2, "b", -1, 8), window(3, "b", -1, 8)}, 1);
     const auto a = only("a");

@@ -14,8 +14,45 @@ namespace {
 
 // A dialog chain longer than this is a loop or a client gone wrong.
 constexpr int kMaxParentDepth = 16;
+// Up to this many owners touched by one update are looked through, more are indexed.
+constexpr qsizetype kListedOwners = 16;
 
 } // namespace
+
+class InstanceModel::Namers {
+public:
+    explicit Namers(qsizetype owners) : indexed_(owners > kListedOwners) {
+        if (!indexed_) {
+            listed_.reserve(owners);
+        }
+    }
+
+    void add(const InstanceKey& owner, quint64 namer) {
+        if (indexed_) {
+            index_.insert(owner, namer);
+        } else {
+            listed_.append({owner, namer});
+        }
+    }
+
+    /// 0 for an owner not touched.
+    quint64 value(const InstanceKey& owner) const {
+        if (indexed_) {
+            return index_.value(owner, 0);
+        }
+        for (const auto& [listed, namer] : listed_) {
+            if (listed == owner) {
+                return namer;
+            }
+        }
+        return 0;
+    }
+
+private:
+    bool indexed_;
+    QList<std::pair<InstanceKey, quint64>> listed_;
+    QHash<InstanceKey, quint64> index_;
+};
 
 InstanceModel::InstanceModel(WindowActions& actions, qint32 ownProcess, QObject* parent)
     : QObject(parent), actions_(actions), ownProcess_(ownProcess) {
@@ -95,9 +132,31 @@ void InstanceModel::update(QList<InstanceWindow> windows, quint64 activeWindow,
 }
 
 void InstanceModel::beginUpdate() {
-    for (const InstanceKey& owner : std::exchange(ownersToRename_, {})) {
-        touchedOwners_.insert(owner);
+    // Walking even an empty set costs a pass over all its slots.
+    if (ownersToRename_.isEmpty()) {
+        return;
     }
+    for (const InstanceKey& owner : std::as_const(ownersToRename_)) {
+        touchOwner(owner);
+    }
+    ownersToRename_.clear();
+}
+
+void InstanceModel::touchOwner(const InstanceKey& owner) {
+    if (touchedOwners_.size() < kListedOwners) {
+        if (touchedOwners_.contains(owner)) {
+            return;
+        }
+    } else {
+        if (touchedOwnerIndex_.isEmpty()) {
+            touchedOwnerIndex_ = QSet<InstanceKey>(touchedOwners_.cbegin(), touchedOwners_.cend());
+        }
+        if (touchedOwnerIndex_.contains(owner)) {
+            return;
+        }
+        touchedOwnerIndex_.insert(owner);
+    }
+    touchedOwners_.append(owner);
 }
 
 void InstanceModel::change(QList<InstanceWindow> changed, const QList<quint64>& removed,
@@ -209,7 +268,6 @@ void InstanceModel::removeWindow(quint64 id) {
         }
     }
     orphanWindows_.remove(id);
-    touched_.remove(id);
     windows_.erase(found);
 }
 
@@ -255,7 +313,7 @@ void InstanceModel::setRootOwner(quint64 id, Known& known, std::optional<Instanc
         return;
     }
     if (known.rootOwner) {
-        touchedOwners_.insert(*known.rootOwner);
+        touchOwner(*known.rootOwner);
         const auto rooted = rooted_.find(*known.rootOwner);
         if (rooted != rooted_.end()) {
             rooted->remove(id);
@@ -275,11 +333,15 @@ void InstanceModel::touchTree(quint64 id) {
     for (int depth = 0; depth <= kMaxParentDepth && !next.isEmpty(); ++depth) {
         QList<quint64> below;
         for (quint64 window : std::as_const(next)) {
-            if (touched_.contains(window) || !windows_.contains(window)) {
+            const auto found = windows_.find(window);
+            if (found == windows_.end() || found->touched) {
                 continue;
             }
-            touched_.insert(window);
-            below += children_.value(window);
+            found->touched = true;
+            touched_.append(window);
+            if (const auto children = children_.constFind(window); children != children_.cend()) {
+                below += *children;
+            }
         }
         next = std::move(below);
     }
@@ -314,7 +376,11 @@ quint64 InstanceModel::namerOf(const InstanceKey& owner) const {
     // another's, the first to appear before later ones. A dialog another process shows for
     // the app has no say in its name.
     const Known* namer = nullptr;
-    for (quint64 id : rooted_.value(owner)) {
+    const auto rooted = rooted_.constFind(owner);
+    if (rooted == rooted_.cend()) {
+        return 0;
+    }
+    for (quint64 id : *rooted) {
         const Known& known = *windows_.constFind(id);
         const InstanceWindow& window = known.window;
         if (!window.listed || window.appId.isEmpty() || ownerOf(window) != owner) {
@@ -331,7 +397,7 @@ quint64 InstanceModel::namerOf(const InstanceKey& owner) const {
 }
 
 std::pair<std::optional<InstanceModel::InstanceKey>, quint64>
-InstanceModel::keyOf(const Known& known, const QHash<InstanceKey, quint64>& namers) const {
+InstanceModel::keyOf(const Known& known, const Namers& namers) const {
     using Strength = AppIdentity::Strength;
     // A dialog is part of the app of the window it belongs to, whatever it calls itself and
     // whichever process shows it.
@@ -348,13 +414,15 @@ InstanceModel::keyOf(const Known& known, const QHash<InstanceKey, quint64>& name
         // the app its process's windows name most surely, and an app keeps the name it has
         // while no surer one comes, so that it does not change back when the window that
         // named it closes.
-        const quint64 found = namers.value(*owner, 0);
+        const quint64 found = namers.value(*owner);
         const quint64 namer = found != 0 ? found : known.root;
         const InstanceWindow& naming = windows_.constFind(namer)->window;
         const WorkspaceInstance* current = nullptr;
-        for (const InstancePtr& app : ownerApps_.value(*owner)) {
-            if (current == nullptr || current->strength_ < app->strength_) {
-                current = app.get();
+        if (const auto apps = ownerApps_.constFind(*owner); apps != ownerApps_.cend()) {
+            for (const InstancePtr& app : *apps) {
+                if (current == nullptr || current->strength_ < app->strength_) {
+                    current = app.get();
+                }
             }
         }
         if (current != nullptr && current->strength_ >= naming.strength) {
@@ -371,30 +439,47 @@ void InstanceModel::placeTouched(Reports& reports) {
     if (touched_.isEmpty() && touchedOwners_.isEmpty()) {
         return;
     }
+    const quint64 placingNow = ++placings_;
+    QList<quint64> placing;
+    placing.reserve(touched_.size());
     // Each touched window's chain may end elsewhere now, and so belong to another owner.
     for (quint64 id : std::as_const(touched_)) {
-        Known& known = *windows_.find(id);
+        const auto found = windows_.find(id);
+        // Gone since, or listed twice: gone and come again.
+        if (found == windows_.end() || found->placing == placingNow) {
+            continue;
+        }
+        Known& known = *found;
+        known.touched = false;
+        known.placing = placingNow;
+        placing.append(id);
         known.root = rootOf(id);
         const std::optional<InstanceKey> owner = ownerOf(windows_.constFind(known.root)->window);
         if (owner) {
-            touchedOwners_.insert(*owner);
+            touchOwner(*owner);
         }
         setRootOwner(id, known, owner);
     }
-    QHash<InstanceKey, quint64> namers;
+    Namers namers(touchedOwners_.size());
     for (const InstanceKey& owner : std::as_const(touchedOwners_)) {
-        namers.insert(owner, namerOf(owner));
+        namers.add(owner, namerOf(owner));
     }
-    QList<quint64> placing(touched_.cbegin(), touched_.cend());
     for (const InstanceKey& owner : std::as_const(touchedOwners_)) {
-        for (quint64 id : rooted_.value(owner)) {
-            if (!touched_.contains(id)) {
+        const auto rooted = rooted_.constFind(owner);
+        if (rooted == rooted_.cend()) {
+            continue;
+        }
+        for (quint64 id : *rooted) {
+            Known& known = *windows_.find(id);
+            if (known.placing != placingNow) {
+                known.placing = placingNow;
                 placing.append(id);
             }
         }
     }
     touched_.clear();
     touchedOwners_.clear();
+    touchedOwnerIndex_.clear();
     // In the order the windows appeared, so that apps are listed in that order.
     std::sort(placing.begin(), placing.end(), [this](quint64 a, quint64 b) {
         return windows_.constFind(a)->order < windows_.constFind(b)->order;
@@ -483,14 +568,14 @@ void InstanceModel::unplace(quint64 id, const Known& known, bool moving) {
     if (found != instancesByKey_.cend() && found.value()->windows_.removeOne(id)) {
         markChanged(found.value());
         if (moving) {
-            movedAway_.insert(found.value().get());
+            found.value()->movedAway_ = true;
         }
     }
 }
 
 void InstanceModel::markChanged(const InstancePtr& app) {
-    if (!changedSet_.contains(app.get())) {
-        changedSet_.insert(app.get());
+    if (!app->markedChanged_) {
+        app->markedChanged_ = true;
         changedApps_.append(app);
     }
 }
@@ -537,10 +622,13 @@ void InstanceModel::finish(Reports& reports) {
         activeApps_ = std::move(active);
     }
 
+    if (changedApps_.isEmpty()) {
+        return;
+    }
     const QList<InstancePtr> changed = std::exchange(changedApps_, {});
-    const QSet<const WorkspaceInstance*> movedAway = std::exchange(movedAway_, {});
-    changedSet_.clear();
     for (const InstancePtr& app : changed) {
+        app->markedChanged_ = false;
+        const bool movedAway = std::exchange(app->movedAway_, false);
         if (app->terminated_) {
             continue;
         }
@@ -558,8 +646,7 @@ void InstanceModel::finish(Reports& reports) {
         // Without a process, the windows are the instance's life; one whose windows all went
         // to another app of its process (a better ID came) ends with them, while one whose
         // windows closed lives on with its process.
-        if ((app->processIdentifier_ < 0 || movedAway.contains(app.get())) &&
-            app->windows_.isEmpty()) {
+        if ((app->processIdentifier_ < 0 || movedAway) && app->windows_.isEmpty()) {
             detach(*app);
             reports.terminated.append(app);
             reports.listChanged = true;
@@ -644,6 +731,11 @@ void InstanceModel::onHeldEndsDue() {
 }
 
 void InstanceModel::endHeldProcesses(Reports& reports, bool dueOnly) {
+    // Nearly always none: even an empty table's slots would be walked.
+    if (heldEnds_.isEmpty()) {
+        heldEndsDue_.stop();
+        return;
+    }
     for (auto it = heldEnds_.begin(); it != heldEnds_.end();) {
         const qint32 processIdentifier = it.key();
         const bool due = it.value().hasExpired();

@@ -141,7 +141,12 @@ private:
         std::optional<InstanceKey> rootOwner;
         /// The count of the front's moves when it first appeared.
         quint64 frontMovesAtBirth = 0;
+        /// In `touched_`; and the last placing that took it.
+        bool touched = false;
+        quint64 placing = 0;
     };
+    /// The window that names each touched owner's app, looked up by owner.
+    class Namers;
 
     void emitReports(const Reports& reports);
     void onProcessEnded(qint32 processIdentifier);
@@ -160,6 +165,8 @@ private:
     void setRootOwner(quint64 id, Known& known, std::optional<InstanceKey> owner);
     /// The window and every window whose dialog chain passes through it need placing again.
     void touchTree(quint64 id);
+    /// The owner's windows may be named otherwise.
+    void touchOwner(const InstanceKey& owner);
     /// Places every touched window, and every window of each owner whose app names may have
     /// changed, in its instance.
     void placeTouched(Reports& reports);
@@ -168,8 +175,8 @@ private:
     quint64 rootOf(quint64 id) const;
     std::optional<InstanceKey> ownerOf(const InstanceWindow& window) const;
     /// The window's instance key and the window that names it, for its root's owner's namer.
-    std::pair<std::optional<InstanceKey>, quint64>
-    keyOf(const Known& known, const QHash<InstanceKey, quint64>& namers) const;
+    std::pair<std::optional<InstanceKey>, quint64> keyOf(const Known& known,
+                                                         const Namers& namers) const;
     quint64 namerOf(const InstanceKey& owner) const;
     void place(quint64 id, Known& known, Reports& reports);
     void unplace(quint64 id, const Known& known, bool moving);
@@ -201,14 +208,17 @@ private:
     quint64 activeWindow_ = 0;
     quint64 activeParent_ = 0;
     QList<InstancePtr> activeApps_;
-    /// What the update being applied touched: windows to place again, owners whose windows
-    /// may be named otherwise, instances whose windows changed, those that lost a window to
-    /// another app.
-    QSet<quint64> touched_;
-    QSet<InstanceKey> touchedOwners_;
+    /// What the update being applied touched: windows to place again (each once, as its
+    /// `touched` tells; an id may stay behind its window's removal), owners whose windows may
+    /// be named otherwise, and instances whose windows changed. An update nearly always touches
+    /// one window or two: lists, where a set would walk and allocate its slots each time; a
+    /// crowd of owners is found through the index.
+    QList<quint64> touched_;
+    QList<InstanceKey> touchedOwners_;
+    QSet<InstanceKey> touchedOwnerIndex_;
     QList<InstancePtr> changedApps_;
-    QSet<const WorkspaceInstance*> changedSet_;
-    QSet<const WorkspaceInstance*> movedAway_;
+    /// Counts the placings; each window notes the last that took it.
+    quint64 placings_ = 0;
     /// Owners whose apps came or went: their windows' names follow at the next update, as
     /// they would if every window were placed again then.
     QSet<InstanceKey> ownersToRename_;

@@ -49,6 +49,10 @@ private:
     bool active_ = false;
     bool hidden_ = false;
     bool terminated_ = false;
+    /// In the model's list of instances changed by the update being applied, and among those
+    /// that lost a window to another app in it.
+    bool markedChanged_ = false;
+    bool movedAway_ = false;
     QList<quint64> windows_;
     /// When it was last asked to quit, in the model's count of requests; 0 for never.
     quint64 quitRequest_ = 0;
