@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceTest.h"
+#include "monitor/workspace/x11/XcbReply.h"
 
 #include <QFile>
 #include <algorithm>
@@ -605,6 +606,61 @@ TEST_F(X11WorkspaceTest, ADesktopOfManyWindowsAppearsAtOnce) {
     EXPECT_TRUE(ids.contains(QStringLiteral("org.example.Many.0")));
     EXPECT_TRUE(ids.contains(QStringLiteral("org.example.Many.%1").arg(kWindows - 1)));
     EXPECT_EQ(reports_.listChanged, 1) << "one report for the whole desktop";
+}
+
+// The list of a crowded desktop is compared a block at a time: a window that goes from its
+// middle, one that goes from its end and one that comes last are each told apart from the
+// windows around them.
+TEST_F(X11WorkspaceTest, ACrowdedListFollowsWindowsGoingAndComing) {
+    constexpr int kWindows = 150;
+    for (int i = 0; i <= kWindows; ++i) {
+        installDesktopFile(QStringLiteral("org.example.Crowd.%1").arg(i),
+                           QStringLiteral("Crowd %1").arg(i));
+    }
+    ChildProcess& program = desktop_->launchFixture(
+        {"--app-id", "org.example.Crowd", "--numbered", "--windows", std::to_string(kWindows)});
+    std::vector<xcb_window_t> windows;
+    ASSERT_TRUE(desktop_->waitForClients(program, kWindows, &windows, 60s));
+    workspace();
+    const auto regularIds = [&] {
+        QSet<QString> ids;
+        for (const RunningApplicationPtr& app : workspace().runningApplications()) {
+            if (app->isRegular()) {
+                ids.insert(app->bundleIdentifier().value_or(QString()));
+            }
+        }
+        return ids;
+    };
+    ASSERT_TRUE(waitUntil([&] { return regularIds().size() == kWindows; },
+                          "the workspace to list every app", 30s));
+    // The list is in the order the windows were managed, not that of the app names: the
+    // windows to close are found by their place in the list.
+    const std::vector<xcb_window_t> listed = desktop_->clientList();
+    ASSERT_GE(listed.size(), std::size_t{kWindows});
+    const std::vector<xcb_window_t> closing{listed[70], listed.back()};
+    QSet<QString> staying = regularIds();
+    xcb_connection_t* c = desktop_->connection();
+    for (xcb_window_t window : closing) {
+        const XcbReply<xcb_get_property_reply_t> id(xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, window, desktop_->atom("_GTK_APPLICATION_ID"),
+                             XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr));
+        ASSERT_NE(id, nullptr);
+        staying.remove(QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(id.get())),
+                                         xcb_get_property_value_length(id.get())));
+    }
+    ASSERT_EQ(staying.size(), kWindows - 2);
+    for (xcb_window_t window : closing) {
+        xcb_destroy_window(c, window);
+    }
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return regularIds() == staying; },
+                          "only the closed windows' apps to be no longer regular", 30s));
+
+    ASSERT_TRUE(program.send("open"));
+    staying.insert(QStringLiteral("org.example.Crowd.%1").arg(kWindows));
+    EXPECT_TRUE(waitUntil([&] { return regularIds() == staying; }, "the new window's app", 30s));
 }
 
 TEST_F(X11WorkspaceTest, TheMemoryOfAProcessTreeCountsEachDescendantOnce) {

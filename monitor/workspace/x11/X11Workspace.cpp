@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
@@ -106,6 +107,27 @@ QString utf8String(const xcb_get_property_reply_t* reply) {
         --length;
     }
     return QString::fromUtf8(data, length);
+}
+
+// How many windows two runs of the same length share at their start (or end): a block at a
+// time, as compared one by one the list of a crowded desktop would cost more than all else a
+// window's opening asks.
+std::size_t commonRun(std::span<const xcb_window_t> a, std::span<const xcb_window_t> b,
+                      bool fromStart) {
+    constexpr std::size_t kBlock = 64;
+    const std::size_t n = a.size();
+    std::size_t run = 0;
+    const auto at = [&](std::size_t shared, std::size_t length) {
+        return fromStart ? shared : n - shared - length;
+    };
+    while (run + kBlock <= n && std::memcmp(a.data() + at(run, kBlock), b.data() + at(run, kBlock),
+                                            kBlock * sizeof(xcb_window_t)) == 0) {
+        run += kBlock;
+    }
+    while (run < n && a[at(run, 1)] == b[at(run, 1)]) {
+        ++run;
+    }
+    return run;
 }
 
 } // namespace
@@ -1056,23 +1078,28 @@ void X11Workspace::eraseRecord(std::unordered_map<xcb_window_t, X11WindowRecord>
 
 void X11Workspace::applyClientList(QList<xcb_window_t> list) {
     // A change of the list is nearly always a window added or removed: only the part between
-    // what stayed at its start and at its end is looked at.
-    const QList<xcb_window_t>& before = clientList_;
-    const qsizetype shorter = std::min(before.size(), list.size());
-    qsizetype head = 0;
-    while (head < shorter && before[head] == list[head]) {
-        ++head;
+    // what stayed at its start and at its end is looked at. Read through spans, so that no
+    // access of thousands asks whether the list is shared.
+    const std::span<const xcb_window_t> before(clientList_.constData(),
+                                               static_cast<std::size_t>(clientList_.size()));
+    const std::span<const xcb_window_t> now(std::as_const(list).constData(),
+                                            static_cast<std::size_t>(list.size()));
+    const std::size_t shorter = std::min(before.size(), now.size());
+    const std::size_t head = commonRun(before.first(shorter), now.first(shorter), true);
+    const std::size_t tail =
+        commonRun(before.last(shorter - head), now.last(shorter - head), false);
+    const std::span<const xcb_window_t> added = now.subspan(head, now.size() - head - tail);
+    // Nearly always one window or none: a look through them beats a set.
+    const auto isAdded = [&added](xcb_window_t window) {
+        return std::find(added.begin(), added.end(), window) != added.end();
+    };
+    std::optional<QSet<xcb_window_t>> addedSet;
+    if (added.size() > 16) {
+        addedSet.emplace(added.begin(), added.end());
     }
-    qsizetype tail = 0;
-    while (tail < shorter - head &&
-           before[before.size() - 1 - tail] == list[list.size() - 1 - tail]) {
-        ++tail;
-    }
-    const auto added = list.mid(head, list.size() - head - tail);
-    const QSet<xcb_window_t> stays(added.cbegin(), added.cend());
-    for (qsizetype i = head; i < before.size() - tail; ++i) {
+    for (std::size_t i = head; i < before.size() - tail; ++i) {
         const xcb_window_t window = before[i];
-        if (stays.contains(window)) {
+        if (addedSet ? addedSet->contains(window) : isAdded(window)) {
             continue;
         }
         const auto found = windows_.find(window);
@@ -1092,12 +1119,13 @@ void X11Workspace::applyClientList(QList<xcb_window_t> list) {
     // A record that went while the list kept its window (its read failed) is made again.
     std::vector<xcb_window_t> again;
     for (xcb_window_t window : std::exchange(lostListed_, {})) {
-        const auto at = std::find(before.cbegin(), before.cend(), window) - before.cbegin();
+        const auto at = static_cast<std::size_t>(std::find(before.begin(), before.end(), window) -
+                                                 before.begin());
         if (at < head || (at < before.size() && at >= before.size() - tail)) {
             again.push_back(window);
         }
     }
-    const bool oneStep = added.size() + static_cast<qsizetype>(again.size()) <= kMaxOneStepReads;
+    const bool oneStep = static_cast<qsizetype>(added.size() + again.size()) <= kMaxOneStepReads;
     const auto keep = [&](xcb_window_t window) {
         auto [it, created] = windows_.try_emplace(window);
         X11WindowRecord& record = it->second;
