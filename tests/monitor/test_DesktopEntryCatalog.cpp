@@ -243,6 +243,10 @@ TEST_F(DesktopEntryCatalogTest, FindsByWindowClassWithoutRegardToCase) {
           entryText("\xc3\x89"
                     "diteur",
                     QString::fromUtf8("StartupWMClass=\xc3\x84rger\n")));
+    // The Kelvin sign folds into an ASCII "k".
+    write("home", "kelvin.desktop", entryText("Kelvin", "StartupWMClass=Kelvin\n"));
+    write("home", "kiln.desktop",
+          entryText("Kiln", QString::fromUtf8("StartupWMClass=\xe2\x84\xaailn\n")));
     const auto c = catalog();
     const struct {
         QString wmClass, wmInstance;
@@ -262,6 +266,10 @@ TEST_F(DesktopEntryCatalogTest, FindsByWindowClassWithoutRegardToCase) {
         // StartupWMClass decides before an ID that equals the class.
         {"Firefox", "Navigator", "a"},
         {"Firefox", "firefox", "firefox"},
+        {QString::fromUtf8("\xe2\x84\xaa"
+                           "ELVIN"),
+         "", "kelvin"},
+        {"KILN", "", "kiln"},
         {"unknown", "xterm", std::nullopt},
         {"", "", std::nullopt},
     };

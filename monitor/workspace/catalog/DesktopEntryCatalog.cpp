@@ -440,29 +440,78 @@ void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, QStrin
     closedir(dir);
 }
 
-/// The same as `text.toCaseFolded()`, without a look at Unicode's tables for the ASCII that
-/// nearly every ID and window class is, and without a copy when nothing changes.
-QString caseFolded(const QString& text) {
-    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    qsizetype first = 0;
-    while (first < size && in[first] < 0x80 && !(in[first] >= u'A' && in[first] <= u'Z')) {
-        ++first;
-    }
-    if (first == size) {
-        return text;
-    }
-    QString out(size, Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
-    std::copy(in, in + first, to);
-    for (qsizetype i = first; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c >= 0x80) {
-            return text.toCaseFolded();
+bool isAsciiText(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t asciiFolded(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+/// A hash of `text.toCaseFolded()`, without the copy, and without a look at Unicode's tables,
+/// for the ASCII that nearly every ID and window class is.
+quint32 foldedHash(QStringView text) {
+    const auto hashOf = [](QStringView units) {
+        quint32 hash = 2166136261U;
+        for (const QChar c : units) {
+            hash = (hash ^ asciiFolded(c.unicode())) * 16777619U;
         }
-        to[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+        return hash;
+    };
+    return isAsciiText(text) ? hashOf(text) : hashOf(text.toString().toCaseFolded());
+}
+
+/// Whether the two are equal once case-folded: beyond ASCII, a character may fold into it.
+bool foldedEqual(QStringView a, QStringView b) {
+    if (isAsciiText(a) && isAsciiText(b)) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) {
+                   return asciiFolded(x.unicode()) == asciiFolded(y.unicode());
+               });
     }
-    return out;
+    return a.toString().toCaseFolded() == b.toString().toCaseFolded();
+}
+
+using EntryText = QString DesktopEntry::*;
+
+/// The table of the entries' `text`, twice as large as the entries, so that a search ends
+/// after a slot or two.
+std::vector<qint32> foldedIndex(const QList<DesktopEntry>& entries, EntryText text) {
+    std::size_t size = 8;
+    while (size < 2 * static_cast<std::size_t>(entries.size())) {
+        size *= 2;
+    }
+    std::vector<qint32> table(size, -1);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& key = entries.at(i).*text;
+        if (key.isEmpty()) {
+            continue;
+        }
+        std::size_t slot = foldedHash(key) & (size - 1);
+        // The first entry of a key is the one kept.
+        while (table[slot] >= 0 && !foldedEqual(entries.at(table[slot]).*text, key)) {
+            slot = (slot + 1) & (size - 1);
+        }
+        if (table[slot] < 0) {
+            table[slot] = static_cast<qint32>(i);
+        }
+    }
+    return table;
+}
+
+/// The place of the first entry whose `text` equals `key` case-folded; -1 for none.
+qsizetype findFolded(const std::vector<qint32>& table, const QList<DesktopEntry>& entries,
+                     EntryText text, const QString& key) {
+    if (key.isEmpty()) {
+        return -1;
+    }
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = foldedHash(key) & mask; table[slot] >= 0; slot = (slot + 1) & mask) {
+        if (foldedEqual(entries.at(table[slot]).*text, key)) {
+            return table[slot];
+        }
+    }
+    return -1;
 }
 
 /// The file name of `relative`, in `encoded` (kept for the next, so that most names cost no
@@ -701,29 +750,24 @@ DesktopEntryCatalog::findByWindowClass(const QString& wmClass, const QString& wm
     // Built on first use after a reading: every window's first read asks, and a scan of a
     // full catalog per window would cost milliseconds per batch.
     if (!windowClassIndex_) {
-        windowClassIndex_.emplace();
-        windowClassIndex_->byStartupWMClass.reserve(entries_.size());
-        windowClassIndex_->byFoldedId.reserve(entries_.size());
-        // From the last entry to the first, so that the first of a key is the one kept.
-        for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
-            const DesktopEntry& entry = entries_.at(i);
-            if (!entry.startupWMClass.isEmpty()) {
-                windowClassIndex_->byStartupWMClass.insert(caseFolded(entry.startupWMClass), i);
-            }
-            windowClassIndex_->byFoldedId.insert(caseFolded(entry.id), i);
-        }
+        windowClassIndex_.emplace(
+            WindowClassIndex{foldedIndex(entries_, &DesktopEntry::startupWMClass),
+                             foldedIndex(entries_, &DesktopEntry::id)});
     }
-    const auto first = [](const QHash<QString, qsizetype>& index, const QString& key) {
-        return key.isEmpty() ? -1 : index.value(caseFolded(key), -1);
+    const auto first = [this](const std::vector<qint32>& index, EntryText text,
+                              const QString& key) {
+        return findFolded(index, entries_, text, key);
     };
     // The first entry, in the catalog's order, whose StartupWMClass names the class or the
     // instance.
-    const qsizetype byClass = first(windowClassIndex_->byStartupWMClass, wmClass);
-    const qsizetype byInstance = first(windowClassIndex_->byStartupWMClass, wmInstance);
+    const qsizetype byClass =
+        first(windowClassIndex_->byStartupWMClass, &DesktopEntry::startupWMClass, wmClass);
+    const qsizetype byInstance =
+        first(windowClassIndex_->byStartupWMClass, &DesktopEntry::startupWMClass, wmInstance);
     qsizetype found =
         byClass < 0 ? byInstance : (byInstance < 0 ? byClass : std::min(byClass, byInstance));
     if (found < 0) {
-        found = first(windowClassIndex_->byFoldedId, wmClass);
+        found = first(windowClassIndex_->byFoldedId, &DesktopEntry::id, wmClass);
     }
     if (found < 0) {
         return std::nullopt;

@@ -88,10 +88,12 @@ private:
     std::optional<DesktopEntryCatalogSnapshot> reused_;
     qsizetype filesOpened_ = 0;
     bool changed_ = false;
-    /// Case-folded StartupWMClass and ID, each to its first entry; made when first asked.
+    /// StartupWMClass and ID, each to its first entry, compared case-folded; made when first
+    /// asked. Open tables of entry places, so that the entries' own texts are the keys and
+    /// building one takes no allocation per entry.
     struct WindowClassIndex {
-        QHash<QString, qsizetype> byStartupWMClass;
-        QHash<QString, qsizetype> byFoldedId;
+        std::vector<qint32> byStartupWMClass;
+        std::vector<qint32> byFoldedId;
     };
     mutable std::optional<WindowClassIndex> windowClassIndex_;
 };
