@@ -402,10 +402,49 @@ std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
     return parse(*bytes.bytes, QFileInfo(path).absoluteFilePath(), id, LocaleKeys::current());
 }
 
-/// The desktop files under `folder`, relative to it, hidden ones and their folders left out,
-/// in no order. Reads the folder listings only: the file type comes with the name, and only a
-/// link or a file system that does not tell it costs a look at the file.
-void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, QStringList& out,
+/// The desktop files of a folder's tree, relative to the folder, as the system names them,
+/// one after the other in one buffer.
+struct Listing {
+    QByteArray names;
+    /// Where each one starts in `names`, and its size.
+    std::vector<std::pair<qsizetype, qsizetype>> files;
+    bool ascii = true;
+
+    void add(const QByteArray& prefix, const char* name) {
+        const qsizetype at = names.size();
+        names.append(prefix).append(name);
+        const QByteArrayView added = QByteArrayView(names).sliced(at);
+        ascii = ascii && std::none_of(added.begin(), added.end(), isBeyondAscii);
+        files.emplace_back(at, added.size());
+    }
+    /// The relative paths in the order of their text.
+    QStringList sorted() {
+        const auto nameOf = [this](const std::pair<qsizetype, qsizetype>& file) {
+            return QByteArrayView(names).sliced(file.first, file.second);
+        };
+        QStringList out;
+        out.reserve(static_cast<qsizetype>(files.size()));
+        if (ascii) {
+            // ASCII sorts as its text does; its text is its bytes.
+            std::sort(files.begin(), files.end(),
+                      [&](const auto& a, const auto& b) { return nameOf(a) < nameOf(b); });
+            for (const auto& file : files) {
+                out.append(QString::fromLatin1(nameOf(file)));
+            }
+            return out;
+        }
+        for (const auto& file : files) {
+            out.append(QFile::decodeName(nameOf(file).toByteArray()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+/// The desktop files under `folder`, hidden ones and their folders left out, in no order. Reads
+/// the folder listings only: the file type comes with the name, and only a link or a file
+/// system that does not tell it costs a look at the file.
+void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, Listing& out,
                       int depth = 0) {
     // Deeper than any real tree; a loop of bind mounts must not hold the program.
     if (depth > 16) {
@@ -433,8 +472,7 @@ void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, QStrin
         if (isDir) {
             listDesktopFiles(folder + '/' + name, prefix + name + '/', out, depth + 1);
         } else if (isFile && QByteArrayView(name).endsWith(".desktop")) {
-            out.append(prefix.isEmpty() ? QFile::decodeName(name)
-                                        : QFile::decodeName(prefix + name));
+            out.add(prefix, name);
         }
     }
     closedir(dir);
@@ -528,9 +566,9 @@ const char* encodedName(const QString& relative, QByteArray& encoded) {
     return encoded.constData();
 }
 
-QString idFromRelativePath(QString relative) {
-    relative.chop(desktopSuffix.size());
-    return relative.replace(u'/', u'-');
+QString idFromRelativePath(const QString& relative) {
+    QString id = relative.first(relative.size() - desktopSuffix.size());
+    return id.contains(u'/') ? id.replace(u'/', u'-') : id;
 }
 
 } // namespace
@@ -659,16 +697,16 @@ void DesktopEntryCatalog::reload() {
     for (const QString& folder : folders_) {
         const QString root = QFileInfo(folder).absoluteFilePath();
         const QByteArray encodedRoot = QFile::encodeName(root);
-        QStringList relativePaths;
+        Listing listing;
         // Listed every time: a folder's time does not change with its subfolders, and may not
         // change for two quick changes in it.
-        listDesktopFiles(encodedRoot, QByteArray(), relativePaths);
+        listDesktopFiles(encodedRoot, QByteArray(), listing);
         // The files are opened relative to their folder, which the system looks up once.
         const int folderFd = ::open(encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folderFd < 0) {
             continue;
         }
-        std::sort(relativePaths.begin(), relativePaths.end());
+        const QStringList relativePaths = listing.sorted();
         entries_.reserve(entries_.size() + relativePaths.size());
         known_.reserve(known_.size() + static_cast<std::size_t>(relativePaths.size()));
         decided.reserve(decided.size() + relativePaths.size());
