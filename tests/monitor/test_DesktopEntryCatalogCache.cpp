@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,18 @@ namespace {
 
 QString entryText(const QString& name, const QString& extra = {}) {
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n%2").arg(name, extra);
+}
+
+/// Until the file system's clock has moved on, so that whatever its tick, a change from now on
+/// gives a folder another stamp than the one it had.
+void waitForTheClockToMove() {
+    timespec start{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
+    timespec now = start;
+    while (now.tv_sec == start.tv_sec && now.tv_nsec == start.tv_nsec) {
+        ::sched_yield();
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    }
 }
 
 class DesktopEntryCatalogCacheTest : public ::testing::Test {
@@ -90,6 +104,29 @@ TEST_F(DesktopEntryCatalogCacheTest, ALaterStartOpensNoUnchangedEntryAndKnowsThe
     EXPECT_FALSE(warm.find("org.example.Masked"));
     EXPECT_EQ(warm.find("kde-viewer")->path, folder("home") + "/kde/viewer.desktop");
     EXPECT_EQ(warm.findByWindowClass("ED", {})->id, "org.example.Editor");
+}
+
+TEST_F(DesktopEntryCatalogCacheTest, ALaterStartListsNoFolderThatKeptItsStamp) {
+    // The user's folder, its kde subfolder and the system's.
+    EXPECT_EQ(start().foldersListed(), 3);
+    const DesktopEntryCatalog warm = start();
+    EXPECT_EQ(warm.foldersListed(), 0);
+    EXPECT_FALSE(warm.changedAtLastReading());
+    EXPECT_EQ(warm.entries(), fullReading());
+}
+
+// A link may point at a file, a folder or nothing, and change with no folder changing.
+TEST_F(DesktopEntryCatalogCacheTest, ATreeWithALinkIsListedAtEveryStart) {
+    const QString target = folder("sys") + "/other/late.txt";
+    ASSERT_TRUE(QFile::link(target, folder("home") + "/org.example.Late.desktop"));
+    start();
+    const DesktopEntryCatalog before = start();
+    EXPECT_EQ(before.foldersListed(), 2);
+    EXPECT_FALSE(before.find("org.example.Late"));
+    write("sys", "other/late.txt", entryText("Late"));
+    const DesktopEntryCatalog after = start();
+    EXPECT_EQ(after.find("org.example.Late")->name, "Late");
+    EXPECT_EQ(after.entries(), fullReading());
 }
 
 TEST_F(DesktopEntryCatalogCacheTest, AChangedAddedAndRemovedEntryArePickedUp) {
@@ -199,6 +236,9 @@ TEST(DesktopEntryCatalogCacheFormat, KeepsEveryFieldAndRefusesEveryCutOfIt) {
                        true, {"Utility", "Office"}, true};
     snapshot.files.push_back({"/apps/a.desktop", {1, 2, 3, 4, 5}, entry});
     snapshot.files.push_back({"/apps/hidden.desktop", {6, 7, 8, 9, 10}, std::nullopt});
+    snapshot.listings.push_back({"/apps",
+                                 {{"", {11, 12, 13, 14, 15}}, {"kde", {16, 17, 18, 19, 20}}},
+                                 {"a.desktop", "hidden.desktop", "kde/b.desktop"}});
     const QByteArray bytes = DesktopEntryCatalogCache::encode(snapshot);
     auto decoded = DesktopEntryCatalogCache::decode(bytes);
     ASSERT_TRUE(decoded);
@@ -209,6 +249,100 @@ TEST(DesktopEntryCatalogCacheFormat, KeepsEveryFieldAndRefusesEveryCutOfIt) {
         EXPECT_FALSE(DesktopEntryCatalogCache::decode(bytes.first(size))) << size;
     }
     EXPECT_FALSE(DesktopEntryCatalogCache::decode(bytes + '\0'));
+}
+
+void writeFile(const QString& path, const QString& text) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+/// A change within a tree, which only the stamp of the folder it is in tells.
+struct FolderChange {
+    const char* name;
+    std::function<void(const QString& home, const QString& sys)> apply;
+    const char* id;
+    bool found;
+};
+
+void PrintTo(const FolderChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class FolderChangeTest : public DesktopEntryCatalogCacheTest,
+                         public ::testing::WithParamInterface<FolderChange> {};
+
+TEST_P(FolderChangeTest, IsSeenByALaterStartThatListsTheTreeAgain) {
+    start();
+    waitForTheClockToMove();
+    GetParam().apply(folder("home"), folder("sys"));
+    const DesktopEntryCatalog later = start();
+    EXPECT_GT(later.foldersListed(), 0);
+    EXPECT_EQ(later.find(GetParam().id).has_value(), GetParam().found);
+    EXPECT_EQ(later.entries(), fullReading());
+    // Kept again as it is now.
+    EXPECT_EQ(start().foldersListed(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderChangeTest,
+    ::testing::Values(FolderChange{"addedToASubfolder",
+                                   [](const QString& home, const QString&) {
+                                       writeFile(home + "/kde/added.desktop", entryText("Added"));
+                                   },
+                                   "kde-added", true},
+                      FolderChange{"removedFromASubfolder",
+                                   [](const QString& home, const QString&) {
+                                       ASSERT_TRUE(QFile::remove(home + "/kde/viewer.desktop"));
+                                   },
+                                   "kde-viewer", false},
+                      FolderChange{"aSubfolderRemoved",
+                                   [](const QString& home, const QString&) {
+                                       ASSERT_TRUE(QDir(home + "/kde").removeRecursively());
+                                   },
+                                   "kde-viewer", false},
+                      FolderChange{"aNewSubfolderTwoDeep",
+                                   [](const QString&, const QString& sys) {
+                                       writeFile(sys + "/gnome/deep/new.desktop", entryText("New"));
+                                   },
+                                   "gnome-deep-new", true},
+                      FolderChange{"aSubfolderRenamed",
+                                   [](const QString& home, const QString&) {
+                                       ASSERT_TRUE(QDir(home).rename(QStringLiteral("kde"),
+                                                                     QStringLiteral("plasma")));
+                                   },
+                                   "plasma-viewer", true}),
+    [](const ::testing::TestParamInfo<FolderChange>& info) {
+        return std::string(info.param.name);
+    });
+
+// A listing that would let a start read files out of the tree, or miss a change in it.
+TEST(DesktopEntryCatalogCacheFormat, RefusesAListingThatIsNotOneOfATree) {
+    using Listing = DesktopEntryCatalogSnapshot::Listing;
+    const DesktopFileStamp stamp{1, 2, 3, 4, 5};
+    const struct {
+        const char* name;
+        Listing listing;
+    } cases[] = {
+        {"relativeRoot", {"apps", {{"", stamp}}, {"a.desktop"}}},
+        {"noRoot", {"/apps", {}, {}}},
+        {"rootNotFirst", {"/apps", {{"kde", stamp}, {"", stamp}}, {}}},
+        {"folderOut", {"/apps", {{"", stamp}, {"..", stamp}}, {}}},
+        {"hiddenFolder", {"/apps", {{"", stamp}, {".kde", stamp}}, {}}},
+        {"folderOfNoListedFolder", {"/apps", {{"", stamp}, {"kde/deep", stamp}}, {}}},
+        {"fileOut", {"/apps", {{"", stamp}}, {"../a.desktop"}}},
+        {"absoluteFile", {"/apps", {{"", stamp}}, {"/a.desktop"}}},
+        {"fileInNoListedFolder", {"/apps", {{"", stamp}}, {"kde/a.desktop"}}},
+        {"notADesktopFile", {"/apps", {{"", stamp}}, {"a.txt"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopEntryCatalogSnapshot snapshot;
+        snapshot.locale = "C";
+        snapshot.listings.push_back(c.listing);
+        EXPECT_FALSE(DesktopEntryCatalogCache::decode(DesktopEntryCatalogCache::encode(snapshot)));
+    }
 }
 
 /// A cache that cannot be used, made from a good one.

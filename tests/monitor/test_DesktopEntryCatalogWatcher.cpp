@@ -89,6 +89,27 @@ TEST_F(CatalogWatcherTest, ASubfolderCreatedLaterIsWatchedToo) {
     EXPECT_TRUE(waitUntilFound("kde-konsole"));
 }
 
+TEST_F(CatalogWatcherTest, TheSubfoldersTheCatalogListedAreWatched) {
+    install(system, "kde/deep/old.desktop", "Old");
+    catalog.reload();
+    DesktopEntryCatalogWatcher watcher(catalog);
+    install(system, "kde/deep/new.desktop", "New");
+    EXPECT_TRUE(waitUntilFound("kde-deep-new"));
+}
+
+// The catalog does not follow a link to a folder, but a change behind it may be one of the
+// installed apps: the link is watched, as a walk of the tree finds it.
+TEST_F(CatalogWatcherTest, AFolderLinkedIntoTheTreeIsWatched) {
+    const QString elsewhere = root.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(system).filePath("linked")));
+    catalog.reload();
+    DesktopEntryCatalogWatcher watcher(catalog);
+    QSignalSpy reloaded(&watcher, &DesktopEntryCatalogWatcher::reloaded);
+    install(elsewhere, "org.x.Behind.desktop", "Behind");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reloaded.count() > 0; }, deadlineMs));
+}
+
 TEST_F(CatalogWatcherTest, ABurstOfChangesInSeveralFoldersIsReadOnce) {
     ASSERT_TRUE(QDir().mkpath(user));
     DesktopEntryCatalogWatcher watcher(catalog);

@@ -403,12 +403,15 @@ std::optional<DesktopEntry> parse(const QString& path, const QString& id) {
 }
 
 /// The desktop files of a folder's tree, relative to the folder, as the system names them,
-/// one after the other in one buffer.
-struct Listing {
+/// one after the other in one buffer, and the tree's folders.
+struct FolderListing {
     QByteArray names;
     /// Where each one starts in `names`, and its size.
     std::vector<std::pair<qsizetype, qsizetype>> files;
     bool ascii = true;
+    std::vector<DesktopEntryCatalogSnapshot::Listing::Folder> folders;
+    /// Folders and regular files only, every folder opened and stamped.
+    bool exact = true;
 
     void add(const QByteArray& prefix, const char* name) {
         const qsizetype at = names.size();
@@ -444,15 +447,25 @@ struct Listing {
 /// The desktop files under `folder`, hidden ones and their folders left out, in no order. Reads
 /// the folder listings only: the file type comes with the name, and only a link or a file
 /// system that does not tell it costs a look at the file.
-void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, Listing& out,
+void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, FolderListing& out,
                       int depth = 0) {
     // Deeper than any real tree; a loop of bind mounts must not hold the program.
     if (depth > 16) {
+        out.exact = false;
         return;
     }
     DIR* dir = opendir(folder.constData());
     if (dir == nullptr) {
+        out.exact = false;
         return;
+    }
+    // Taken before the names, so that a change while they are read shows at the next look.
+    struct stat info {};
+    if (::fstat(::dirfd(dir), &info) == 0) {
+        out.folders.push_back(
+            {prefix.isEmpty() ? QString() : QFile::decodeName(prefix.chopped(1)), stampOf(info)});
+    } else {
+        out.exact = false;
     }
     while (const dirent* item = readdir(dir)) {
         const char* name = item->d_name;
@@ -462,6 +475,7 @@ void listDesktopFiles(const QByteArray& folder, const QByteArray& prefix, Listin
         bool isFile = item->d_type == DT_REG;
         bool isDir = item->d_type == DT_DIR;
         if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            out.exact = false;
             struct stat target {};
             if (stat((folder + '/' + name).constData(), &target) == 0) {
                 isFile = S_ISREG(target.st_mode);
@@ -566,6 +580,24 @@ const char* encodedName(const QString& relative, QByteArray& encoded) {
     return encoded.constData();
 }
 
+/// Whether every folder of the kept tree under the open `root` still has its stamp.
+bool isStillListed(int root, const DesktopEntryCatalogSnapshot::Listing& kept) {
+    if (kept.folders.empty() || !kept.folders.front().path.isEmpty()) {
+        return false;
+    }
+    for (const auto& folder : kept.folders) {
+        struct stat info {};
+        const int found = folder.path.isEmpty()
+                              ? ::fstat(root, &info)
+                              : ::fstatat(root, QFile::encodeName(folder.path).constData(), &info,
+                                          AT_SYMLINK_NOFOLLOW);
+        if (found != 0 || !S_ISDIR(info.st_mode) || stampOf(info) != folder.stamp) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString idFromRelativePath(const QString& relative) {
     QString id = relative.first(relative.size() - desktopSuffix.size());
     return id.contains(u'/') ? id.replace(u'/', u'-') : id;
@@ -623,7 +655,7 @@ void DesktopEntryCatalog::reuse(DesktopEntryCatalogSnapshot snapshot) {
     reused_ = std::move(snapshot);
 }
 
-DesktopEntryCatalogSnapshot DesktopEntryCatalog::snapshot() const {
+DesktopEntryCatalogSnapshot DesktopEntryCatalog::filesSnapshot() const {
     DesktopEntryCatalogSnapshot out;
     out.locale = knownLocale_;
     out.files.reserve(known_.size());
@@ -635,6 +667,51 @@ DesktopEntryCatalogSnapshot DesktopEntryCatalog::snapshot() const {
     return out;
 }
 
+DesktopEntryCatalogSnapshot DesktopEntryCatalog::snapshot() const {
+    DesktopEntryCatalogSnapshot out = filesSnapshot();
+    for (const Tree& tree : trees_) {
+        if (!tree.exact) {
+            continue;
+        }
+        DesktopEntryCatalogSnapshot::Listing listing{tree.root, tree.folders, {}};
+        listing.files.reserve(static_cast<qsizetype>(tree.endKnown - tree.firstKnown) +
+                              tree.passedOver.size());
+        // Both in the listing's order.
+        auto passed = tree.passedOver.cbegin();
+        for (std::size_t i = tree.firstKnown; i < tree.endKnown; ++i) {
+            QString relative = known_[i].path.sliced(tree.root.size() + 1);
+            for (; passed != tree.passedOver.cend() && *passed < relative; ++passed) {
+                listing.files.append(*passed);
+            }
+            listing.files.append(std::move(relative));
+        }
+        for (; passed != tree.passedOver.cend(); ++passed) {
+            listing.files.append(*passed);
+        }
+        out.listings.push_back(std::move(listing));
+    }
+    return out;
+}
+
+std::optional<QStringList> DesktopEntryCatalog::listedSubfolders(const QString& folder) const {
+    for (const Tree& tree : trees_) {
+        if (tree.folder != folder) {
+            continue;
+        }
+        if (!tree.exact) {
+            return std::nullopt;
+        }
+        QStringList out;
+        for (const auto& listed : tree.folders) {
+            if (!listed.path.isEmpty()) {
+                out.append(folder + u'/' + listed.path);
+            }
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
 void DesktopEntryCatalog::reload() {
     const LocaleKeys locale = LocaleKeys::current();
     // Names are localised, so what was read in another language is read again.
@@ -642,7 +719,7 @@ void DesktopEntryCatalog::reload() {
     // Only the cache's files are taken unopened: it keeps none changed just before it was
     // written. The last reading here may have seen a file that changed again since within
     // the same tick of the file system's clock, so it only tells whether anything changed.
-    DesktopEntryCatalogSnapshot previous = fromCache ? std::move(*reused_) : snapshot();
+    DesktopEntryCatalogSnapshot previous = fromCache ? std::move(*reused_) : filesSnapshot();
     reused_.reset();
     if (previous.locale != locale.name) {
         previous.files.clear();
@@ -685,8 +762,12 @@ void DesktopEntryCatalog::reload() {
     byId_.clear();
     windowClassIndex_.reset();
     known_.clear();
+    trees_.clear();
     knownLocale_ = locale.name;
     filesOpened_ = 0;
+    foldersListed_ = 0;
+    // A kept reading without a listing that can be kept now is written again.
+    bool listingAdded = false;
     qsizetype unchangedFiles = 0;
     // An ID decides at its first file, even when that file hides the entry or is no valid
     // entry: a user's Hidden=true copy masks the system one. A file that cannot be opened
@@ -697,22 +778,47 @@ void DesktopEntryCatalog::reload() {
     for (const QString& folder : folders_) {
         const QString root = QFileInfo(folder).absoluteFilePath();
         const QByteArray encodedRoot = QFile::encodeName(root);
-        Listing listing;
-        // Listed every time: a folder's time does not change with its subfolders, and may not
-        // change for two quick changes in it.
-        listDesktopFiles(encodedRoot, QByteArray(), listing);
         // The files are opened relative to their folder, which the system looks up once.
         const int folderFd = ::open(encodedRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folderFd < 0) {
             continue;
         }
-        const QStringList relativePaths = listing.sorted();
+        Tree tree;
+        tree.folder = folder;
+        tree.root = root;
+        QStringList relativePaths;
+        // As with the files, only the cache's listings are taken: the last reading here may
+        // have missed a second change in the same tick.
+        const auto kept = std::find_if(previous.listings.begin(), previous.listings.end(),
+                                       [&](const auto& listing) { return listing.root == root; });
+        if (fromCache && !wanted_ && kept != previous.listings.end() &&
+            isStillListed(folderFd, *kept)) {
+            tree.exact = true;
+            tree.folders = std::move(kept->folders);
+            relativePaths = std::move(kept->files);
+        } else {
+            FolderListing listing;
+            listDesktopFiles(encodedRoot, QByteArray(), listing);
+            foldersListed_ += static_cast<qsizetype>(listing.folders.size());
+            // A filtered reading passes over most files; it is not kept.
+            tree.exact = listing.exact && !wanted_;
+            tree.folders = std::move(listing.folders);
+            relativePaths = listing.sorted();
+            listingAdded = listingAdded || (fromCache && tree.exact);
+        }
+        tree.firstKnown = known_.size();
+        const auto passOver = [&tree](const QString& relative) {
+            if (tree.exact) {
+                tree.passedOver.append(relative);
+            }
+        };
         entries_.reserve(entries_.size() + relativePaths.size());
         known_.reserve(known_.size() + static_cast<std::size_t>(relativePaths.size()));
         decided.reserve(decided.size() + relativePaths.size());
         for (const QString& relative : std::as_const(relativePaths)) {
             const QString id = idFromRelativePath(relative);
             if (decided.contains(id)) {
+                passOver(relative);
                 continue;
             }
             if (wanted_ && !wanted_(id)) {
@@ -730,6 +836,7 @@ void DesktopEntryCatalog::reload() {
             if (before >= 0) {
                 stamp = stampAt(folderFd, encodedRelative);
                 if (!stamp) {
+                    passOver(relative);
                     continue;
                 }
                 unchanged = previous.files[before].stamp == *stamp;
@@ -754,6 +861,7 @@ void DesktopEntryCatalog::reload() {
             const auto bytes =
                 BoundedFile::readAt(folderFd, encodedRelative, kLargestEntry, buffer, &opened);
             if (!bytes) {
+                passOver(relative);
                 continue;
             }
             if (!stamp) {
@@ -770,9 +878,12 @@ void DesktopEntryCatalog::reload() {
             known_.push_back({std::move(path), *stamp, index});
         }
         ::close(folderFd);
+        tree.endKnown = known_.size();
+        trees_.push_back(std::move(tree));
     }
     const auto known = static_cast<qsizetype>(known_.size());
-    changed_ = unchangedFiles != known || known != static_cast<qsizetype>(previous.files.size());
+    changed_ = unchangedFiles != known || known != static_cast<qsizetype>(previous.files.size()) ||
+               listingAdded;
 }
 
 std::optional<DesktopEntry> DesktopEntryCatalog::find(const QString& id) const {

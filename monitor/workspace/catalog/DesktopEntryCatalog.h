@@ -57,6 +57,13 @@ public:
     DesktopEntryCatalogSnapshot snapshot() const;
     /// The files the last reading opened.
     qsizetype filesOpened() const { return filesOpened_; }
+    /// The folders the last reading listed: a reading from a snapshot lists none of a tree
+    /// whose folders all kept their stamps.
+    qsizetype foldersListed() const { return foldersListed_; }
+    /// The subfolders the last reading found under `folder`, one of `folders()`, as paths
+    /// under it, as a walk of the tree lists them; none when that folder was not read, or its
+    /// tree held a link or a name of unknown type, which only a look of its own tells apart.
+    std::optional<QStringList> listedSubfolders(const QString& folder) const;
     /// Whether the last reading found a file added, removed or changed since the reading or
     /// snapshot it started from.
     bool changedAtLastReading() const { return changed_; }
@@ -71,6 +78,9 @@ public:
     const QStringList& folders() const { return folders_; }
 
 private:
+    /// The files of the last reading, without its listings.
+    DesktopEntryCatalogSnapshot filesSnapshot() const;
+
     QStringList folders_;
     IdFilter wanted_;
     bool read_ = false;
@@ -84,9 +94,23 @@ private:
         qsizetype entry = -1;
     };
     std::vector<KnownFile> known_;
+    /// What the last reading listed of an applications folder's tree. Its files are those of
+    /// `known_` in the range and the few passed over, so that the names are not kept twice.
+    struct Tree {
+        QString folder;
+        QString root;
+        /// Folders and regular files only, every folder opened: the listing can be kept.
+        bool exact = false;
+        std::vector<DesktopEntryCatalogSnapshot::Listing::Folder> folders;
+        std::size_t firstKnown = 0;
+        std::size_t endKnown = 0;
+        QStringList passedOver;
+    };
+    std::vector<Tree> trees_;
     QString knownLocale_;
     std::optional<DesktopEntryCatalogSnapshot> reused_;
     qsizetype filesOpened_ = 0;
+    qsizetype foldersListed_ = 0;
     bool changed_ = false;
     /// StartupWMClass and ID, each to its first entry, compared case-folded; made when first
     /// asked. Open tables of entry places, so that the entries' own texts are the keys and

@@ -88,6 +88,81 @@ private:
     qsizetype at_ = 0;
 };
 
+void writeStamp(Writer& out, const DesktopFileStamp& stamp) {
+    out.number(stamp.device);
+    out.number(stamp.inode);
+    out.number(stamp.size);
+    out.number(stamp.modifiedNs);
+    out.number(stamp.changedNs);
+}
+
+bool readStamp(Reader& in, DesktopFileStamp& stamp) {
+    return in.number(stamp.device) && in.number(stamp.inode) && in.number(stamp.size) &&
+           in.number(stamp.modifiedNs) && in.number(stamp.changedNs);
+}
+
+/// A path under a root as a listing names it: no step up or out, none hidden, no empty one.
+bool isListedPath(QStringView path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    for (const QStringView step : path.split(u'/')) {
+        if (step.isEmpty() || step.startsWith(u'.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The folder of a listed file, relative to the root.
+QStringView folderOf(QStringView file) {
+    const qsizetype slash = file.lastIndexOf(u'/');
+    return slash < 0 ? QStringView() : file.first(slash);
+}
+
+bool readListing(Reader& in, DesktopEntryCatalogSnapshot::Listing& listing) {
+    quint32 folders = 0;
+    quint32 files = 0;
+    constexpr qsizetype smallestFolder = 4 + 5 * 8;
+    if (!in.text(listing.root) || !QDir::isAbsolutePath(listing.root) ||
+        !in.count(folders, smallestFolder) || folders == 0) {
+        return false;
+    }
+    listing.folders.resize(folders);
+    for (auto folder = listing.folders.begin(); folder != listing.folders.end(); ++folder) {
+        // The root first, each folder after the one it is in: a change anywhere is seen.
+        const bool root = folder == listing.folders.begin();
+        if (!in.text(folder->path) || root != folder->path.isEmpty() ||
+            !readStamp(in, folder->stamp)) {
+            return false;
+        }
+        if (!root && (!isListedPath(folder->path) ||
+                      std::none_of(listing.folders.begin(), folder, [&](const auto& parent) {
+                          return parent.path == folderOf(folder->path);
+                      }))) {
+            return false;
+        }
+    }
+    if (!in.count(files, 4)) {
+        return false;
+    }
+    listing.files.reserve(files);
+    for (quint32 i = 0; i < files; ++i) {
+        QString file;
+        if (!in.text(file) || !isListedPath(file) || !file.endsWith(u".desktop")) {
+            return false;
+        }
+        // A file of a folder not stamped would not be seen to go.
+        const QStringView folder = folderOf(file);
+        if (std::none_of(listing.folders.begin(), listing.folders.end(),
+                         [&](const auto& listed) { return listed.path == folder; })) {
+            return false;
+        }
+        listing.files.append(std::move(file));
+    }
+    return true;
+}
+
 bool readEntry(Reader& in, DesktopEntry& entry) {
     quint8 flags = 0;
     quint32 categories = 0;
@@ -169,9 +244,18 @@ bool DesktopEntryCatalogCache::save(const DesktopEntryCatalogSnapshot& snapshot)
             static_cast<qint64>(made.st_mtim.tv_sec) * 1'000'000'000 + made.st_mtim.tv_nsec;
         DesktopEntryCatalogSnapshot settled;
         settled.locale = snapshot.locale;
+        const auto isSettled = [&](const DesktopFileStamp& stamp) {
+            return stamp.changedNs < now - unsettledNs_;
+        };
         for (const auto& file : snapshot.files) {
-            if (file.stamp.changedNs < now - unsettledNs_) {
+            if (isSettled(file.stamp)) {
                 settled.files.push_back(file);
+            }
+        }
+        for (const auto& listing : snapshot.listings) {
+            if (std::all_of(listing.folders.begin(), listing.folders.end(),
+                            [&](const auto& folder) { return isSettled(folder.stamp); })) {
+                settled.listings.push_back(listing);
             }
         }
         const QByteArray bytes = encode(settled);
@@ -207,11 +291,7 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
     out.number(static_cast<quint32>(snapshot.files.size()));
     for (const auto& file : snapshot.files) {
         out.text(file.path);
-        out.number(file.stamp.device);
-        out.number(file.stamp.inode);
-        out.number(file.stamp.size);
-        out.number(file.stamp.modifiedNs);
-        out.number(file.stamp.changedNs);
+        writeStamp(out, file.stamp);
         out.number(static_cast<quint8>(file.entry ? 1 : 0));
         if (const auto& entry = file.entry) {
             out.text(entry->name);
@@ -227,6 +307,19 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
             for (const QString& category : entry->categories) {
                 out.text(category);
             }
+        }
+    }
+    out.number(static_cast<quint32>(snapshot.listings.size()));
+    for (const auto& listing : snapshot.listings) {
+        out.text(listing.root);
+        out.number(static_cast<quint32>(listing.folders.size()));
+        for (const auto& folder : listing.folders) {
+            out.text(folder.path);
+            writeStamp(out, folder.stamp);
+        }
+        out.number(static_cast<quint32>(listing.files.size()));
+        for (const QString& file : listing.files) {
+            out.text(file);
         }
     }
     return std::move(out.out);
@@ -247,10 +340,8 @@ std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByt
     for (quint32 i = 0; i < files; ++i) {
         DesktopEntryCatalogSnapshot::File file;
         quint8 hasEntry = 0;
-        if (!in.text(file.path) || !in.number(file.stamp.device) || !in.number(file.stamp.inode) ||
-            !in.number(file.stamp.size) || !in.number(file.stamp.modifiedNs) ||
-            !in.number(file.stamp.changedNs) || !in.number(hasEntry) || hasEntry > 1 ||
-            !(file.path.startsWith(u'/') || QDir::isAbsolutePath(file.path))) {
+        if (!in.text(file.path) || !readStamp(in, file.stamp) || !in.number(hasEntry) ||
+            hasEntry > 1 || !(file.path.startsWith(u'/') || QDir::isAbsolutePath(file.path))) {
             return std::nullopt;
         }
         if (hasEntry == 1) {
@@ -262,6 +353,18 @@ std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByt
             file.entry = std::move(entry);
         }
         snapshot.files.push_back(std::move(file));
+    }
+    quint32 listings = 0;
+    // The smallest listing: its root's size and its counts.
+    constexpr qsizetype smallestListing = 3 * 4;
+    if (!in.count(listings, smallestListing)) {
+        return std::nullopt;
+    }
+    snapshot.listings.resize(listings);
+    for (auto& listing : snapshot.listings) {
+        if (!readListing(in, listing)) {
+            return std::nullopt;
+        }
     }
     if (!in.atEnd()) {
         return std::nullopt;

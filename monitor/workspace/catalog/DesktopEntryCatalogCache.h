@@ -19,7 +19,7 @@ class DesktopEntryCatalogCache {
 public:
     /// A few hundred bytes per entry; far above any real catalog.
     static constexpr qsizetype kLargestFile = 16 * 1024 * 1024;
-    static constexpr quint32 kVersion = 1;
+    static constexpr quint32 kVersion = 2;
 
     /// A file changed this shortly before a writing may change again within the same tick of
     /// the file system's clock, unseen by its stamp: it is left for the next start to read.

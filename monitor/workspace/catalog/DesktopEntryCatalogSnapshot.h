@@ -4,6 +4,7 @@
 #include "DesktopEntry.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -35,9 +36,30 @@ struct DesktopEntryCatalogSnapshot {
 
         friend bool operator==(const File&, const File&) = default;
     };
+    /// An applications folder's tree as a reading listed it: while none of its folders has
+    /// another stamp, it holds the same desktop files. Only a tree of folders and regular files
+    /// is kept, as a link may point elsewhere with no folder changing.
+    struct Listing {
+        struct Folder {
+            /// Relative to the root, empty for the root itself.
+            QString path;
+            DesktopFileStamp stamp;
+
+            friend bool operator==(const Folder&, const Folder&) = default;
+        };
+        /// The applications folder, absolute.
+        QString root;
+        /// Every folder of the tree, the root first.
+        std::vector<Folder> folders;
+        /// The desktop files, relative to the root, in the order of their text.
+        QStringList files;
+
+        friend bool operator==(const Listing&, const Listing&) = default;
+    };
     /// The names are read in this locale's language.
     QString locale;
     std::vector<File> files;
+    std::vector<Listing> listings;
 
     friend bool operator==(const DesktopEntryCatalogSnapshot&,
                            const DesktopEntryCatalogSnapshot&) = default;

@@ -72,7 +72,7 @@ DesktopEntryCatalogWatcher::DesktopEntryCatalogWatcher(DesktopEntryCatalog& cata
     settleTimer_.setSingleShot(true);
     settleTimer_.setInterval(0);
     connect(&settleTimer_, &QTimer::timeout, this, &DesktopEntryCatalogWatcher::settle);
-    existing_ = watchFolders();
+    existing_ = watchFolders(Subfolders::asCatalogListed);
 }
 
 void DesktopEntryCatalogWatcher::onDirectoryChanged(const QString& path) {
@@ -92,7 +92,7 @@ void DesktopEntryCatalogWatcher::settle() {
     QSet<QString> existing;
     for (int round = 0; round < kMaxSettleRounds; ++round) {
         const QStringList before = watcher_.directories();
-        existing = watchFolders();
+        existing = watchFolders(Subfolders::walked);
         const QStringList after = watcher_.directories();
         if (QSet<QString>(after.begin(), after.end()) ==
             QSet<QString>(before.begin(), before.end())) {
@@ -109,7 +109,7 @@ void DesktopEntryCatalogWatcher::settle() {
     emit reloaded();
 }
 
-QSet<QString> DesktopEntryCatalogWatcher::watchFolders() {
+QSet<QString> DesktopEntryCatalogWatcher::watchFolders(Subfolders subfolders) {
     QSet<QString> wanted;
     QSet<QString> content;
     QSet<QString> existing;
@@ -118,7 +118,14 @@ QSet<QString> DesktopEntryCatalogWatcher::watchFolders() {
             existing.insert(folder);
             content.insert(folder);
             // The catalog reads subfolders too, and a change inside one is not the folder's.
-            addSubfolders(QFile::encodeName(folder), content);
+            const auto listed = subfolders == Subfolders::asCatalogListed
+                                    ? catalog_.listedSubfolders(folder)
+                                    : std::nullopt;
+            if (listed) {
+                content.unite(QSet<QString>(listed->begin(), listed->end()));
+            } else {
+                addSubfolders(QFile::encodeName(folder), content);
+            }
             continue;
         }
         // Creating the folder, or any parent on the way to it, changes this one.

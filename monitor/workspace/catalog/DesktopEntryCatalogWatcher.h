@@ -28,7 +28,9 @@ signals:
 private:
     void onDirectoryChanged(const QString& path);
     void settle();
-    QSet<QString> watchFolders();
+    /// Right after a reading, the folders it listed are those a walk would find.
+    enum class Subfolders { asCatalogListed, walked };
+    QSet<QString> watchFolders(Subfolders subfolders);
 
     DesktopEntryCatalog& catalog_;
     QFileSystemWatcher watcher_;
