@@ -11,8 +11,11 @@
 //
 // CPU time is read from /proc at 5 s, as the other whole-program benchmarks do, the middle of
 // LULLWICK_BENCH_ROUNDS rounds (7 unless set); "ratio" is Lullwick's middle over the floor's,
-// and the lowest and highest ratio of one round stand beside it. The file opens, reads and
-// stats (openat, read, statx and newfstatat calls) of the same 5 s are counted in one more
+// and the lowest and highest ratio of one round stand beside it. A second floor starts beside
+// them, the same tray program that also lists the applications folders once its icon is up and
+// stats every desktop file there ("stat_floor_ms"): the least a start that checks each entry
+// for a change can cost; "ratio_to_stat_floor" is Lullwick's middle over its. The file opens, reads
+// and stats (openat, read, statx and newfstatat calls) of the same 5 s are counted in one more
 // round of each under `strace -f -c`, apart, so that the tracing costs none of the CPU figures.
 
 #include "BenchDesktop.h"
@@ -82,6 +85,7 @@ bool hasCache(const std::string& home) {
 struct Homes {
     std::string lullwick;
     std::string floor;
+    std::string statFloor;
 };
 
 enum class Kind { firstRun, withoutCache, later };
@@ -89,7 +93,7 @@ enum class Kind { firstRun, withoutCache, later };
 // Makes ready the homes of the next start of `kind`.
 void prepare(Kind kind, Homes& homes) {
     if (kind == Kind::firstRun || homes.lullwick.empty()) {
-        homes = {desktop().freshHome(), desktop().freshHome()};
+        homes = {desktop().freshHome(), desktop().freshHome(), desktop().freshHome()};
     }
     if (kind == Kind::withoutCache) {
         QDir(cacheOf(homes.lullwick)).removeRecursively();
@@ -99,20 +103,24 @@ void prepare(Kind kind, Homes& homes) {
 struct Use {
     double lullwick = 0;
     double floor = 0;
+    double statFloor = 0;
 };
 
-// Both programs from exec to `kWindow` later; each one's CPU seconds then.
+// The three programs from exec to `kWindow` later; each one's CPU seconds then.
 Use fiveSeconds(const Homes& homes) {
     const auto start = std::chrono::steady_clock::now();
     auto floor = desktop().launch({LULLWICK_TRAY_FLOOR}, homes.floor);
+    auto statFloor = desktop().launch({LULLWICK_TRAY_FLOOR, "--stat-entries"}, homes.statFloor);
     auto lullwick = desktop().launch({LULLWICK_BINARY}, homes.lullwick);
     std::this_thread::sleep_until(start + kWindow);
-    const Use use{ProcessUse::of(lullwick->pid()).cpu, ProcessUse::of(floor->pid()).cpu};
-    if (!lullwick->isRunning() || !floor->isRunning()) {
+    const Use use{ProcessUse::of(lullwick->pid()).cpu, ProcessUse::of(floor->pid()).cpu,
+                  ProcessUse::of(statFloor->pid()).cpu};
+    if (!lullwick->isRunning() || !floor->isRunning() || !statFloor->isRunning()) {
         giveUp("a program ended during its first 5 s");
     }
     lullwick->stop();
     floor->stop();
+    statFloor->stop();
     return use;
 }
 
@@ -194,6 +202,7 @@ void firstFiveSeconds(benchmark::State& state, Kind kind) {
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): the loop's idiom
         std::vector<double> lullwickCpu;
         std::vector<double> floorCpu;
+        std::vector<double> statFloorCpu;
         std::vector<double> ratios;
         for (int round = 0; round < rounds(); ++round) {
             prepare(kind, homes);
@@ -204,6 +213,7 @@ void firstFiveSeconds(benchmark::State& state, Kind kind) {
             }
             lullwickCpu.push_back(use.lullwick);
             floorCpu.push_back(use.floor);
+            statFloorCpu.push_back(use.statFloor);
             ratios.push_back(use.floor > 0 ? use.lullwick / use.floor : 0);
         }
         prepare(kind, homes);
@@ -214,6 +224,9 @@ void firstFiveSeconds(benchmark::State& state, Kind kind) {
         state.counters["ratio"] = middle(floorCpu) > 0 ? middle(lullwickCpu) / middle(floorCpu) : 0;
         state.counters["ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["stat_floor_ms"] = middle(statFloorCpu) * 1000;
+        state.counters["ratio_to_stat_floor"] =
+            middle(statFloorCpu) > 0 ? middle(lullwickCpu) / middle(statFloorCpu) : 0;
         state.counters["lullwick_opens"] = l.opens;
         state.counters["floor_opens"] = f.opens;
         state.counters["lullwick_reads"] = l.reads;
