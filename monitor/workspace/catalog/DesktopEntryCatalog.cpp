@@ -771,8 +771,10 @@ void DesktopEntryCatalog::reload() {
     qsizetype unchangedFiles = 0;
     // An ID decides at its first file, even when that file hides the entry or is no valid
     // entry: a user's Hidden=true copy masks the system one. A file that cannot be opened
-    // decides nothing, as if it were not there.
-    QSet<QString> decided;
+    // decides nothing, as if it were not there. Each ID decided is in `byId_`, with no place
+    // when it gives no entry.
+    // Many entries have the same categories, which they share.
+    QSet<QStringList> categoryLists;
     QByteArray buffer;
     QByteArray encoded;
     for (const QString& folder : folders_) {
@@ -814,15 +816,15 @@ void DesktopEntryCatalog::reload() {
         };
         entries_.reserve(entries_.size() + relativePaths.size());
         known_.reserve(known_.size() + static_cast<std::size_t>(relativePaths.size()));
-        decided.reserve(decided.size() + relativePaths.size());
+        byId_.reserve(byId_.size() + relativePaths.size());
         for (const QString& relative : std::as_const(relativePaths)) {
             const QString id = idFromRelativePath(relative);
-            if (decided.contains(id)) {
+            if (byId_.contains(id)) {
                 passOver(relative);
                 continue;
             }
             if (wanted_ && !wanted_(id)) {
-                decided.insert(id);
+                byId_.insert(id, -1);
                 continue;
             }
             const char* encodedRelative = encodedName(relative, encoded);
@@ -842,7 +844,6 @@ void DesktopEntryCatalog::reload() {
                 unchanged = previous.files[before].stamp == *stamp;
             }
             if (unchanged && fromCache) {
-                decided.insert(id);
                 ++unchangedFiles;
                 std::optional<DesktopEntry>& entry = previous.files[before].entry;
                 qsizetype index = -1;
@@ -850,9 +851,9 @@ void DesktopEntryCatalog::reload() {
                     entry->id = id;
                     entry->path = path;
                     index = entries_.size();
-                    byId_.insert(id, index);
                     entries_.append(std::move(*entry));
                 }
+                byId_.insert(id, index);
                 known_.push_back({std::move(path), *stamp, index});
                 continue;
             }
@@ -867,14 +868,19 @@ void DesktopEntryCatalog::reload() {
             if (!stamp) {
                 stamp = stampOf(opened);
             }
-            decided.insert(id);
             unchangedFiles += unchanged ? 1 : 0;
             qsizetype index = -1;
             if (auto entry = parse(*bytes.bytes, path, id, locale)) {
+                if (const auto shared = categoryLists.constFind(entry->categories);
+                    shared != categoryLists.constEnd()) {
+                    entry->categories = *shared;
+                } else {
+                    categoryLists.insert(entry->categories);
+                }
                 index = entries_.size();
-                byId_.insert(id, index);
                 entries_.append(std::move(*entry));
             }
+            byId_.insert(id, index);
             known_.push_back({std::move(path), *stamp, index});
         }
         ::close(folderFd);
@@ -888,7 +894,7 @@ void DesktopEntryCatalog::reload() {
 
 std::optional<DesktopEntry> DesktopEntryCatalog::find(const QString& id) const {
     const auto found = byId_.constFind(id);
-    if (found == byId_.constEnd()) {
+    if (found == byId_.constEnd() || *found < 0) {
         return std::nullopt;
     }
     return entries_.at(*found);

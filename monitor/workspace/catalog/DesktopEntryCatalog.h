@@ -85,6 +85,8 @@ private:
     IdFilter wanted_;
     bool read_ = false;
     QList<DesktopEntry> entries_;
+    /// Each ID the last reading decided, to its place in `entries_`, -1 for none (hidden, not
+    /// an application, malformed, not wanted).
     QHash<QString, qsizetype> byId_;
     /// Each file opened, with its place in `entries_` (-1 for none), kept small as it stays
     /// for the program's life.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -82,6 +83,17 @@ public:
         return true;
     }
     bool atEnd() const { return at_ == in_.size(); }
+    qsizetype at() const { return at_; }
+    /// The bytes read since `from`.
+    QByteArrayView since(qsizetype from) const { return in_.sliced(from, at_ - from); }
+    bool skipText() {
+        quint32 size = 0;
+        if (!number(size) || in_.size() - at_ < static_cast<qsizetype>(size)) {
+            return false;
+        }
+        at_ += size;
+        return true;
+    }
 
 private:
     QByteArrayView in_;
@@ -103,15 +115,14 @@ bool readStamp(Reader& in, DesktopFileStamp& stamp) {
 
 /// A path under a root as a listing names it: no step up or out, none hidden, no empty one.
 bool isListedPath(QStringView path) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    for (const QStringView step : path.split(u'/')) {
-        if (step.isEmpty() || step.startsWith(u'.')) {
+    bool stepStarts = true;
+    for (const QChar c : path) {
+        if (stepStarts && (c == u'/' || c == u'.')) {
             return false;
         }
+        stepStarts = c == u'/';
     }
-    return true;
+    return !stepStarts;
 }
 
 /// The folder of a listed file, relative to the root.
@@ -120,7 +131,8 @@ QStringView folderOf(QStringView file) {
     return slash < 0 ? QStringView() : file.first(slash);
 }
 
-bool readListing(Reader& in, DesktopEntryCatalogSnapshot::Listing& listing) {
+bool readListing(Reader& in, const std::vector<DesktopEntryCatalogSnapshot::File>& readings,
+                 DesktopEntryCatalogSnapshot::Listing& listing) {
     quint32 folders = 0;
     quint32 files = 0;
     constexpr qsizetype smallestFolder = 4 + 5 * 8;
@@ -149,7 +161,27 @@ bool readListing(Reader& in, DesktopEntryCatalogSnapshot::Listing& listing) {
     listing.files.reserve(files);
     for (quint32 i = 0; i < files; ++i) {
         QString file;
-        if (!in.text(file) || !isListedPath(file) || !file.endsWith(u".desktop")) {
+        quint32 read = 0;
+        if (!in.number(read)) {
+            return false;
+        }
+        if (read == 0) {
+            if (!in.text(file)) {
+                return false;
+            }
+        } else {
+            // Most are the path of a file read, under the root.
+            if (read > readings.size()) {
+                return false;
+            }
+            const QString& path = readings[read - 1].path;
+            if (path.size() <= listing.root.size() + 1 || !path.startsWith(listing.root) ||
+                path[listing.root.size()] != u'/') {
+                return false;
+            }
+            file = path.sliced(listing.root.size() + 1);
+        }
+        if (!isListedPath(file) || !file.endsWith(u".desktop")) {
             return false;
         }
         // A file of a folder not stamped would not be seen to go.
@@ -163,25 +195,48 @@ bool readListing(Reader& in, DesktopEntryCatalogSnapshot::Listing& listing) {
     return true;
 }
 
-bool readEntry(Reader& in, DesktopEntry& entry) {
+/// Lists of categories already read, by their bytes: many entries share one, and share it
+/// then.
+using CategoryLists = QHash<QByteArrayView, QStringList>;
+
+bool readCategories(Reader& in, QStringList& categories, CategoryLists& seen) {
+    const qsizetype from = in.at();
+    quint32 count = 0;
+    if (!in.count(count, sizeof(quint32))) {
+        return false;
+    }
+    for (quint32 i = 0; i < count; ++i) {
+        if (!in.skipText()) {
+            return false;
+        }
+    }
+    const QByteArrayView written = in.since(from);
+    if (const auto found = seen.constFind(written); found != seen.constEnd()) {
+        categories = *found;
+        return true;
+    }
+    Reader again(written);
+    again.number(count);
+    categories.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        QString category;
+        again.text(category);
+        categories.append(std::move(category));
+    }
+    seen.insert(written, categories);
+    return true;
+}
+
+bool readEntry(Reader& in, DesktopEntry& entry, CategoryLists& categoryLists) {
     quint8 flags = 0;
-    quint32 categories = 0;
     if (!in.text(entry.name) || !in.text(entry.icon) || !in.text(entry.startupWMClass) ||
         !in.text(entry.exec) || !in.text(entry.tryExec) || !in.text(entry.workingFolder) ||
-        !in.number(flags) || !in.count(categories, sizeof(quint32))) {
+        !in.number(flags) || !readCategories(in, entry.categories, categoryLists)) {
         return false;
     }
     entry.dbusActivatable = (flags & dbusActivatable) != 0;
     entry.terminal = (flags & terminal) != 0;
     entry.noDisplay = (flags & noDisplay) != 0;
-    entry.categories.reserve(categories);
-    for (quint32 i = 0; i < categories; ++i) {
-        QString category;
-        if (!in.text(category)) {
-            return false;
-        }
-        entry.categories.append(std::move(category));
-    }
     return true;
 }
 
@@ -310,6 +365,7 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
         }
     }
     out.number(static_cast<quint32>(snapshot.listings.size()));
+    std::size_t read = 0;
     for (const auto& listing : snapshot.listings) {
         out.text(listing.root);
         out.number(static_cast<quint32>(listing.folders.size()));
@@ -319,6 +375,16 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
         }
         out.number(static_cast<quint32>(listing.files.size()));
         for (const QString& file : listing.files) {
+            // The files read follow the listing's order: a file there is written as its place.
+            const QString* next =
+                read < snapshot.files.size() ? &snapshot.files[read].path : nullptr;
+            if (next != nullptr && next->size() == listing.root.size() + 1 + file.size() &&
+                next->startsWith(listing.root) && (*next)[listing.root.size()] == u'/' &&
+                next->endsWith(file)) {
+                out.number(static_cast<quint32>(++read));
+                continue;
+            }
+            out.number(quint32{0});
             out.text(file);
         }
     }
@@ -337,6 +403,7 @@ std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByt
         return std::nullopt;
     }
     snapshot.files.reserve(files);
+    CategoryLists categoryLists;
     for (quint32 i = 0; i < files; ++i) {
         DesktopEntryCatalogSnapshot::File file;
         quint8 hasEntry = 0;
@@ -346,7 +413,7 @@ std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByt
         }
         if (hasEntry == 1) {
             DesktopEntry entry;
-            if (!readEntry(in, entry)) {
+            if (!readEntry(in, entry, categoryLists)) {
                 return std::nullopt;
             }
             entry.path = file.path;
@@ -362,7 +429,7 @@ std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByt
     }
     snapshot.listings.resize(listings);
     for (auto& listing : snapshot.listings) {
-        if (!readListing(in, listing)) {
+        if (!readListing(in, snapshot.files, listing)) {
             return std::nullopt;
         }
     }
