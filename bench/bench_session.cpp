@@ -11,7 +11,8 @@
 // Lullwick's 10 s and 60 s after its settings window was opened and closed again.
 //
 // LULLWICK_BENCH_MINUTE sets the seconds of the "first minute" (60 unless set), and
-// LULLWICK_BENCH_ROUNDS how many times it and the idle ticks are run (3 unless set).
+// LULLWICK_BENCH_ROUNDS how many times it and the idle ticks are run (3 unless set) and how many
+// fresh starts the idle memory is the middle of (5 unless set).
 
 #include "BenchDesktop.h"
 #include "TrayDesktop.h"
@@ -136,6 +137,38 @@ void closeWindow(xcb_window_t window) {
 }
 
 double middle(std::vector<double> values);
+
+// Lullwick and the floor started side by side beside 50 windows and left until neither has woken
+// for 2 s, their memory read, and both stopped again: the middle of LULLWICK_BENCH_ROUNDS (5 unless
+// set) such starts, with the lowest and highest beside it. The idle figure alone, without the
+// ticks' minutes.
+void BM_IdleMemoryBeside50Windows(benchmark::State& state) {
+    const char* configuredRounds = std::getenv("LULLWICK_BENCH_ROUNDS");
+    const int rounds = configuredRounds != nullptr ? std::max(1, std::atoi(configuredRounds)) : 5;
+    auto windows = crowd(50, "org.bench.IdleMemory");
+    for (auto _ : state) {
+        std::vector<double> lullwickKb;
+        std::vector<double> floorKb;
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            auto floor = startDocked(LULLWICK_TRAY_FLOOR, desktop().freshHome());
+            auto lullwick = startDocked(LULLWICK_BINARY, welcomedHome());
+            TrayDesktop::waitUntilIdle({floor->pid(), lullwick->pid()}, 2000ms, 60s);
+            lullwickKb.push_back(ProcessUse::ownMemoryKb(lullwick->pid()));
+            floorKb.push_back(ProcessUse::ownMemoryKb(floor->pid()));
+            ratios.push_back(floorKb.back() > 0 ? lullwickKb.back() / floorKb.back() : 0);
+            lullwick->stop();
+            floor->stop();
+        }
+        state.counters["idle_kb"] = middle(lullwickKb);
+        state.counters["floor_idle_kb"] = middle(floorKb);
+        state.counters["idle_memory_ratio"] = middle(ratios);
+        state.counters["lowest_ratio"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["highest_ratio"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+    endCrowd(windows, 50);
+}
+BENCHMARK(BM_IdleMemoryBeside50Windows)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Both programs left alone beside 50 windows for four of Lullwick's ticks, with two floors
 // beside them that tick on the same 15-s timer: one does nothing at its wake-up (what the timer's

@@ -16,8 +16,8 @@
 // window UUIDs, and beyond about 110 windows that string is over libwayland's 4 KiB message limit
 // ("Data too big for buffer"), upon which KWin drops the connection of every window-list client.
 //
-// LULLWICK_BENCH_ROUNDS sets how many rounds an open-and-close figure is the middle of (5
-// unless set).
+// LULLWICK_BENCH_ROUNDS sets how many rounds an open-and-close figure, and the idle memory of fresh
+// starts, is the middle of (5 unless set).
 
 #include "BenchDesktop.h"
 #include "TrayDesktop.h"
@@ -227,6 +227,44 @@ BENCHMARK_CAPTURE(BM_IdleTickAndMemoryBeside50Windows, sway, Compositor::sway)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
+
+// Lullwick and the floor started side by side beside 50 windows and left until neither has woken
+// for 2 s, their memory (Pss_Anon + Pss_Shmem + SwapPss) read, and both stopped again: the middle
+// of LULLWICK_BENCH_ROUNDS (5 unless set) such starts, with the lowest and highest beside it. The
+// idle figure alone, without the ticks' minutes.
+void BM_IdleMemoryBeside50Windows(benchmark::State& state, Compositor compositor) {
+    const char* configuredRounds = std::getenv("LULLWICK_BENCH_ROUNDS");
+    const int rounds = configuredRounds != nullptr ? std::max(1, std::atoi(configuredRounds)) : 5;
+    WaylandTrayDesktop& d = desktop(compositor);
+    ChildProcess& windows = crowd(d, 50, "org.bench.IdleMemory.");
+    for (auto _ : state) {
+        std::vector<double> lullwickKb;
+        std::vector<double> floorKb;
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            auto floor = d.launchUntilShown({LULLWICK_TRAY_FLOOR}, d.freshHome());
+            auto lullwick = d.launchUntilShown({LULLWICK_BINARY}, d.welcomedHome());
+            TrayDesktop::waitUntilIdle({floor->pid(), lullwick->pid()}, 2000ms, 60s);
+            lullwickKb.push_back(ProcessUse::ownMemoryKb(lullwick->pid()));
+            floorKb.push_back(ProcessUse::ownMemoryKb(floor->pid()));
+            ratios.push_back(floorKb.back() > 0 ? lullwickKb.back() / floorKb.back() : 0);
+            lullwick->stop();
+            floor->stop();
+        }
+        state.counters["idle_kb"] = middle(lullwickKb);
+        state.counters["floor_idle_kb"] = middle(floorKb);
+        state.counters["idle_memory_ratio"] = middle(ratios);
+        state.counters["lowest_ratio"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["highest_ratio"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+    windows.stop();
+}
+BENCHMARK_CAPTURE(BM_IdleMemoryBeside50Windows, kwin, Compositor::kwin)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleMemoryBeside50Windows, sway, Compositor::sway)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
