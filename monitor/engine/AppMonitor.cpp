@@ -43,6 +43,11 @@ std::optional<std::string> identifierOf(const RunningApplicationPtr& app) {
     return identifier ? std::optional(std::string(*identifier)) : std::nullopt;
 }
 
+// A row's front and hidden states in one byte: an idle tick compares them alone, not the rows.
+std::uint8_t flagsOf(bool isActive, bool isHidden) {
+    return static_cast<std::uint8_t>((isActive ? 1 : 0) | (isHidden ? 2 : 0));
+}
+
 /// What a rule makes of an app: whose rule it is, what it does and after how long.
 struct Governing {
     bool ownRule = false;
@@ -128,7 +133,9 @@ void AppMonitor::tick() {
     const QList<RunningApplicationPtr> listed =
         seesApps ? workspace_.runningApplications() : QList<RunningApplicationPtr>{};
     // The regular apps with an ID; `listed` holds them, and so their IDs, for the whole tick.
-    Listed identified;
+    // The room of the last tick's rows is taken over, so an idle tick allocates nothing here.
+    Listed identified = std::move(identifiedRoom_);
+    identified.clear();
     identified.reserve(static_cast<std::size_t>(listed.size()));
     for (const RunningApplicationPtr& app : listed) {
         // Lullwick's own process is never acted on, whatever ID its windows carry.
@@ -180,6 +187,9 @@ void AppMonitor::tick() {
     }
     followQuestions(identified);
 
+    identified.clear();
+    identifiedRoom_ = std::move(identified);
+
     if (now_ != previous) {
         emit nowChanged();
     }
@@ -230,6 +240,10 @@ std::vector<RizuAction> AppMonitor::plan(const Listed& identified, bool active) 
                           preferences_.pausedUntil(), ownBundleIdentifier_);
     seenApps_ = std::move(seenApps);
     seenStates_ = std::move(states);
+    seenFlags_.resize(seenStates_.size());
+    for (std::size_t row = 0; row < seenStates_.size(); ++row) {
+        seenFlags_[row] = flagsOf(seenStates_[row].isActive, seenStates_[row].isHidden);
+    }
     seenGeneration_ = idleClock_.generation();
     plannedActive_ = active;
     nothingDueBefore_ = planned.nothingDueBefore;
@@ -242,15 +256,14 @@ bool AppMonitor::planStands(const Listed& identified, bool active) const {
     constexpr Duration margin = 0.001;
     if (!planStandsForRules_ || active != plannedActive_ ||
         idleClock_.generation() != seenGeneration_ || !audioUse_.empty() ||
-        identified.size() != seenApps_.size() || identified.size() != seenStates_.size() ||
+        identified.size() != seenApps_.size() || identified.size() != seenFlags_.size() ||
         (nothingDueBefore_ && !(now_ < *nothingDueBefore_ - margin))) {
         return false;
     }
     for (std::size_t row = 0; row < identified.size(); ++row) {
         const RunningApplicationPtr& app = *identified[row].second;
-        const RunningAppState& seen = seenStates_[row];
         if (seenApps_[row].owner_before(app) || app.owner_before(seenApps_[row]) ||
-            app->isActive() != seen.isActive || app->isHidden() != seen.isHidden) {
+            flagsOf(app->isActive(), app->isHidden()) != seenFlags_[row]) {
             return false;
         }
     }

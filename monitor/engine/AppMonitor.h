@@ -180,6 +180,9 @@ private:
     // the planner saw, whose identifiers a row seen again takes over instead of copying.
     std::vector<std::weak_ptr<RunningApplication>> seenApps_;
     std::vector<RunningAppState> seenStates_;
+    // The rows' front and hidden states as planned with, packed.
+    std::vector<std::uint8_t> seenFlags_;
+    Listed identifiedRoom_;
     std::uint64_t seenGeneration_ = 0;
     // What the last plan was made with besides the rows, and when it said the next app could
     // fall due (none: never).
