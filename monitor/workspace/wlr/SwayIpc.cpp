@@ -255,8 +255,8 @@ void SwayIpc::onReadable() {
     }
     if (!ended_) {
         buffer_.remove(0, offset);
-        // A long answer's room goes with it.
-        if (buffer_.isEmpty() && buffer_.capacity() > 2 * kShortRead) {
+        // Room grown for a long answer, or for a message split over reads, goes with it.
+        if (buffer_.isEmpty() && buffer_.capacity() > kShortRead) {
             buffer_.clear();
         }
     }
