@@ -43,10 +43,12 @@ constexpr int kMaxHeldPasses = 16;
 // crowd (a desktop read at the start, a session restored) ask first.
 constexpr qsizetype kMaxOneStepReads = 4;
 // A window opening or closing reaches us as a few bursts of events over some milliseconds (the
-// client, then the window manager's list and focus), and over tens of them from a window
-// manager busy with thousands of windows; read once the bursts are over. Meanwhile the loop
-// wakes for Qt's own events of the same bursts, and each such turn sends what they ask for.
-constexpr std::chrono::milliseconds kSettle{60};
+// client, then the window manager's list and focus), and over up to about 90 of them from
+// openbox busy with 2,000 windows, whose restacking comes that long before its list; read once
+// the bursts are over. A settle that ends between them costs a wake-up for nothing and a second
+// settle. Meanwhile the loop wakes for Qt's own events of the same bursts, and each such turn
+// sends what they ask for.
+constexpr std::chrono::milliseconds kSettle{100};
 constexpr uint32_t kClientEventMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
