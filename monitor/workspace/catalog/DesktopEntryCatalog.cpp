@@ -12,8 +12,10 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,7 +223,9 @@ public:
         if (!inMain_) {
             return;
         }
-        const qsizetype equals = line.indexOf('=');
+        const auto* found = static_cast<const char*>(
+            std::memchr(line.data(), '=', static_cast<std::size_t>(line.size())));
+        const qsizetype equals = found != nullptr ? found - line.data() : -1;
         if (equals <= 0) {
             return;
         }
@@ -278,49 +282,41 @@ private:
 
     // Duplicate keys are invalid; keeping the first matches common readers.
     std::optional<Value>* slotOf(QByteArrayView key) {
-        if (key == "Type") {
-            return &keys_.type;
-        }
-        if (key == "Hidden") {
-            return &keys_.hidden;
-        }
-        if (key == "Name") {
-            return &keys_.name;
-        }
+        // Most lines are translations of keys that are not read; their sizes rarely match.
         if (key == locale_.full) {
             return &keys_.nameInLocale;
         }
         if (key == locale_.language) {
             return &keys_.nameInLanguage;
         }
-        if (key == "Icon") {
-            return &keys_.icon;
+        const auto is = [&key](std::string_view word) {
+            return std::memcmp(key.data(), word.data(), word.size()) == 0;
+        };
+        switch (key.size()) {
+        case 4:
+            return is("Type")   ? &keys_.type
+                   : is("Name") ? &keys_.name
+                   : is("Icon") ? &keys_.icon
+                   : is("Exec") ? &keys_.exec
+                   : is("Path") ? &keys_.path
+                                : nullptr;
+        case 6:
+            return is("Hidden") ? &keys_.hidden : nullptr;
+        case 7:
+            return is("TryExec") ? &keys_.tryExec : nullptr;
+        case 8:
+            return is("Terminal") ? &keys_.terminal : nullptr;
+        case 9:
+            return is("NoDisplay") ? &keys_.noDisplay : nullptr;
+        case 10:
+            return is("Categories") ? &keys_.categories : nullptr;
+        case 14:
+            return is("StartupWMClass") ? &keys_.startupWMClass : nullptr;
+        case 15:
+            return is("DBusActivatable") ? &keys_.dbusActivatable : nullptr;
+        default:
+            return nullptr;
         }
-        if (key == "StartupWMClass") {
-            return &keys_.startupWMClass;
-        }
-        if (key == "Exec") {
-            return &keys_.exec;
-        }
-        if (key == "DBusActivatable") {
-            return &keys_.dbusActivatable;
-        }
-        if (key == "TryExec") {
-            return &keys_.tryExec;
-        }
-        if (key == "Path") {
-            return &keys_.path;
-        }
-        if (key == "Terminal") {
-            return &keys_.terminal;
-        }
-        if (key == "Categories") {
-            return &keys_.categories;
-        }
-        if (key == "NoDisplay") {
-            return &keys_.noDisplay;
-        }
-        return nullptr;
     }
 
     const LocaleKeys& locale_;
@@ -335,14 +331,17 @@ std::optional<MainGroup> mainGroup(QByteArrayView text, const LocaleKeys& locale
     if (text.startsWith(kByteOrderMark)) {
         text = text.sliced(kByteOrderMark.size());
     }
-    qsizetype at = 0;
-    while (at <= text.size()) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0) {
-            end = text.size();
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (true) {
+        const auto* lineEnd = at == end ? nullptr
+                                        : static_cast<const char*>(std::memchr(
+                                              at, '\n', static_cast<std::size_t>(end - at)));
+        reader.line(QByteArrayView(at, lineEnd != nullptr ? lineEnd : end));
+        if (lineEnd == nullptr) {
+            break;
         }
-        reader.line(text.sliced(at, end - at));
-        at = end + 1;
+        at = lineEnd + 1;
     }
     return reader.keys();
 }
@@ -423,7 +422,8 @@ struct FolderListing {
     /// The relative paths in the order of their text.
     QStringList sorted() {
         const auto nameOf = [this](const std::pair<qsizetype, qsizetype>& file) {
-            return QByteArrayView(names).sliced(file.first, file.second);
+            return std::string_view(names.constData() + file.first,
+                                    static_cast<std::size_t>(file.second));
         };
         QStringList out;
         out.reserve(static_cast<qsizetype>(files.size()));
@@ -432,12 +432,12 @@ struct FolderListing {
             std::sort(files.begin(), files.end(),
                       [&](const auto& a, const auto& b) { return nameOf(a) < nameOf(b); });
             for (const auto& file : files) {
-                out.append(QString::fromLatin1(nameOf(file)));
+                out.append(QString::fromLatin1(names.constData() + file.first, file.second));
             }
             return out;
         }
         for (const auto& file : files) {
-            out.append(QFile::decodeName(nameOf(file).toByteArray()));
+            out.append(QFile::decodeName(QByteArray(names.constData() + file.first, file.second)));
         }
         std::sort(out.begin(), out.end());
         return out;

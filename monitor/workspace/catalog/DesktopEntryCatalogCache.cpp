@@ -25,11 +25,17 @@ const QString kFileName = QStringLiteral("catalog");
 
 enum Flag : quint8 { dbusActivatable = 1, terminal = 2, noDisplay = 4 };
 
+/// Writes into room made ahead, so that a number or a text costs a copy and no call.
 class Writer {
 public:
+    explicit Writer(qsizetype expected) : out_(expected, Qt::Uninitialized) {}
+
     template <typename T> void number(T value) {
         const T little = qToLittleEndian(value);
-        out.append(reinterpret_cast<const char*>(&little), sizeof(T));
+        std::memcpy(room(sizeof(T)), &little, sizeof(T));
+    }
+    void bytes(QByteArrayView value) {
+        std::memcpy(room(value.size()), value.data(), static_cast<std::size_t>(value.size()));
     }
     void text(const QString& value) {
         const auto* in = reinterpret_cast<const char16_t*>(value.constData());
@@ -39,16 +45,29 @@ public:
         if (!std::all_of(in, in + size, [](char16_t c) { return c < 0x80; })) {
             const QByteArray utf8 = value.toUtf8();
             number(static_cast<quint32>(utf8.size()));
-            out.append(utf8);
+            bytes(utf8);
             return;
         }
         number(static_cast<quint32>(size));
-        const qsizetype at = out.size();
-        out.resize(at + size);
-        std::transform(in, in + size, out.data() + at,
-                       [](char16_t c) { return static_cast<char>(c); });
+        std::transform(in, in + size, room(size), [](char16_t c) { return static_cast<char>(c); });
     }
-    QByteArray out;
+    QByteArray take() && {
+        out_.truncate(size_);
+        return std::move(out_);
+    }
+
+private:
+    char* room(qsizetype size) {
+        if (out_.size() - size_ < size) {
+            out_.resize(std::max(2 * out_.size(), size_ + size));
+        }
+        char* at = out_.data() + size_;
+        size_ += size;
+        return at;
+    }
+
+    QByteArray out_;
+    qsizetype size_ = 0;
 };
 
 class Reader {
@@ -337,10 +356,9 @@ bool DesktopEntryCatalogCache::save(const DesktopEntryCatalogSnapshot& snapshot)
 }
 
 QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& snapshot) {
-    Writer out;
     // Room for a few hundred bytes a file, so that the text grows in few steps.
-    out.out.reserve(static_cast<qsizetype>(snapshot.files.size()) * 512 + 64);
-    out.out.append(kMagic);
+    Writer out(static_cast<qsizetype>(snapshot.files.size()) * 512 + 64);
+    out.bytes(kMagic);
     out.number(kVersion);
     out.text(snapshot.locale);
     out.number(static_cast<quint32>(snapshot.files.size()));
@@ -388,7 +406,7 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
             out.text(file);
         }
     }
-    return std::move(out.out);
+    return std::move(out).take();
 }
 
 std::optional<DesktopEntryCatalogSnapshot> DesktopEntryCatalogCache::decode(QByteArrayView bytes) {
