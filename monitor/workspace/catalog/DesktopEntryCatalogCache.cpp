@@ -40,16 +40,22 @@ public:
     void text(const QString& value) {
         const auto* in = reinterpret_cast<const char16_t*>(value.constData());
         const qsizetype size = value.size();
-        // Nearly every text is ASCII, whose UTF-8 is its characters: copied without a
-        // conversion of its own.
-        if (!std::all_of(in, in + size, [](char16_t c) { return c < 0x80; })) {
-            const QByteArray utf8 = value.toUtf8();
-            number(static_cast<quint32>(utf8.size()));
-            bytes(utf8);
+        // Nearly every text is ASCII, whose UTF-8 is its characters: copied as it is looked at,
+        // and converted only when a character beyond it turns up.
+        number(static_cast<quint32>(size));
+        char* to = room(size);
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            seen |= in[i];
+            to[i] = static_cast<char>(in[i]);
+        }
+        if (seen < 0x80) {
             return;
         }
-        number(static_cast<quint32>(size));
-        std::transform(in, in + size, room(size), [](char16_t c) { return static_cast<char>(c); });
+        size_ -= 4 + size;
+        const QByteArray utf8 = value.toUtf8();
+        number(static_cast<quint32>(utf8.size()));
+        bytes(utf8);
     }
     QByteArray take() && {
         out_.truncate(size_);
