@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSway.h"
 #include "Wait.h"
+#include "monitor/testing/ToplevelChangesMirror.h"
 #include "monitor/workspace/wlr/WlrToplevelSource.h"
 
 #include <QLocalServer>
@@ -41,6 +42,12 @@ protected:
         ASSERT_TRUE(sway->isUp());
     }
     void TearDown() override {
+        // Every batch told what it changed: a reader following only that saw each list.
+        if (mirror) {
+            EXPECT_GT(mirror->batches(), 0);
+            EXPECT_EQ(mirror->faults(), QStringList{});
+        }
+        mirror.reset();
         source.reset();
         sway.reset();
     }
@@ -49,7 +56,10 @@ protected:
         source = std::make_unique<WlrToplevelSource>(
             QString::fromStdString(sway->waylandSocket()),
             withIpc ? QString::fromStdString(sway->ipcSocket()) : QString());
+        watch();
     }
+
+    void watch() { mirror = std::make_unique<ToplevelChangesMirror>(*source); }
 
     ChildProcess& startTerminal(const std::string& appId, const std::string& title) {
         ChildProcess& foot =
@@ -81,6 +91,7 @@ protected:
 
     std::unique_ptr<TestSway> sway;
     std::unique_ptr<WlrToplevelSource> source;
+    std::unique_ptr<ToplevelChangesMirror> mirror;
 };
 
 TEST_F(WlrToplevelSourceTest, ListsWindowsWithAppIdTitleFocusAndTheProcessFromSwaysTree) {
@@ -346,6 +357,7 @@ TEST_F(WlrToplevelSourceTest, AnUnreachableIpcSocketLeavesThePlainProtocol) {
     QTemporaryDir folder;
     source = std::make_unique<WlrToplevelSource>(QString::fromStdString(sway->waylandSocket()),
                                                  folder.filePath("no-such.sock"));
+    watch();
     const auto window = waitForToplevel(
         [](const ToplevelWindow& w) { return w.appId == "org.example.Stale"; }, "the window");
     ASSERT_TRUE(window);
@@ -405,6 +417,7 @@ TEST_F(WlrToplevelSourceTest, AWindowSwaysTreeDoesNotShowIsListedWithoutAProcess
     FakeIpc ipc({}, R"({"id": 1, "type": "root", "nodes": []})");
     source = std::make_unique<WlrToplevelSource>(QString::fromStdString(sway->waylandSocket()),
                                                  ipc.path());
+    watch();
     const auto window = waitForToplevel(
         [](const ToplevelWindow& w) { return w.appId == "org.example.Unknown"; }, "the window");
     ASSERT_TRUE(window);
