@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KwinDesktop.h"
 #include "Wait.h"
+#include "monitor/testing/ToplevelChangesMirror.h"
 #include "monitor/workspace/kde/KdeToplevelSource.h"
 
 #include <QFile>
@@ -40,8 +41,16 @@ protected:
         kwin = std::make_unique<KwinDesktop>();
         ASSERT_TRUE(kwin->isUp());
         source = std::make_unique<KdeToplevelSource>(kwin->display());
+        mirror = std::make_unique<ToplevelChangesMirror>(*source);
         ASSERT_TRUE(waitUntil([&] { return source->isSettled(); }, "KWin answers the source"));
         ASSERT_EQ(source->sight(), WorkspaceSight::complete);
+    }
+    void TearDown() override {
+        // Every batch told what it changed: a reader following only that saw each list.
+        if (mirror) {
+            EXPECT_EQ(mirror->faults(), QStringList{});
+        }
+        mirror.reset();
     }
 
     // The first listed window that matches.
@@ -81,6 +90,7 @@ protected:
 
     std::unique_ptr<KwinDesktop> kwin;
     std::unique_ptr<KdeToplevelSource> source;
+    std::unique_ptr<ToplevelChangesMirror> mirror;
 };
 
 TEST_F(KdeToplevelSourceTest, UsesTheProtocolVersionKwinOffers) {

@@ -37,6 +37,7 @@ struct KdeToplevelSource::Record {
     void changed() const {
         if (described) {
             owner->dirty_ = true;
+            owner->touched_.insert(value.id);
         }
     }
 
@@ -199,6 +200,10 @@ void KdeToplevelSource::disconnect() {
     }
     records_.clear();
     uuids_.clear();
+    byId_.clear();
+    touched_.clear();
+    gone_.clear();
+    compareWhole_ = true;
     if (sync_ != nullptr) {
         wl_callback_destroy(sync_);
         sync_ = nullptr;
@@ -286,17 +291,10 @@ void KdeToplevelSource::onAboutToBlock() {
             probe();
             flush();
         }
-        QList<ToplevelWindow> list;
-        list.reserve(static_cast<qsizetype>(records_.size()));
-        for (const std::unique_ptr<Record>& record : records_) {
-            if (record->described) {
-                list.append(record->value);
-            }
-        }
-        if (list != published_) {
-            published_ = std::move(list);
-            windowsChangedNow = true;
-        }
+        windowsChangedNow |= publish();
+    } else {
+        changes_.changed.clear();
+        changes_.removed.clear();
     }
     settled_ = pendingSettled_;
     const bool sightChangedNow = sight_ != pendingSight_;
@@ -306,8 +304,81 @@ void KdeToplevelSource::onAboutToBlock() {
         emit sightChanged();
     }
     if (windowsChangedNow) {
+        ++changes_.batch;
         emit windowsChanged();
     }
+}
+
+bool KdeToplevelSource::publish() {
+    changes_.changed.clear();
+    changes_.removed.clear();
+    if (compareWhole_) {
+        compareWhole_ = false;
+        touched_.clear();
+        gone_.clear();
+        std::map<quint64, ToplevelWindow> next;
+        for (const std::unique_ptr<Record>& record : records_) {
+            if (record->described) {
+                const auto before = published_.find(record->value.id);
+                if (before == published_.end() || before->second != record->value) {
+                    changes_.changed.append(record->value.id);
+                }
+                next.emplace(record->value.id, record->value);
+            }
+        }
+        for (const auto& [id, window] : published_) {
+            if (next.count(id) == 0) {
+                changes_.removed.append(id);
+            }
+        }
+        published_ = std::move(next);
+    } else {
+        for (const quint64 id : std::as_const(gone_)) {
+            if (published_.erase(id) != 0) {
+                changes_.removed.append(id);
+            }
+        }
+        gone_.clear();
+        for (const quint64 id : std::as_const(touched_)) {
+            const Record* record = byId_.value(id);
+            if (record == nullptr || !record->described) {
+                continue;
+            }
+            const auto before = published_.find(id);
+            if (before == published_.end()) {
+                published_.emplace(id, record->value);
+                changes_.changed.append(id);
+            } else if (before->second != record->value) {
+                before->second = record->value;
+                changes_.changed.append(id);
+            }
+        }
+        touched_.clear();
+        // Ids rise in the order KWin announced the windows, which is the list's order.
+        std::sort(changes_.changed.begin(), changes_.changed.end());
+    }
+    if (changes_.changed.isEmpty() && changes_.removed.isEmpty()) {
+        return false;
+    }
+    publishedAsList_ = {};
+    publishedAsListKept_ = false;
+    return true;
+}
+
+QList<ToplevelWindow> KdeToplevelSource::windows() const {
+    if (!publishedAsListKept_) {
+        publishedAsList_.reserve(static_cast<qsizetype>(published_.size()));
+        for (const auto& [id, window] : published_) {
+            publishedAsList_.append(window);
+        }
+        publishedAsListKept_ = true;
+    }
+    return publishedAsList_;
+}
+
+const ToplevelWindow* KdeToplevelSource::window(quint64 id) const {
+    const auto found = published_.find(id);
+    return found == published_.end() ? nullptr : &found->second;
 }
 
 void KdeToplevelSource::markLost() {
@@ -328,11 +399,8 @@ void KdeToplevelSource::setSight(WorkspaceSight sight) {
 }
 
 KdeToplevelSource::Record* KdeToplevelSource::find(quint64 window) const {
-    const auto it = std::find_if(records_.begin(), records_.end(),
-                                 [window](const std::unique_ptr<Record>& record) {
-                                     return record->value.id == window && record->described;
-                                 });
-    return it != records_.end() ? it->get() : nullptr;
+    Record* record = byId_.value(window);
+    return record != nullptr && record->described ? record : nullptr;
 }
 
 bool KdeToplevelSource::canRequest() const {
@@ -385,6 +453,7 @@ void KdeToplevelSource::addWindow(const char* uuid) {
     record->owner = this;
     record->uuid = id;
     record->value.id = nextId_++;
+    byId_.insert(record->value.id, record.get());
     record->proxy = org_kde_plasma_window_management_get_window_by_uuid(management_, uuid);
     ++requestCount_;
     org_kde_plasma_window_add_listener(record->proxy, &Record::kListener, record.get());
@@ -400,7 +469,10 @@ void KdeToplevelSource::removeRecord(Record* record) {
     }
     if ((*it)->described) {
         dirty_ = true;
+        gone_.append((*it)->value.id);
     }
+    touched_.remove((*it)->value.id);
+    byId_.remove((*it)->value.id);
     uuids_.remove((*it)->uuid);
     org_kde_plasma_window_destroy((*it)->proxy);
     ++requestCount_;

@@ -3,10 +3,12 @@
 
 #include "monitor/workspace/toplevel/ToplevelSource.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QSet>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,9 @@ namespace lullwick {
 /// what a Wayland message may carry, and KWin gives up on the connection without a word, closing
 /// it only at the next request. So a batch that changed the list asks KWin for an answer, and
 /// such a connection shows as `lost` at once rather than at the next minimize or close.
+///
+/// Each batch tells what it changed (`lastChanges`), and costs what changed, not what the
+/// desktop holds.
 class KdeToplevelSource final : public ToplevelSource {
     Q_OBJECT
 public:
@@ -44,7 +49,9 @@ public:
     explicit KdeToplevelSource(const QString& display = {}, QObject* parent = nullptr);
     ~KdeToplevelSource() override;
 
-    QList<ToplevelWindow> windows() const override { return published_; }
+    QList<ToplevelWindow> windows() const override;
+    const ToplevelChanges* lastChanges() const override { return &changes_; }
+    const ToplevelWindow* window(quint64 id) const override;
     WorkspaceSight sight() const override { return sight_; }
     void minimize(quint64 window) override;
     bool close(quint64 window) override;
@@ -83,6 +90,8 @@ private:
     void setState(quint64 window, quint32 flag);
     void addWindow(const char* uuid);
     void removeRecord(Record* record);
+    /// Brings what readers see up to date; false when it stayed as it was.
+    bool publish();
 
     static void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                          uint32_t version);
@@ -115,6 +124,12 @@ private:
     std::vector<std::unique_ptr<Record>> records_;
     // Their UUIDs, so a window announced again is known at once, however many there are.
     QSet<QString> uuids_;
+    QHash<quint64, Record*> byId_;
+    // Since the last batch: the described windows that changed and those that went, unless the
+    // whole list is to be compared (a new connection tells everything anew).
+    QSet<quint64> touched_;
+    QList<quint64> gone_;
+    bool compareWhole_ = true;
     quint64 nextId_ = 1;
     quint64 requestCount_ = 0;
     // The list may differ from what was published.
@@ -133,7 +148,10 @@ private:
     bool pendingSettled_ = false;
     WorkspaceSight sight_ = WorkspaceSight::complete;
     WorkspaceSight pendingSight_ = WorkspaceSight::complete;
-    QList<ToplevelWindow> published_;
+    std::map<quint64, ToplevelWindow> published_;
+    mutable QList<ToplevelWindow> publishedAsList_;
+    mutable bool publishedAsListKept_ = false;
+    ToplevelChanges changes_;
 };
 
 } // namespace lullwick
