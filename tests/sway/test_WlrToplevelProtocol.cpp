@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wait.h"
+#include "monitor/testing/ToplevelChangesMirror.h"
 #include "monitor/workspace/wlr/WlrToplevelSource.h"
 
 #include <QSocketNotifier>
@@ -203,6 +204,22 @@ TEST_F(WlrToplevelProtocol, ListsEachWindowOnceItsDetailsAreDoneWithItsStatesAnd
     fake->closeWindow(1);
     ASSERT_TRUE(waitUntil([&] { return source->windows().size() == 2; }, "the dialog goes"));
     EXPECT_FALSE(titled(*source, "Save changes?"));
+}
+
+TEST_F(WlrToplevelProtocol, ADialogWhoseMainWindowClosedFirstStaysListedWithoutAParent) {
+    fake->add("org.example.Other", "Other");
+    fake->add("org.example.Editor", "Document");
+    fake->add("org.example.Editor", "Save changes?", {}, 1);
+    ASSERT_TRUE(waitUntil([&] { return source->windows().size() == 3; }, "three windows"));
+    ASSERT_EQ(titled(*source, "Save changes?")->parent, titled(*source, "Document")->id);
+    const ToplevelChangesMirror mirror(*source);
+    fake->closeWindow(1);
+    ASSERT_TRUE(waitUntil([&] { return source->windows().size() == 2; }, "the main window goes"));
+    const auto dialog = titled(*source, "Save changes?");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parent, 0U);
+    EXPECT_EQ(mirror.faults(), QStringList{});
+    EXPECT_EQ(mirror.batches(), 1);
 }
 
 TEST_F(WlrToplevelProtocol, RequestsReachTheWindowTheyName) {

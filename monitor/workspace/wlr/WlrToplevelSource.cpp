@@ -92,6 +92,8 @@ struct WlrListeners {
         toplevel->appId = toplevel->nextAppId;
         toplevel->activated = toplevel->nextActivated;
         toplevel->minimized = toplevel->nextMinimized;
+        source->withParent_ +=
+            (toplevel->nextParent != 0 ? 1 : 0) - (toplevel->parent != 0 ? 1 : 0);
         toplevel->parent = toplevel->nextParent;
         source->dirty_.insert(toplevel->id);
         if (source->isHeldBack(*toplevel)) {
@@ -112,17 +114,18 @@ struct WlrListeners {
         if (source->listed_.count(id) != 0) {
             source->closed_.append(id);
         }
+        source->withParent_ -= toplevel->parent != 0 ? 1 : 0;
         auto& list = source->toplevels_;
-        auto gone = list.end();
-        for (auto entry = list.begin(); entry != list.end(); ++entry) {
-            if (entry->get() == toplevel) {
-                gone = entry;
-            } else if ((*entry)->parent == id) {
-                // Its dialogs are listed without a parent from now on.
-                source->dirty_.insert((*entry)->id);
+        if (source->withParent_ > 0) {
+            for (const auto& entry : list) {
+                if (entry->parent == id) {
+                    // Its dialogs are listed without a parent from now on.
+                    source->dirty_.insert(entry->id);
+                }
             }
         }
-        list.erase(gone);
+        list.erase(std::find_if(list.begin(), list.end(),
+                                [&](const auto& entry) { return entry.get() == toplevel; }));
         source->scheduleBatch();
     }
     static void parent(void* data, zwlr_foreign_toplevel_handle_v1*,

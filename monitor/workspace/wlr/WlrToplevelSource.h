@@ -116,6 +116,8 @@ private:
     QList<quint64> closed_;
     // Windows that told their state but wait for sway before they are listed.
     QSet<quint64> held_;
+    // Windows that name a parent: while there are none, a window that closes leaves no dialog.
+    qint64 withParent_ = 0;
     WorkspaceSight sight_ = WorkspaceSight::complete;
     bool globalsKnown_ = false;
     bool initialListKnown_ = false;
