@@ -503,23 +503,33 @@ char16_t asciiFolded(char16_t c) {
 /// A hash of `text.toCaseFolded()`, without the copy, and without a look at Unicode's tables,
 /// for the ASCII that nearly every ID and window class is.
 quint32 foldedHash(QStringView text) {
-    const auto hashOf = [](QStringView units) {
+    const auto hashOf = [](QStringView units, char16_t& seen) {
         quint32 hash = 2166136261U;
         for (const QChar c : units) {
+            seen |= c.unicode();
             hash = (hash ^ asciiFolded(c.unicode())) * 16777619U;
         }
         return hash;
     };
-    return isAsciiText(text) ? hashOf(text) : hashOf(text.toString().toCaseFolded());
+    char16_t seen = 0;
+    const quint32 hash = hashOf(text, seen);
+    return seen < 0x80 ? hash : hashOf(text.toString().toCaseFolded(), seen);
 }
 
 /// Whether the two are equal once case-folded: beyond ASCII, a character may fold into it.
 bool foldedEqual(QStringView a, QStringView b) {
-    if (isAsciiText(a) && isAsciiText(b)) {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) {
-                   return asciiFolded(x.unicode()) == asciiFolded(y.unicode());
-               });
+    if (a.size() == b.size()) {
+        char16_t seen = 0;
+        bool equal = true;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            seen |= a[i].unicode() | b[i].unicode();
+            equal = equal && asciiFolded(a[i].unicode()) == asciiFolded(b[i].unicode());
+        }
+        if (seen < 0x80) {
+            return equal;
+        }
+    } else if (isAsciiText(a) && isAsciiText(b)) {
+        return false;
     }
     return a.toString().toCaseFolded() == b.toString().toCaseFolded();
 }
