@@ -236,9 +236,10 @@ TEST(DesktopEntryCatalogCacheFormat, KeepsEveryFieldAndRefusesEveryCutOfIt) {
                        true, {"Utility", "Office"}, true};
     snapshot.files.push_back({"/apps/a.desktop", {1, 2, 3, 4, 5}, entry});
     snapshot.files.push_back({"/apps/hidden.desktop", {6, 7, 8, 9, 10}, std::nullopt});
+    // Two files read, one passed over.
     snapshot.listings.push_back({"/apps",
                                  {{"", {11, 12, 13, 14, 15}}, {"kde", {16, 17, 18, 19, 20}}},
-                                 {"a.desktop", "hidden.desktop", "kde/b.desktop"}});
+                                 {{0, {}}, {1, {}}, {-1, "kde/b.desktop"}}});
     const QByteArray bytes = DesktopEntryCatalogCache::encode(snapshot);
     auto decoded = DesktopEntryCatalogCache::decode(bytes);
     ASSERT_TRUE(decoded);
@@ -321,25 +322,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesktopEntryCatalogCacheFormat, RefusesAListingThatIsNotOneOfATree) {
     using Listing = DesktopEntryCatalogSnapshot::Listing;
     const DesktopFileStamp stamp{1, 2, 3, 4, 5};
+    const auto named = [](const char* path) {
+        return std::vector<Listing::Listed>{{-1, QString::fromUtf8(path)}};
+    };
     const struct {
         const char* name;
         Listing listing;
     } cases[] = {
-        {"relativeRoot", {"apps", {{"", stamp}}, {"a.desktop"}}},
+        {"relativeRoot", {"apps", {{"", stamp}}, named("a.desktop")}},
         {"noRoot", {"/apps", {}, {}}},
         {"rootNotFirst", {"/apps", {{"kde", stamp}, {"", stamp}}, {}}},
         {"folderOut", {"/apps", {{"", stamp}, {"..", stamp}}, {}}},
         {"hiddenFolder", {"/apps", {{"", stamp}, {".kde", stamp}}, {}}},
         {"folderOfNoListedFolder", {"/apps", {{"", stamp}, {"kde/deep", stamp}}, {}}},
-        {"fileOut", {"/apps", {{"", stamp}}, {"../a.desktop"}}},
-        {"absoluteFile", {"/apps", {{"", stamp}}, {"/a.desktop"}}},
-        {"fileInNoListedFolder", {"/apps", {{"", stamp}}, {"kde/a.desktop"}}},
-        {"notADesktopFile", {"/apps", {{"", stamp}}, {"a.txt"}}},
+        {"fileOut", {"/apps", {{"", stamp}}, named("../a.desktop")}},
+        {"absoluteFile", {"/apps", {{"", stamp}}, named("/a.desktop")}},
+        {"fileInNoListedFolder", {"/apps", {{"", stamp}}, named("kde/a.desktop")}},
+        {"notADesktopFile", {"/apps", {{"", stamp}}, named("a.txt")}},
+        // The snapshot's one file lies under another folder.
+        {"fileReadElsewhere", {"/apps", {{"", stamp}}, {{0, {}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DesktopEntryCatalogSnapshot snapshot;
         snapshot.locale = "C";
+        snapshot.files.push_back({"/elsewhere/a.desktop", stamp, std::nullopt});
         snapshot.listings.push_back(c.listing);
         EXPECT_FALSE(DesktopEntryCatalogCache::decode(DesktopEntryCatalogCache::encode(snapshot)));
     }

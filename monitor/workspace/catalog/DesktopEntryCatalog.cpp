@@ -578,16 +578,54 @@ qsizetype findFolded(const std::vector<qint32>& table, const QList<DesktopEntry>
 
 /// The file name of `relative`, in `encoded` (kept for the next, so that most names cost no
 /// allocation): as QFile::encodeName has it, which for ASCII is its characters.
-const char* encodedName(const QString& relative, QByteArray& encoded) {
-    const auto* in = reinterpret_cast<const char16_t*>(relative.constData());
+const char* encodedName(QStringView relative, QByteArray& encoded) {
+    const auto* in = reinterpret_cast<const char16_t*>(relative.data());
     const qsizetype size = relative.size();
     if (!std::all_of(in, in + size, [](char16_t c) { return c < 0x80; })) {
-        encoded = QFile::encodeName(relative);
+        encoded = QFile::encodeName(relative.toString());
         return encoded.constData();
     }
     encoded.resize(size);
     std::transform(in, in + size, encoded.data(), [](char16_t c) { return static_cast<char>(c); });
     return encoded.constData();
+}
+
+/// The files of a kept listing in the order of their paths, each with its path under the root
+/// and its place among the snapshot's files; false when the listing does not fit the snapshot:
+/// a file read that lies elsewhere, or one listed twice.
+bool keptFiles(const DesktopEntryCatalogSnapshot& snapshot,
+               const DesktopEntryCatalogSnapshot::Listing& kept,
+               std::vector<std::pair<QStringView, qsizetype>>& out) {
+    out.clear();
+    out.reserve(kept.files.size());
+    const qsizetype rootSize = kept.root.size();
+    const auto files = static_cast<qsizetype>(snapshot.files.size());
+    for (const auto& file : kept.files) {
+        QStringView relative = file.path;
+        if (file.read >= 0) {
+            if (file.read >= files) {
+                return false;
+            }
+            const QString& path = snapshot.files[file.read].path;
+            if (path.size() <= rootSize + 1 || !path.startsWith(kept.root) ||
+                path[rootSize] != u'/') {
+                return false;
+            }
+            relative = QStringView(path).sliced(rootSize + 1);
+        }
+        if (relative.isEmpty()) {
+            return false;
+        }
+        out.emplace_back(relative, file.read);
+    }
+    const auto byPath = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // A snapshot of another order (none a reading makes) names its files in that order.
+    if (!std::is_sorted(out.begin(), out.end(), byPath)) {
+        std::sort(out.begin(), out.end(), byPath);
+    }
+    return std::adjacent_find(out.begin(), out.end(), [](const auto& a, const auto& b) {
+               return !(a.first < b.first);
+           }) == out.end();
 }
 
 /// Whether every folder of the kept tree under the open `root` still has its stamp.
@@ -608,8 +646,14 @@ bool isStillListed(int root, const DesktopEntryCatalogSnapshot::Listing& kept) {
     return true;
 }
 
-QString idFromRelativePath(const QString& relative) {
-    QString id = relative.first(relative.size() - desktopSuffix.size());
+QString pathUnder(const QString& root, QStringView relative) {
+    QString path;
+    path.reserve(root.size() + 1 + relative.size());
+    return path.append(root).append(u'/').append(relative);
+}
+
+QString idFromRelativePath(QStringView relative) {
+    QString id = relative.first(relative.size() - desktopSuffix.size()).toString();
     return id.contains(u'/') ? id.replace(u'/', u'-') : id;
 }
 
@@ -684,19 +728,19 @@ DesktopEntryCatalogSnapshot DesktopEntryCatalog::snapshot() const {
             continue;
         }
         DesktopEntryCatalogSnapshot::Listing listing{tree.root, tree.folders, {}};
-        listing.files.reserve(static_cast<qsizetype>(tree.endKnown - tree.firstKnown) +
-                              tree.passedOver.size());
-        // Both in the listing's order.
+        listing.files.reserve(tree.endKnown - tree.firstKnown +
+                              static_cast<std::size_t>(tree.passedOver.size()));
+        // Both in the listing's order; the snapshot's files are those known, in their order.
         auto passed = tree.passedOver.cbegin();
         for (std::size_t i = tree.firstKnown; i < tree.endKnown; ++i) {
-            QString relative = known_[i].path.sliced(tree.root.size() + 1);
+            const QStringView relative = QStringView(known_[i].path).sliced(tree.root.size() + 1);
             for (; passed != tree.passedOver.cend() && *passed < relative; ++passed) {
-                listing.files.append(*passed);
+                listing.files.push_back({-1, *passed});
             }
-            listing.files.append(std::move(relative));
+            listing.files.push_back({static_cast<qsizetype>(i), {}});
         }
         for (; passed != tree.passedOver.cend(); ++passed) {
-            listing.files.append(*passed);
+            listing.files.push_back({-1, *passed});
         }
         out.listings.push_back(std::move(listing));
     }
@@ -740,7 +784,7 @@ void DesktopEntryCatalog::reload() {
     qsizetype nextPrevious = 0;
     std::optional<QHash<QString, qsizetype>> previousByPath;
     // The place of `root`/`relative` in the snapshot, -1 for none.
-    const auto findPrevious = [&](const QString& root, const QString& relative) -> qsizetype {
+    const auto findPrevious = [&](const QString& root, QStringView relative) -> qsizetype {
         if (nextPrevious < previousCount) {
             const QString& next = previous.files[nextPrevious].path;
             if (next.size() == root.size() + 1 + relative.size() && next.startsWith(root) &&
@@ -751,7 +795,7 @@ void DesktopEntryCatalog::reload() {
         if (previousCount == 0) {
             return -1;
         }
-        const QString path = root + u'/' + relative;
+        const QString path = pathUnder(root, relative);
         if (!previousByPath) {
             previousByPath.emplace();
             previousByPath->reserve(previousCount);
@@ -798,16 +842,19 @@ void DesktopEntryCatalog::reload() {
         Tree tree;
         tree.folder = folder;
         tree.root = root;
-        QStringList relativePaths;
+        QStringList listedNow;
+        // Each file's path under the root, with its place in the snapshot when the listing
+        // tells it.
+        std::vector<std::pair<QStringView, qsizetype>> listed;
         // As with the files, only the cache's listings are taken: the last reading here may
         // have missed a second change in the same tick.
         const auto kept = std::find_if(previous.listings.begin(), previous.listings.end(),
                                        [&](const auto& listing) { return listing.root == root; });
-        if (fromCache && !wanted_ && kept != previous.listings.end() &&
-            isStillListed(folderFd, *kept)) {
+        const bool fits = fromCache && !wanted_ && kept != previous.listings.end() &&
+                          keptFiles(previous, *kept, listed);
+        if (fits && isStillListed(folderFd, *kept)) {
             tree.exact = true;
             tree.folders = std::move(kept->folders);
-            relativePaths = std::move(kept->files);
         } else {
             FolderListing listing;
             listDesktopFiles(encodedRoot, QByteArray(), listing);
@@ -815,19 +862,28 @@ void DesktopEntryCatalog::reload() {
             // A filtered reading passes over most files; it is not kept.
             tree.exact = listing.exact && !wanted_;
             tree.folders = std::move(listing.folders);
-            relativePaths = listing.sorted();
-            listingAdded = listingAdded || (fromCache && tree.exact);
+            listedNow = listing.sorted();
+            listed.clear();
+            listed.reserve(static_cast<std::size_t>(listedNow.size()));
+            for (const QString& relative : std::as_const(listedNow)) {
+                listed.emplace_back(relative, -1);
+            }
+            // One that does not fit its snapshot's files (none a start writes) is only passed
+            // over.
+            listingAdded = listingAdded ||
+                           (fromCache && tree.exact && (kept == previous.listings.end() || fits));
         }
         tree.firstKnown = known_.size();
-        const auto passOver = [&tree](const QString& relative) {
+        const auto passOver = [&tree](QStringView relative) {
             if (tree.exact) {
-                tree.passedOver.append(relative);
+                tree.passedOver.append(relative.toString());
             }
         };
-        entries_.reserve(entries_.size() + relativePaths.size());
-        known_.reserve(known_.size() + static_cast<std::size_t>(relativePaths.size()));
-        byId_.reserve(byId_.size() + relativePaths.size());
-        for (const QString& relative : std::as_const(relativePaths)) {
+        const auto count = static_cast<qsizetype>(listed.size());
+        entries_.reserve(entries_.size() + count);
+        known_.reserve(known_.size() + listed.size());
+        byId_.reserve(byId_.size() + count);
+        for (const auto& [relative, read] : listed) {
             const QString id = idFromRelativePath(relative);
             if (byId_.contains(id)) {
                 passOver(relative);
@@ -838,9 +894,9 @@ void DesktopEntryCatalog::reload() {
                 continue;
             }
             const char* encodedRelative = encodedName(relative, encoded);
-            const qsizetype before = findPrevious(root, relative);
+            const qsizetype before = read >= 0 ? read : findPrevious(root, relative);
             // The snapshot's own path where it has the file: the same text, not made again.
-            QString path = before >= 0 ? previous.files[before].path : root + u'/' + relative;
+            QString path = before >= 0 ? previous.files[before].path : pathUnder(root, relative);
             // Taken before the read, so that a change during it shows at the next one. A file
             // with nothing to compare with is only opened, and told of then.
             std::optional<DesktopFileStamp> stamp;

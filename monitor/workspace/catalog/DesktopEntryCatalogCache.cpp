@@ -183,39 +183,40 @@ bool readListing(Reader& in, const std::vector<DesktopEntryCatalogSnapshot::File
     if (!in.count(files, 4)) {
         return false;
     }
-    listing.files.reserve(files);
-    for (quint32 i = 0; i < files; ++i) {
-        QString file;
+    listing.files.resize(files);
+    for (auto& file : listing.files) {
         quint32 read = 0;
         if (!in.number(read)) {
             return false;
         }
+        QStringView relative;
         if (read == 0) {
-            if (!in.text(file)) {
+            if (!in.text(file.path)) {
                 return false;
             }
+            relative = file.path;
         } else {
-            // Most are the path of a file read, under the root.
+            // Most are a file read, under the root.
             if (read > readings.size()) {
                 return false;
             }
+            file.read = read - 1;
             const QString& path = readings[read - 1].path;
             if (path.size() <= listing.root.size() + 1 || !path.startsWith(listing.root) ||
                 path[listing.root.size()] != u'/') {
                 return false;
             }
-            file = path.sliced(listing.root.size() + 1);
+            relative = QStringView(path).sliced(listing.root.size() + 1);
         }
-        if (!isListedPath(file) || !file.endsWith(u".desktop")) {
+        if (!isListedPath(relative) || !relative.endsWith(u".desktop")) {
             return false;
         }
         // A file of a folder not stamped would not be seen to go.
-        const QStringView folder = folderOf(file);
+        const QStringView folder = folderOf(relative);
         if (std::none_of(listing.folders.begin(), listing.folders.end(),
                          [&](const auto& listed) { return listed.path == folder; })) {
             return false;
         }
-        listing.files.append(std::move(file));
     }
     return true;
 }
@@ -327,16 +328,33 @@ bool DesktopEntryCatalogCache::save(const DesktopEntryCatalogSnapshot& snapshot)
         const auto isSettled = [&](const DesktopFileStamp& stamp) {
             return stamp.changedNs < now - unsettledNs_;
         };
-        for (const auto& file : snapshot.files) {
-            if (isSettled(file.stamp)) {
-                settled.files.push_back(file);
+        // Where each file kept is now, -1 for one left out.
+        std::vector<qsizetype> placeOf(snapshot.files.size(), -1);
+        for (std::size_t i = 0; i < snapshot.files.size(); ++i) {
+            if (isSettled(snapshot.files[i].stamp)) {
+                placeOf[i] = static_cast<qsizetype>(settled.files.size());
+                settled.files.push_back(snapshot.files[i]);
             }
         }
         for (const auto& listing : snapshot.listings) {
-            if (std::all_of(listing.folders.begin(), listing.folders.end(),
-                            [&](const auto& folder) { return isSettled(folder.stamp); })) {
-                settled.listings.push_back(listing);
+            if (!std::all_of(listing.folders.begin(), listing.folders.end(),
+                             [&](const auto& folder) { return isSettled(folder.stamp); })) {
+                continue;
             }
+            // A file left out is still listed, by its path.
+            auto kept = listing;
+            for (auto& file : kept.files) {
+                if (file.read < 0 || file.read >= static_cast<qsizetype>(placeOf.size())) {
+                    continue;
+                }
+                const qsizetype place = placeOf[file.read];
+                const QString& path = snapshot.files[file.read].path;
+                if (place < 0 && path.size() > listing.root.size() + 1) {
+                    file.path = path.sliced(listing.root.size() + 1);
+                }
+                file.read = place;
+            }
+            settled.listings.push_back(std::move(kept));
         }
         const QByteArray bytes = encode(settled);
         qsizetype done = 0;
@@ -389,7 +407,6 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
         }
     }
     out.number(static_cast<quint32>(snapshot.listings.size()));
-    std::size_t read = 0;
     for (const auto& listing : snapshot.listings) {
         out.text(listing.root);
         out.number(static_cast<quint32>(listing.folders.size()));
@@ -398,18 +415,13 @@ QByteArray DesktopEntryCatalogCache::encode(const DesktopEntryCatalogSnapshot& s
             writeStamp(out, folder.stamp);
         }
         out.number(static_cast<quint32>(listing.files.size()));
-        for (const QString& file : listing.files) {
-            // The files read follow the listing's order: a file there is written as its place.
-            const QString* next =
-                read < snapshot.files.size() ? &snapshot.files[read].path : nullptr;
-            if (next != nullptr && next->size() == listing.root.size() + 1 + file.size() &&
-                next->startsWith(listing.root) && (*next)[listing.root.size()] == u'/' &&
-                next->endsWith(file)) {
-                out.number(static_cast<quint32>(++read));
+        for (const auto& file : listing.files) {
+            if (file.read >= 0 && file.read < static_cast<qsizetype>(snapshot.files.size())) {
+                out.number(static_cast<quint32>(file.read + 1));
                 continue;
             }
             out.number(quint32{0});
-            out.text(file);
+            out.text(file.path);
         }
     }
     return std::move(out).take();

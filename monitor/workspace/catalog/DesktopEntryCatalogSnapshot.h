@@ -47,12 +47,20 @@ struct DesktopEntryCatalogSnapshot {
 
             friend bool operator==(const Folder&, const Folder&) = default;
         };
+        /// A desktop file of the tree: most are a file read, named by their place in `files`,
+        /// the others by their path relative to the root.
+        struct Listed {
+            qsizetype read = -1;
+            QString path;
+
+            friend bool operator==(const Listed&, const Listed&) = default;
+        };
         /// The applications folder, absolute.
         QString root;
         /// Every folder of the tree, the root first.
         std::vector<Folder> folders;
-        /// The desktop files, relative to the root, in the order of their text.
-        QStringList files;
+        /// The desktop files, in the order of their paths' text.
+        std::vector<Listed> files;
 
         friend bool operator==(const Listing&, const Listing&) = default;
     };
