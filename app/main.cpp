@@ -233,12 +233,10 @@ int main(int argc, char* argv[]) {
             &workspace, &Workspace::runningApplicationsChanged, &app,
             [&app] {
                 app.monitor().tick();
-#ifdef __GLIBC__
                 // The start's passing work (files read and parsed, the first answers of the
-                // desktop and the bus) left freed pages between what stays; glibc keeps them
+                // desktop and the bus) left freed pages between what stays, which glibc keeps
                 // unless asked. A moment later the answers still due are in too.
-                QTimer::singleShot(std::chrono::seconds(1), &app, [] { malloc_trim(0); });
-#endif
+                QTimer::singleShot(std::chrono::seconds(1), &app, &LullwickApp::returnStartMemory);
             },
             Qt::SingleShotConnection);
     };

@@ -304,6 +304,15 @@ void LullwickApp::returnFreedMemory() {
 #endif
 }
 
+void LullwickApp::returnStartMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+#ifdef __linux__
+    releaseUnusedStack();
+#endif
+}
+
 void LullwickApp::showSettings(std::optional<SettingsTab> tab) {
     if (tab) {
         platform_.defaults.setObject(SettingsTabs::storageKey, SettingsTabs::rawValue(*tab));

@@ -103,6 +103,10 @@ public:
     /// window follows), and brings it to the front on the next turn of the event loop.
     void showSettings(std::optional<SettingsTab> tab = std::nullopt);
 
+    /// Gives back what the start's passing work left behind: freed heap pages, and the stack
+    /// pages its deepest calls touched.
+    static void returnStartMemory();
+
 private:
     void updateTrayItem();
     void openSettings();
