@@ -20,6 +20,9 @@ namespace lullwick {
 /// `toplevels` come oldest first. Gives each toplevel id its container id; toplevels without a
 /// partner are left out. `allAgreed`, when given, tells whether every toplevel kept a pair that
 /// agrees: then the same pairs come again until a window comes, goes or changes its look.
+///
+/// These are the rules whole, over both lists at once; the source follows them change by change
+/// through `SwayPairs`, which must pair as this does.
 QHash<quint64, qint64> matchSwayWindows(const QList<ToplevelWindow>& toplevels,
                                         const QList<SwayWindow>& swayWindows,
                                         const QHash<quint64, qint64>& previous,
