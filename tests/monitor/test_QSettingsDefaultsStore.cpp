@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 #include <core/RizuLogStoredForm.h>
 #include <fcntl.h>
 #include <functional>
@@ -481,6 +482,16 @@ TEST_F(QSettingsDefaultsStoreTest, ARunRemovesTheCopiesThatKilledWritesLeft) {
         ::waitpid(child, nullptr, 0);
     }
     ASSERT_GE(leftovers().size(), 2);
+    // A random name of six small letters, about one in two hundred, looks like one the user
+    // chose, and is kept as such.
+    QStringList lookChosen;
+    for (const QString& name : leftovers()) {
+        const QString suffix = name.sliced(name.size() - 6);
+        if (std::all_of(suffix.begin(), suffix.end(),
+                        [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+            lookChosen << name;
+        }
+    }
 
     const QString outside = dir_.filePath("outside");
     put(outside, "keep\n");
@@ -511,7 +522,8 @@ TEST_F(QSettingsDefaultsStoreTest, ARunRemovesTheCopiesThatKilledWritesLeft) {
     store.removeLeftovers();
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                               QDir::NoDotAndDotDot);
-    QStringList expected{"Lullwick.conf"};
+    QStringList expected = lookChosen;
+    expected << QStringLiteral("Lullwick.conf");
     for (const auto& k : kept) {
         // Not given away, the last one is a leftover of this user's like any other.
         if (::geteuid() == 0 || QLatin1String(k.name) != QLatin1String("Lullwick.conf.Other1")) {
