@@ -115,10 +115,17 @@ bool ChildProcess::isRunning() {
     }
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
+        reaped(status);
         return false;
     }
     return true;
+}
+
+void ChildProcess::reaped(int status) {
+    status_ = status;
+    // Once reaped, its number is free for another program's group as soon as its own group is
+    // empty: signalling the group after that could end a stranger, such as a parallel test's.
+    groupGone_ = ::kill(-pid_, 0) != 0 && errno == ESRCH;
 }
 
 void ChildProcess::readOutput() {
@@ -190,7 +197,9 @@ void ChildProcess::stop(int graceMs) {
         return;
     }
     // The group goes too: children the program forked, even one that outlived it.
-    ::kill(-pid_, SIGTERM);
+    if (!groupGone_) {
+        ::kill(-pid_, SIGTERM);
+    }
     if (isRunning()) {
         const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
         if (fd >= 0) {
@@ -206,11 +215,13 @@ void ChildProcess::kill() {
     if (pid_ <= 0) {
         return;
     }
-    ::kill(-pid_, SIGKILL);
+    if (!groupGone_) {
+        ::kill(-pid_, SIGKILL);
+    }
     if (status_ == -1) {
         int status = 0;
         if (waitpid(pid_, &status, 0) == pid_) {
-            status_ = status;
+            reaped(status);
         }
     }
 }

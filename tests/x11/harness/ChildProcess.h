@@ -42,10 +42,12 @@ public:
 
 private:
     void readOutput();
+    void reaped(int status);
 
     std::string name_;
     pid_t pid_ = -1;
     int status_ = -1;
+    bool groupGone_ = false;
     int stdinFd_ = -1;
     int stdoutFd_ = -1;
     std::string output_;
