@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <poll.h>
@@ -275,6 +276,41 @@ void TrayDesktop::waitUntilIdle(const std::vector<pid_t>& pids, std::chrono::mil
             return;
         }
     }
+}
+
+std::map<std::string, double> TrayDesktop::tickFigures(pid_t lullwick, pid_t silent, pid_t timer,
+                                                       pid_t ticking, int rounds, int ticks) {
+    std::map<std::string, std::vector<double>> perRound;
+    for (int round = 0; round < rounds; ++round) {
+        ProcessUse f;
+        const std::vector<ProcessUse> used =
+            overOwnTicks({lullwick, timer, ticking}, silent, ticks, f);
+        const ProcessUse& l = used[0];
+        const ProcessUse& t = used[1];
+        const ProcessUse& k = used[2];
+        const double perTick = 1e6 / ticks;
+        perRound["tick_cpu_us_above_floor"].push_back((l.cpu - f.cpu) * perTick);
+        perRound["tick_cpu_us_above_timer_floor"].push_back((l.cpu - t.cpu) * perTick);
+        perRound["tick_cpu_us_above_ticking_floor"].push_back((l.cpu - k.cpu) * perTick);
+        perRound["timer_floor_tick_cpu_us_above_floor"].push_back((t.cpu - f.cpu) * perTick);
+        perRound["ticking_floor_tick_cpu_us_above_floor"].push_back((k.cpu - f.cpu) * perTick);
+        perRound["tick_wakeups"].push_back(static_cast<double>(l.wakeups) / ticks);
+        perRound["timer_floor_wakeups_per_tick"].push_back(static_cast<double>(t.wakeups) / ticks);
+        perRound["floor_wakeups_per_tick"].push_back(static_cast<double>(f.wakeups) / ticks);
+    }
+    std::map<std::string, double> figures;
+    for (const auto& [name, values] : perRound) {
+        figures[name] = middle(values);
+    }
+    const std::vector<double>& aboveTimer = perRound["tick_cpu_us_above_timer_floor"];
+    figures["above_timer_floor_lowest"] = *std::min_element(aboveTimer.begin(), aboveTimer.end());
+    figures["above_timer_floor_highest"] = *std::max_element(aboveTimer.begin(), aboveTimer.end());
+    return figures;
+}
+
+double TrayDesktop::middle(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 std::vector<ProcessUse> TrayDesktop::overOwnTicks(const std::vector<pid_t>& ticking, pid_t silent,

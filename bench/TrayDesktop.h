@@ -76,6 +76,14 @@ public:
     /// message when one does not wake within 30 s.
     static std::vector<ProcessUse> overOwnTicks(const std::vector<pid_t>& ticking, pid_t silent,
                                                 int ticks, ProcessUse& silentUse);
+    /// Lullwick's tick beside three floors: `silent`, `timer` (wakes on the same 15-s timer) and
+    /// `ticking` (also reads the kernel's memory files), per tick in microseconds over `rounds`
+    /// rounds of `ticks` ticks each. Each figure is the middle round's, by its counter's name,
+    /// with the lowest and highest round above the timer floor beside them.
+    static std::map<std::string, double> tickFigures(pid_t lullwick, pid_t silent, pid_t timer,
+                                                     pid_t ticking, int rounds, int ticks);
+    /// The middle of `values`, which holds at least one.
+    static double middle(std::vector<double> values);
 
 private:
     std::vector<std::string> environment(const std::string& home) const;

@@ -136,8 +136,6 @@ void closeWindow(xcb_window_t window) {
     xcb_flush(d.connection());
 }
 
-double middle(std::vector<double> values);
-
 // Lullwick and the floor started side by side beside 50 windows and left until neither has woken
 // for 2 s, their memory read, and both stopped again: the middle of LULLWICK_BENCH_ROUNDS (5 unless
 // set) such starts, with the lowest and highest beside it. The idle figure alone, without the
@@ -160,9 +158,9 @@ void BM_IdleMemoryBeside50Windows(benchmark::State& state) {
             lullwick->stop();
             floor->stop();
         }
-        state.counters["idle_kb"] = middle(lullwickKb);
-        state.counters["floor_idle_kb"] = middle(floorKb);
-        state.counters["idle_memory_ratio"] = middle(ratios);
+        state.counters["idle_kb"] = TrayDesktop::middle(lullwickKb);
+        state.counters["floor_idle_kb"] = TrayDesktop::middle(floorKb);
+        state.counters["idle_memory_ratio"] = TrayDesktop::middle(ratios);
         state.counters["lowest_ratio"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["highest_ratio"] = *std::max_element(ratios.begin(), ratios.end());
     }
@@ -191,45 +189,12 @@ void BM_IdleTickAndSettingsMemoryBeside50Windows(benchmark::State& state) {
     for (auto _ : state) {
         const double lullwickIdle = ProcessUse::ownMemoryKb(lullwick->pid());
         const double floorIdle = ProcessUse::ownMemoryKb(floor->pid());
-        // Per tick, in microseconds.
-        std::vector<double> aboveFloor;
-        std::vector<double> aboveTimer;
-        std::vector<double> aboveTicking;
-        std::vector<double> timerAboveFloor;
-        std::vector<double> tickingAboveFloor;
-        std::vector<double> lullwickWakeups;
-        std::vector<double> floorWakeups;
-        std::vector<double> timerWakeups;
-        for (int round = 0; round < rounds; ++round) {
-            ProcessUse f;
-            const std::vector<ProcessUse> used = TrayDesktop::overOwnTicks(
-                {lullwick->pid(), timer->pid(), ticking->pid()}, floor->pid(), kTicks, f);
-            const ProcessUse& l = used[0];
-            const ProcessUse& t = used[1];
-            const ProcessUse& k = used[2];
-            const double perTick = 1e6 / kTicks;
-            aboveFloor.push_back((l.cpu - f.cpu) * perTick);
-            aboveTimer.push_back((l.cpu - t.cpu) * perTick);
-            aboveTicking.push_back((l.cpu - k.cpu) * perTick);
-            timerAboveFloor.push_back((t.cpu - f.cpu) * perTick);
-            tickingAboveFloor.push_back((k.cpu - f.cpu) * perTick);
-            lullwickWakeups.push_back(static_cast<double>(l.wakeups) / kTicks);
-            floorWakeups.push_back(static_cast<double>(f.wakeups) / kTicks);
-            timerWakeups.push_back(static_cast<double>(t.wakeups) / kTicks);
+        const auto figures = TrayDesktop::tickFigures(lullwick->pid(), floor->pid(), timer->pid(),
+                                                      ticking->pid(), rounds, kTicks);
+        state.SetIterationTime(figures.at("tick_cpu_us_above_floor") / 1e6);
+        for (const auto& [name, value] : figures) {
+            state.counters[name] = value;
         }
-        state.SetIterationTime(middle(aboveFloor) / 1e6);
-        state.counters["tick_cpu_us_above_floor"] = middle(aboveFloor);
-        state.counters["tick_cpu_us_above_timer_floor"] = middle(aboveTimer);
-        state.counters["above_timer_floor_lowest"] =
-            *std::min_element(aboveTimer.begin(), aboveTimer.end());
-        state.counters["above_timer_floor_highest"] =
-            *std::max_element(aboveTimer.begin(), aboveTimer.end());
-        state.counters["tick_cpu_us_above_ticking_floor"] = middle(aboveTicking);
-        state.counters["timer_floor_tick_cpu_us_above_floor"] = middle(timerAboveFloor);
-        state.counters["ticking_floor_tick_cpu_us_above_floor"] = middle(tickingAboveFloor);
-        state.counters["tick_wakeups"] = middle(lullwickWakeups);
-        state.counters["timer_floor_wakeups_per_tick"] = middle(timerWakeups);
-        state.counters["floor_wakeups_per_tick"] = middle(floorWakeups);
         state.counters["idle_kb"] = lullwickIdle;
         state.counters["floor_idle_kb"] = floorIdle;
         state.counters["idle_memory_ratio"] = floorIdle > 0 ? lullwickIdle / floorIdle : 0;
@@ -316,15 +281,15 @@ void BM_WindowOpenAndClose(benchmark::State& state) {
             lullwickWakeups.push_back(static_cast<double>(l.wakeups) / kCycles);
             floorWakeups.push_back(static_cast<double>(f.wakeups) / kCycles);
         }
-        const double cpu = middle(lullwickCpu);
+        const double cpu = TrayDesktop::middle(lullwickCpu);
         state.SetIterationTime(cpu);
         state.counters["lullwick_cpu_ms"] = cpu * 1000;
-        state.counters["floor_cpu_ms"] = middle(floorCpu) * 1000;
-        state.counters["cpu_ratio"] = middle(ratios);
+        state.counters["floor_cpu_ms"] = TrayDesktop::middle(floorCpu) * 1000;
+        state.counters["cpu_ratio"] = TrayDesktop::middle(ratios);
         state.counters["cpu_ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["cpu_ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
-        const double l = middle(lullwickWakeups);
-        const double f = middle(floorWakeups);
+        const double l = TrayDesktop::middle(lullwickWakeups);
+        const double f = TrayDesktop::middle(floorWakeups);
         state.counters["lullwick_wakeups"] = l;
         state.counters["floor_wakeups"] = f;
         state.counters["wakeup_ratio"] = f > 0 ? l / f : 0;
@@ -352,11 +317,6 @@ BENCHMARK(BM_WindowOpenAndClose)
 // start at once on a first run. One start's CPU time varies by a fifth from run to run on a
 // shared machine, the loader's share most, so the minute is run several times: each figure is
 // the middle one of its runs, with the lowest and highest ratio beside them.
-double middle(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_FirstMinuteBeside2000Windows(benchmark::State& state) {
     const char* configured = std::getenv("LULLWICK_BENCH_MINUTE");
     const int seconds = configured != nullptr ? std::max(1, std::atoi(configured)) : 60;
@@ -384,14 +344,14 @@ void BM_FirstMinuteBeside2000Windows(benchmark::State& state) {
             lullwickWakeups.push_back(static_cast<double>(l.wakeups));
             floorWakeups.push_back(static_cast<double>(f.wakeups));
         }
-        state.SetIterationTime(middle(lullwickCpu));
-        state.counters["lullwick_cpu_ms"] = middle(lullwickCpu) * 1000;
-        state.counters["floor_cpu_ms"] = middle(floorCpu) * 1000;
-        state.counters["cpu_ratio"] = middle(ratios);
+        state.SetIterationTime(TrayDesktop::middle(lullwickCpu));
+        state.counters["lullwick_cpu_ms"] = TrayDesktop::middle(lullwickCpu) * 1000;
+        state.counters["floor_cpu_ms"] = TrayDesktop::middle(floorCpu) * 1000;
+        state.counters["cpu_ratio"] = TrayDesktop::middle(ratios);
         state.counters["cpu_ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["cpu_ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
-        const double l = middle(lullwickWakeups);
-        const double f = middle(floorWakeups);
+        const double l = TrayDesktop::middle(lullwickWakeups);
+        const double f = TrayDesktop::middle(floorWakeups);
         state.counters["lullwick_wakeups_per_s"] = l / seconds;
         state.counters["floor_wakeups_per_s"] = f / seconds;
         state.counters["wakeup_ratio"] = f > 0 ? l / f : 0;

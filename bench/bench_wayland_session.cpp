@@ -57,11 +57,6 @@ WaylandTrayDesktop& desktop(Compositor compositor) {
     std::exit(1);
 }
 
-double middle(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // A client of `windows` windows of distinct apps, every one shown before it is handed over.
 ChildProcess& crowd(WaylandTrayDesktop& d, int windows, const std::string& prefix) {
     return d.launchClient(
@@ -124,8 +119,8 @@ void BM_WindowOpenAndClose(benchmark::State& state, Compositor compositor) {
             lullwickWakeups.push_back(static_cast<double>(l.wakeups) / kCycles);
             floorWakeups.push_back(static_cast<double>(f.wakeups) / kCycles);
         }
-        const double cpu = middle(lullwickCpu);
-        const double floorCpuMiddle = middle(floorCpu);
+        const double cpu = TrayDesktop::middle(lullwickCpu);
+        const double floorCpuMiddle = TrayDesktop::middle(floorCpu);
         state.SetIterationTime(cpu);
         state.counters["lullwick_cpu_ms"] = cpu * 1000;
         state.counters["floor_cpu_ms"] = floorCpuMiddle * 1000;
@@ -136,8 +131,8 @@ void BM_WindowOpenAndClose(benchmark::State& state, Compositor compositor) {
             *std::min_element(lullwickCpu.begin(), lullwickCpu.end()) * 1000;
         state.counters["highest_ms"] =
             *std::max_element(lullwickCpu.begin(), lullwickCpu.end()) * 1000;
-        state.counters["lullwick_wakeups"] = middle(lullwickWakeups);
-        state.counters["floor_wakeups"] = middle(floorWakeups);
+        state.counters["lullwick_wakeups"] = TrayDesktop::middle(lullwickWakeups);
+        state.counters["floor_wakeups"] = TrayDesktop::middle(floorWakeups);
         double& at20 = cycleCpuAt20[static_cast<int>(compositor)];
         if (desk <= 20) {
             at20 = cpu;
@@ -183,32 +178,12 @@ void BM_IdleTickAndMemoryBeside50Windows(benchmark::State& state, Compositor com
     for (auto _ : state) {
         const double lullwickIdle = ProcessUse::ownMemoryKb(lullwick->pid());
         const double floorIdle = ProcessUse::ownMemoryKb(floor->pid());
-        // Per tick, in microseconds.
-        std::vector<double> aboveFloor;
-        std::vector<double> aboveTimer;
-        std::vector<double> aboveTicking;
-        std::vector<double> timerAboveFloor;
-        std::vector<double> lullwickWakeups;
-        std::vector<double> floorWakeups;
-        for (int round = 0; round < kRounds; ++round) {
-            ProcessUse f;
-            const std::vector<ProcessUse> used = TrayDesktop::overOwnTicks(
-                {lullwick->pid(), timer->pid(), ticking->pid()}, floor->pid(), kTicks, f);
-            const double perTick = 1e6 / kTicks;
-            aboveFloor.push_back((used[0].cpu - f.cpu) * perTick);
-            aboveTimer.push_back((used[0].cpu - used[1].cpu) * perTick);
-            aboveTicking.push_back((used[0].cpu - used[2].cpu) * perTick);
-            timerAboveFloor.push_back((used[1].cpu - f.cpu) * perTick);
-            lullwickWakeups.push_back(static_cast<double>(used[0].wakeups) / kTicks);
-            floorWakeups.push_back(static_cast<double>(f.wakeups) / kTicks);
+        const auto figures = TrayDesktop::tickFigures(lullwick->pid(), floor->pid(), timer->pid(),
+                                                      ticking->pid(), kRounds, kTicks);
+        state.SetIterationTime(figures.at("tick_cpu_us_above_floor") / 1e6);
+        for (const auto& [name, value] : figures) {
+            state.counters[name] = value;
         }
-        state.SetIterationTime(middle(aboveFloor) / 1e6);
-        state.counters["tick_cpu_us_above_floor"] = middle(aboveFloor);
-        state.counters["tick_cpu_us_above_timer_floor"] = middle(aboveTimer);
-        state.counters["tick_cpu_us_above_ticking_floor"] = middle(aboveTicking);
-        state.counters["timer_floor_tick_cpu_us_above_floor"] = middle(timerAboveFloor);
-        state.counters["tick_wakeups"] = middle(lullwickWakeups);
-        state.counters["floor_wakeups_per_tick"] = middle(floorWakeups);
         state.counters["idle_kb"] = lullwickIdle;
         state.counters["floor_idle_kb"] = floorIdle;
         state.counters["idle_memory_ratio"] = floorIdle > 0 ? lullwickIdle / floorIdle : 0;
@@ -251,9 +226,9 @@ void BM_IdleMemoryBeside50Windows(benchmark::State& state, Compositor compositor
             lullwick->stop();
             floor->stop();
         }
-        state.counters["idle_kb"] = middle(lullwickKb);
-        state.counters["floor_idle_kb"] = middle(floorKb);
-        state.counters["idle_memory_ratio"] = middle(ratios);
+        state.counters["idle_kb"] = TrayDesktop::middle(lullwickKb);
+        state.counters["floor_idle_kb"] = TrayDesktop::middle(floorKb);
+        state.counters["idle_memory_ratio"] = TrayDesktop::middle(ratios);
         state.counters["lowest_ratio"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["highest_ratio"] = *std::max_element(ratios.begin(), ratios.end());
     }
